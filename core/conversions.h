@@ -1,0 +1,56 @@
+// Conversions between bytes and the texts the user sees and types. Texts are 8-bit strings,
+// one byte a character; nothing here converts character sets.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quib {
+
+// The character that stands for control bytes, 0x7F and 0xFF in display text.
+inline constexpr unsigned char ReplacementChar = 0xA5;
+
+// Raised by TextToInt for text that is not an integer text.
+class ConversionError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Removes every character of code 0x20 or below from both ends.
+std::string_view Trim(std::string_view text);
+
+// True when the first `count` bytes at a and b are equal; true for count <= 0. Stops at the
+// first difference.
+bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t count);
+
+// Two upper-case digits a byte, one blank between bytes ("41 0A FF"); empty for count <= 0.
+std::string BytesToHex(const std::uint8_t* data, std::int32_t count);
+
+// Reads `text` two characters at a time (see the rules in the .cpp) into dest, storing at most
+// `room` bytes; returns the number of bytes stored. Never fails: a non-hex pair gives 0x00.
+std::int32_t HexToBytes(std::string_view text, std::uint8_t* dest, std::int32_t room);
+
+// One character a byte; bytes below 0x20, 0x7F and 0xFF become ReplacementChar.
+std::string BytesToText(const std::uint8_t* data, std::int32_t count);
+
+// Copies the text's bytes into dest, at most `room` of them; returns the number stored.
+std::int32_t TextToBytes(std::string_view text, std::uint8_t* dest, std::int32_t room);
+
+// Exactly 8 upper-case hex digits of the offset's 32 bits ("FFFFFFF0" for -16).
+std::string OffsetToHex(std::int32_t offset);
+
+// A typed offset: bare hex digits, at most 8 significant; anything else gives 0. 80000000 to
+// FFFFFFFF give negative offsets.
+std::int32_t HexToOffset(std::string_view typed);
+
+// The value of an integer text: leading blanks (0x20 only), then a signed decimal in the 32-bit
+// range or "$" and at most 8 significant hex digits (two's complement), and nothing after.
+// Throws ConversionError for anything else.
+std::int32_t TextToInt(std::string_view text);
+
+// As TextToInt, with `fallback` for invalid text instead of an exception.
+std::int32_t TextToIntDefault(std::string_view text, std::int32_t fallback);
+
+}  // namespace quib

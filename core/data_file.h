@@ -1,0 +1,59 @@
+// The file layer: every open, size, seek, read, write and close of a data file goes through
+// here, so tests can replace it and fail any step with any error code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <system_error>
+
+namespace quib {
+
+// Codes of our own for transfers that come back short.
+enum class TFileLayerError : int {
+  ReadBeyondEnd = 1,  // a read delivered fewer bytes than asked
+  DiskFull = 2,       // a write wrote fewer bytes than asked
+};
+const std::error_category& FileLayerCategory();
+std::error_code MakeErrorCode(TFileLayerError e);
+
+// An I/O error of the file layer: the system's error code (errno) or one of TFileLayerError.
+// what() is "<context>: <the code's message>", without a final full stop.
+class IoError : public std::system_error {
+ public:
+  IoError(std::error_code code, const std::string& context) : std::system_error(code, context) {}
+  // The errno value, or the TFileLayerError value for the layer's own codes.
+  int Code() const { return code().value(); }
+};
+
+enum class TOpenMode { ReadWrite, ReadOnly };
+
+// An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError.
+class TDataFile {
+ public:
+  virtual ~TDataFile() = default;
+  // The file's size in bytes.
+  virtual std::int64_t Size() = 0;
+  // Positions the file at `offset` bytes from its start.
+  virtual void Seek(std::int64_t offset) = 0;
+  // Reads exactly `count` bytes at the position; fewer is TFileLayerError::ReadBeyondEnd.
+  virtual void ReadExact(void* dest, std::size_t count) = 0;
+  // Writes exactly `count` bytes at the position; fewer is TFileLayerError::DiskFull.
+  virtual void WriteExact(const void* src, std::size_t count) = 0;
+  // Closes the file. Throws IoError when the system reports a failure.
+  virtual void Close() = 0;
+};
+
+// Opens existing files; never creates, truncates or locks them.
+class TFileSystem {
+ public:
+  virtual ~TFileSystem() = default;
+  // Opens the existing file `name`; throws IoError when it cannot.
+  virtual std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) = 0;
+};
+
+// The real file layer on POSIX calls.
+TFileSystem& PosixFileSystem();
+
+}  // namespace quib

@@ -1,0 +1,1 @@
+#include "core/dump_layout.h"

@@ -1,0 +1,43 @@
+// The hex dump: how many bytes the view holds, the text of a line, and the way back from a
+// caret position to a byte of the page.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/viewer_state.h"
+
+namespace quib {
+
+inline constexpr std::int32_t BytesPerLine = 16;
+// Characters a text position counts for one full line: 76 and a two-character line break.
+inline constexpr std::int32_t PositionsPerLine = 78;
+
+// ViewSize for a client area `clientHeight` pixels high and lines `lineHeight` pixels high;
+// 16 bytes a visible line, truncating toward zero; 0 when lineHeight <= 0.
+std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight);
+
+// One dump line of `count` (1 to 16) bytes: 60 + count characters, no line break.
+std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count);
+
+// The lines RenderPage puts into the text area, or nullopt when the text area must keep what it
+// shows (no file open, or an empty page). An empty list empties the text area.
+std::optional<std::vector<std::string>> DumpPage(const TViewerState& state);
+
+enum class TDumpField { Hex, Character };
+
+struct TCaretByte {
+  TDumpField Field;
+  std::int32_t Index;  // into PageBuffer; may designate a byte the dump does not show
+  bool operator==(const TCaretByte&) const = default;
+};
+
+// The byte under a caret at `line` and `column` (0-based) of the dump, or nullopt.
+std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column);
+
+// The same for a caret counted in characters from the text's start, a line break counting two.
+std::optional<TCaretByte> CaretToByte(std::int32_t position);
+
+}  // namespace quib

@@ -1,0 +1,65 @@
+// The language file QUIB.LNG: window font, seventeen menu captions and the sixteen messages,
+// read once at start-up. Nothing about it is ever reported.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/messages.h"
+
+namespace quib {
+
+// The menu items whose captions the file sets, in the file's order (lines 4 to 20).
+enum class TMenuItem : int {
+  miFile,
+  miOpen,
+  miSaveBuffer,
+  miQuit,
+  miEdit,
+  miJump,
+  miSearchHex,
+  miSearchString,
+  miSearchNext,
+  miAbortSearch,
+  miEditHex,
+  miEditString,
+  miView,
+  miFont,
+  miHelp,
+  miHelpMe,
+  miAbout,
+};
+inline constexpr int MenuItemCount = 17;
+
+// The built-in caption of a menu item ("File", "Open", ...).
+const char* DefaultMenuCaption(TMenuItem item);
+
+// What the language file sets in the window.
+class LanguageHost {
+ public:
+  virtual ~LanguageHost() = default;
+  // A font name of 1 to 31 bytes.
+  virtual void SetFontName(const std::string& name) = 0;
+  // The font size in points, as read.
+  virtual void SetFontSize(std::int32_t points) = 0;
+  // A colour number: top bit clear, 0x00BBGGRR; top bit set, a system colour index.
+  virtual void SetFontColor(std::int32_t color) = 0;
+  // A menu item's caption, the empty text included.
+  virtual void SetMenuCaption(TMenuItem item, const std::string& caption) = 0;
+};
+
+// Longest line the reader keeps, in bytes; the rest of a longer line is skipped.
+inline constexpr std::size_t MaxLanguageLineLength = 64 * 1024;
+
+// The running executable's full path (from /proc/self/exe); empty when it cannot be read.
+std::string RunningExecutablePath();
+
+// The language file's path for an executable path: its directory, then "QUIB.LNG"; the bare
+// name when the path has no "/".
+std::string LanguageFilePath(const std::string& executablePath);
+
+// Reads the file at `path` and applies it line by line to `host` and `messages`; stops quietly
+// at the first invalid number or failure, keeping what was applied. Never throws.
+void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages);
+
+}  // namespace quib

@@ -1,0 +1,1 @@
+#include "core/pattern_finder.h"

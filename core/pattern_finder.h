@@ -1,0 +1,17 @@
+// Finding the first occurrence of a byte pattern in a block, in time linear in the block.
+#pragma once
+
+#include <cstdint>
+
+namespace quib {
+
+// The first position p in [0, length - patternLength] where the pattern lies in `data`, or -1.
+// Worst-case linear time; patternLength >= 1.
+std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
+                         std::int32_t patternLength);
+
+// The same without processor-specific code, for other processors and for tests.
+std::int32_t FindPatternPortable(const std::uint8_t* data, std::int32_t length,
+                                 const std::uint8_t* pattern, std::int32_t patternLength);
+
+}  // namespace quib

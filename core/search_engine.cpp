@@ -1,0 +1,1 @@
+#include "core/search_engine.h"

@@ -1,0 +1,35 @@
+// A temporary directory for real files, removed with everything in it at the end of a test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quib::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // The path of `name` inside the directory.
+  std::string File(const std::string& name) const;
+  // Writes `bytes` to `name` (created or replaced) and returns its path.
+  std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  std::string Write(const std::string& name, const std::string& bytes) const;
+  // A file of `length` bytes whose byte at offset i is CountingByte(i).
+  std::string WriteCounting(const std::string& name, std::int64_t length) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole content of a file.
+std::vector<std::uint8_t> ReadAll(const std::string& path);
+// The byte of WriteCounting's file at `offset`.
+std::uint8_t CountingByte(std::int64_t offset);
+
+}  // namespace quib::test
