@@ -1,1 +1,87 @@
 #include "core/dump_layout.h"
+
+#include <algorithm>
+
+#include "core/conversions.h"
+
+namespace quib {
+
+namespace {
+
+constexpr std::int32_t HexFieldColumn = 10;
+constexpr std::int32_t HexFieldWidth = 49;
+constexpr std::int32_t LastHexColumn = 57;  // the first blank behind byte 15's digits
+constexpr std::int32_t CharFieldColumn = 59;
+constexpr std::int32_t LastCharColumn = 74;
+constexpr std::int32_t ClientMargin = 6;  // pixels of the client area no line can use
+
+}  // namespace
+
+std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight) {
+  if (lineHeight <= 0) return 0;
+  // In 64 bits: clientHeight - 6 and the product by 16 can leave the 32-bit range.
+  const std::int64_t lines = (std::int64_t{clientHeight} - ClientMargin) / lineHeight;
+  const std::int64_t bytes = lines * BytesPerLine;
+  // Only a line height of 1 pixel or 2 on an enormous client area gets here; a whole number of
+  // lines still fits.
+  constexpr std::int64_t MaxBytes = std::int64_t{INT32_MAX} / BytesPerLine * BytesPerLine;
+  constexpr std::int64_t MinBytes = std::int64_t{INT32_MIN} / BytesPerLine * BytesPerLine;
+  return static_cast<std::int32_t>(std::clamp(bytes, MinBytes, MaxBytes));
+}
+
+std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count) {
+  count = std::clamp(count, std::int32_t{0}, BytesPerLine);
+  std::string line = OffsetToHex(offset);
+  line.append(2, ' ');
+  std::string hex = BytesToHex(data, count);
+  hex.resize(static_cast<std::size_t>(HexFieldWidth), ' ');
+  line += hex;
+  line += BytesToText(data, count);
+  line += ' ';
+  return line;
+}
+
+std::optional<std::vector<std::string>> DumpPage(const TViewerState& state) {
+  if (!state.FileIsOpen || state.PageLength < 1 || !state.PageBuffer) return std::nullopt;
+  // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
+  // size is what must not be overrun.
+  const std::int32_t n =
+      std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)});
+  std::vector<std::string> lines;
+  if (n <= 0) return lines;
+  lines.reserve(static_cast<std::size_t>((n + BytesPerLine - 1) / BytesPerLine));
+  for (std::int32_t i = 0; i < n; i += BytesPerLine) {
+    const std::int32_t k = std::min(BytesPerLine, n - i);
+    // Wraps like the offset text's 32 bits instead of overflowing.
+    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TopOffset) +
+                                                  static_cast<std::uint32_t>(i));
+    lines.push_back(FormatDumpLine(offset, state.PageBuffer.get() + i, k));
+  }
+  return lines;
+}
+
+std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {
+  if (line < 0 || column < 0) return std::nullopt;
+  TCaretByte result{};
+  std::int32_t inLine = 0;
+  if (column >= HexFieldColumn && column <= LastHexColumn) {
+    result.Field = TDumpField::Hex;
+    inLine = (column - HexFieldColumn) / 3;
+  } else if (column >= CharFieldColumn && column <= LastCharColumn) {
+    result.Field = TDumpField::Character;
+    inLine = column - CharFieldColumn;
+  } else {
+    return std::nullopt;
+  }
+  const std::int64_t index = std::int64_t{line} * BytesPerLine + inLine;
+  if (index > INT32_MAX) return std::nullopt;  // no page holds that byte
+  result.Index = static_cast<std::int32_t>(index);
+  return result;
+}
+
+std::optional<TCaretByte> CaretToByte(std::int32_t position) {
+  if (position < 0) return std::nullopt;
+  return CaretToByte(position / PositionsPerLine, position % PositionsPerLine);
+}
+
+}  // namespace quib
