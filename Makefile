@@ -12,7 +12,7 @@ TEST_FUZZ_SECONDS ?= 10
 FILE ?=
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev qt6-base-dev
+	libbenchmark-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 FUZZERS := conversions_fuzz language_file_fuzz
