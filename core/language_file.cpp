@@ -1,1 +1,209 @@
 #include "core/language_file.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/conversions.h"
+
+namespace quib {
+
+namespace {
+
+constexpr std::uint8_t CarriageReturn = 0x0D;
+constexpr std::uint8_t LineFeed = 0x0A;
+constexpr std::uint8_t EndOfText = 0x1A;
+constexpr std::size_t MaxFontNameLength = 31;
+constexpr std::size_t MaxExecutablePathLength = 1 << 20;
+
+constexpr std::array<const char*, MenuItemCount> DefaultCaptions = {
+    "File",        "Open",           "Save Buffer", "Quit",         "Edit",      "Jump",
+    "Search(Hex)", "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
+    "View",        "Font",           "Help",        "Help",         "About"};
+
+// Where the line reader's bytes come from, a chunk at a time.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Up to `room` bytes into dest; 0 at the end. Throws IoError.
+  virtual std::size_t Read(std::uint8_t* dest, std::size_t room) = 0;
+};
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(TDataFile& file)
+      : file_(file), left_(std::max<std::int64_t>(file.Size(), 0)) {}
+
+  std::size_t Read(std::uint8_t* dest, std::size_t room) override {
+    // Bounded by the size taken at the start, so a device or a growing file cannot keep the
+    // reader going; a file that shrinks meanwhile is a read failure.
+    const auto count =
+        static_cast<std::size_t>(std::min<std::int64_t>(left_, static_cast<std::int64_t>(room)));
+    if (count == 0) return 0;
+    file_.ReadExact(dest, count);
+    left_ -= static_cast<std::int64_t>(count);
+    return count;
+  }
+
+ private:
+  TDataFile& file_;
+  std::int64_t left_;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+
+  std::size_t Read(std::uint8_t* dest, std::size_t room) override {
+    const std::size_t count = std::min(room, bytes_.size());
+    if (count > 0) std::memcpy(dest, bytes_.data(), count);
+    bytes_.remove_prefix(count);
+    return count;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Splits the source into lines: a CR ends a line and takes an LF directly behind it along, an
+// LF elsewhere is text, a 1A ends the text. Lines after the end read empty.
+class LineReader {
+ public:
+  LineReader(ByteSource& source, std::size_t chunkSize)
+      : source_(source), buffer_(std::max<std::size_t>(chunkSize, 1)) {}
+
+  // The next line, at most MaxLanguageLineLength bytes of it. Throws IoError from the source.
+  std::string ReadLine() {
+    std::string line;
+    while (!ended_) {
+      if (next_ == end_ && !Refill()) break;
+      if (skipLineFeed_) {
+        // Decided only now, so that a failure to read ahead never spoils the line before.
+        skipLineFeed_ = false;
+        if (buffer_[next_] == LineFeed) {
+          ++next_;
+          continue;
+        }
+      }
+      const std::uint8_t* begin = buffer_.data() + next_;
+      const std::uint8_t* end = buffer_.data() + end_;
+      const std::uint8_t* stop = std::find_if(
+          begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfText; });
+      const auto length = static_cast<std::size_t>(stop - begin);
+      const std::size_t kept = std::min(length, MaxLanguageLineLength - line.size());
+      line.append(reinterpret_cast<const char*>(begin), kept);
+      next_ += length;
+      if (stop == end) continue;
+      ++next_;
+      if (*stop == EndOfText) {
+        ended_ = true;
+      } else {
+        skipLineFeed_ = true;
+      }
+      return line;
+    }
+    ended_ = true;
+    return line;
+  }
+
+ private:
+  bool Refill() {
+    next_ = 0;
+    end_ = source_.Read(buffer_.data(), buffer_.size());
+    return end_ > 0;
+  }
+
+  ByteSource& source_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
+  bool ended_ = false;
+  bool skipLineFeed_ = false;
+};
+
+// Applies the lines in the file's order, each before the next is read. An invalid number ends
+// it with ConversionError, a failed read with IoError.
+void ApplyLines(LineReader& reader, LanguageHost& host, TMessages& messages) {
+  const std::string fontName = reader.ReadLine();
+  if (!fontName.empty()) host.SetFontName(fontName.substr(0, MaxFontNameLength));
+  host.SetFontSize(TextToInt(reader.ReadLine()));
+  host.SetFontColor(TextToInt(reader.ReadLine()));
+  for (int item = 0; item < MenuItemCount; ++item) {
+    host.SetMenuCaption(static_cast<TMenuItem>(item), reader.ReadLine());
+  }
+  for (std::string& message : messages) message = reader.ReadLine();
+}
+
+// Reads and applies until the end or the first failure; what was applied stays.
+void ApplyQuietly(ByteSource& source, std::size_t chunkSize, LanguageHost& host,
+                  TMessages& messages) {
+  try {
+    LineReader reader(source, chunkSize);
+    ApplyLines(reader, host, messages);
+  } catch (const IoError&) {
+  } catch (const ConversionError&) {
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+}  // namespace
+
+const char* DefaultMenuCaption(TMenuItem item) {
+  const auto index = static_cast<std::size_t>(item);
+  return index < DefaultCaptions.size() ? DefaultCaptions[index] : "";
+}
+
+std::string RunningExecutablePath() {
+  // readlink cuts a long target silently, so a result that fills the buffer is tried again.
+  for (std::size_t size = 256; size <= MaxExecutablePathLength; size *= 2) {
+    std::string path(size, '\0');
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got < 0) return std::string();
+    if (static_cast<std::size_t>(got) < size) {
+      path.resize(static_cast<std::size_t>(got));
+      return path;
+    }
+  }
+  return std::string();
+}
+
+std::string LanguageFilePath(const std::string& executablePath) {
+  const std::size_t slash = executablePath.rfind('/');
+  if (slash == std::string::npos) return "QUIB.LNG";
+  return executablePath.substr(0, slash + 1) + "QUIB.LNG";
+}
+
+void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,
+                      TFileSystem& files) {
+  std::unique_ptr<TDataFile> file;
+  try {
+    file = files.Open(path, TOpenMode::ReadOnly);
+  } catch (const IoError&) {
+    return;
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  try {
+    FileSource source(*file);
+    ApplyQuietly(source, LanguageReadChunkSize, host, messages);
+  } catch (const IoError&) {
+    // The size could not be taken: nothing was applied.
+  }
+  try {
+    file->Close();
+  } catch (const IoError&) {
+  }
+}
+
+void LoadLanguageBytes(std::string_view bytes, LanguageHost& host, TMessages& messages,
+                       std::size_t chunkSize) {
+  MemorySource source(bytes);
+  ApplyQuietly(source, chunkSize, host, messages);
+}
+
+}  // namespace quib

@@ -2,9 +2,12 @@
 // read once at start-up. Nothing about it is ever reported.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "core/data_file.h"
 #include "core/messages.h"
 
 namespace quib {
@@ -58,8 +61,17 @@ std::string RunningExecutablePath();
 // name when the path has no "/".
 std::string LanguageFilePath(const std::string& executablePath);
 
+// Bytes the reader takes from the file at a time.
+inline constexpr std::size_t LanguageReadChunkSize = 64 * 1024;
+
 // Reads the file at `path` and applies it line by line to `host` and `messages`; stops quietly
 // at the first invalid number or failure, keeping what was applied. Never throws.
-void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages);
+void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,
+                      TFileSystem& files = PosixFileSystem());
+
+// The same for the file's bytes in memory, handed to the line reader `chunkSize` bytes at a time
+// (0 counts as 1). Never throws.
+void LoadLanguageBytes(std::string_view bytes, LanguageHost& host, TMessages& messages,
+                       std::size_t chunkSize = LanguageReadChunkSize);
 
 }  // namespace quib
