@@ -1,1 +1,237 @@
 #include "core/pattern_finder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace quib {
+
+namespace {
+
+using Index = std::ptrdiff_t;
+
+// The first occurrence of the byte in [data, data + count), or -1.
+Index FindByte(const std::uint8_t* data, Index count, std::uint8_t value) {
+  if (count <= 0) return -1;
+  const void* hit = std::memchr(data, value, static_cast<std::size_t>(count));
+  return hit == nullptr ? -1 : static_cast<const std::uint8_t*>(hit) - data;
+}
+
+// Where the maximal suffix of x (under the byte order, or its reverse) starts, minus one, and
+// that suffix's period.
+Index MaximalSuffix(const std::uint8_t* x, Index m, bool reverse, Index& period) {
+  Index start = -1;
+  Index j = 0;
+  Index k = 1;
+  period = 1;
+  while (j + k < m) {
+    const std::uint8_t a = x[j + k];
+    const std::uint8_t b = x[start + k];
+    if (a == b) {
+      if (k == period) {
+        j += period;
+        k = 1;
+      } else {
+        ++k;
+      }
+    } else if ((a < b) != reverse) {
+      j += k;
+      k = 1;
+      period = j - start;
+    } else {
+      start = j;
+      j = start + 1;
+      k = 1;
+      period = 1;
+    }
+  }
+  return start;
+}
+
+// Crochemore and Perrin's two-way matching: constant extra space, at most 2n comparisons.
+// The pattern is split at a critical position; the right part is compared left to right, the
+// left part right to left, and the shifts never skip an occurrence.
+class TTwoWay {
+ public:
+  TTwoWay(const std::uint8_t* x, Index m) : x_(x), m_(m) {
+    Index p = 0;
+    Index q = 0;
+    const Index i = MaximalSuffix(x, m, false, p);
+    const Index j = MaximalSuffix(x, m, true, q);
+    ell_ = std::max(i, j);
+    period_ = i > j ? p : q;
+    // The period of the right part is at most its length, so the comparison stays inside x.
+    periodic_ = std::memcmp(x, x + period_, static_cast<std::size_t>(ell_ + 1)) == 0;
+    if (!periodic_) period_ = std::max(ell_ + 1, m - ell_ - 1) + 1;
+  }
+
+  // The first position of the pattern in [y, y + n), or -1.
+  Index Find(const std::uint8_t* y, Index n) const {
+    const Index last = n - m_;
+    const std::uint8_t anchor = x_[ell_ + 1];
+    Index j = 0;
+    Index memory = -1;  // in the periodic case: x[0..memory] is known to match at j
+    while (j <= last) {
+      Index i = std::max(ell_, memory) + 1;
+      if (i == ell_ + 1 && y[j + i] != anchor) {
+        // Every start up to the next copy of the right part's first byte fails at that byte.
+        const Index skip = FindByte(y + j + i + 1, last - j, anchor);
+        if (skip < 0) return -1;
+        j += skip + 1;
+        memory = -1;
+        continue;
+      }
+      while (i < m_ && x_[i] == y[j + i]) ++i;
+      if (i < m_) {
+        j += i - ell_;
+        memory = -1;
+        continue;
+      }
+      const Index stop = periodic_ ? memory : -1;
+      Index k = ell_;
+      while (k > stop && x_[k] == y[j + k]) --k;
+      if (k <= stop) return j;
+      j += period_;
+      if (periodic_) memory = m_ - period_ - 1;
+    }
+    return -1;
+  }
+
+ private:
+  const std::uint8_t* x_;
+  Index m_;
+  Index ell_ = -1;  // last index of the left part
+  Index period_ = 1;
+  bool periodic_ = false;
+};
+
+bool SearchImpossible(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
+                      std::int32_t patternLength) {
+  return data == nullptr || pattern == nullptr || patternLength < 1 || length < patternLength;
+}
+
+#if defined(__SSE2__)
+
+__m128i Load16(const std::uint8_t* p) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+// The number of leading bytes at a and b that are equal, at most count.
+Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
+  Index i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const auto differ =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(a + i), Load16(b + i)))) ^
+        0xFFFFu;
+    if (differ != 0) return i + __builtin_ctz(differ);
+  }
+  while (i < count && a[i] == b[i]) ++i;
+  return i;
+}
+
+// Looks for the pattern by its first and last bytes, 16 start positions a step, and verifies
+// each candidate. Repetitive data makes candidates dense and verification quadratic, so the
+// verification work is weighed against the bytes passed and, once it outgrows them, two-way
+// matching takes over for the rest of the data.
+class TFilterFinder {
+ public:
+  TFilterFinder(const std::uint8_t* x, Index m)
+      : x_(x),
+        m_(m),
+        first_(_mm_set1_epi8(static_cast<char>(x[0]))),
+        last_(_mm_set1_epi8(static_cast<char>(x[m - 1]))) {}
+
+  Index Find(const std::uint8_t* y, Index n) {
+    const Index starts = n - m_ + 1;
+    Index i = 0;
+    for (; i + 64 <= starts; i += 64) {
+      const std::uint64_t mask = Candidates(y + i) | Candidates(y + i + 16) << 16 |
+                                 Candidates(y + i + 32) << 32 | Candidates(y + i + 48) << 48;
+      if (mask != 0) {
+        const Index found = Verify(y, i, mask);
+        if (found >= 0) return found;
+        if (work_ > i + WorkAllowance) return FindByTwoWay(y, n, i + 64);
+      }
+    }
+    for (; i + 16 <= starts; i += 16) {
+      const Index found = Verify(y, i, Candidates(y + i));
+      if (found >= 0) return found;
+    }
+    const Index rest = starts - i;  // 0 to 15 starts left
+    if (rest > 0 && starts >= 16) {
+      // The last 16 starts, of which the first 16 - rest were examined already.
+      return Verify(y, i, Candidates(y + starts - 16) >> (16 - rest));
+    }
+    for (; i < starts; ++i) {
+      if (y[i] == x_[0] && y[i + m_ - 1] == x_[m_ - 1]) {
+        if (Verify(y, i, 1) >= 0) return i;
+      }
+    }
+    return -1;
+  }
+
+ private:
+  // Verification bytes tolerated before the bytes passed must pay for them.
+  static constexpr Index WorkAllowance = 16384;
+  // What a verification costs beyond the bytes it compares, in bytes of scanning.
+  static constexpr Index CandidateCost = 32;
+
+  // Bit b: the first byte matches at p + b and the last byte at p + b + m - 1.
+  std::uint64_t Candidates(const std::uint8_t* p) const {
+    const __m128i both =
+        _mm_and_si128(_mm_cmpeq_epi8(Load16(p), first_), _mm_cmpeq_epi8(Load16(p + m_ - 1), last_));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both)));
+  }
+
+  // The first candidate of the mask (bit b = start base + b) that is a match, or -1.
+  Index Verify(const std::uint8_t* y, Index base, std::uint64_t mask) {
+    while (mask != 0) {
+      const Index start = base + __builtin_ctzll(mask);
+      const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
+      if (same == m_ - 2) return start;
+      work_ += same + CandidateCost;
+      mask &= mask - 1;
+    }
+    return -1;
+  }
+
+  Index FindByTwoWay(const std::uint8_t* y, Index n, Index from) const {
+    if (n - from < m_) return -1;
+    const Index found = TTwoWay(x_, m_).Find(y + from, n - from);
+    return found < 0 ? -1 : from + found;
+  }
+
+  const std::uint8_t* x_;
+  Index m_;
+  __m128i first_;
+  __m128i last_;
+  Index work_ = 0;
+};
+
+#endif
+
+}  // namespace
+
+std::int32_t FindPatternPortable(const std::uint8_t* data, std::int32_t length,
+                                 const std::uint8_t* pattern, std::int32_t patternLength) {
+  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
+  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
+  return static_cast<std::int32_t>(TTwoWay(pattern, patternLength).Find(data, length));
+}
+
+std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
+                         std::int32_t patternLength) {
+#if defined(__SSE2__)
+  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
+  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
+  return static_cast<std::int32_t>(TFilterFinder(pattern, patternLength).Find(data, length));
+#else
+  return FindPatternPortable(data, length, pattern, patternLength);
+#endif
+}
+
+}  // namespace quib

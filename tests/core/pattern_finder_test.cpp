@@ -1,1 +1,267 @@
-// Tests for core/pattern_finder.
+// Tests for core/pattern_finder: the vectorised finder and the portable one answer the same
+// cases, always with the first position, and stay linear on repetitive data.
+#include "core/pattern_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quib {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using FinderFunction = std::int32_t (*)(const std::uint8_t*, std::int32_t, const std::uint8_t*,
+                                        std::int32_t);
+
+struct Finder {
+  const char* name;
+  FinderFunction find;
+};
+
+void PrintTo(const Finder& finder, std::ostream* out) {
+  *out << finder.name;
+}
+
+std::int32_t Length(const Bytes& bytes) {
+  return static_cast<std::int32_t>(bytes.size());
+}
+
+Bytes Text(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+Bytes Repeat(std::uint8_t value, std::size_t count) {
+  return Bytes(count, value);
+}
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes RandomBytes(std::size_t count, std::uint32_t seed, int alphabet = 256) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, alphabet - 1);
+  Bytes bytes(count);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(byte(random));
+  return bytes;
+}
+
+// The first position by the definition, for comparison.
+std::int32_t Reference(const Bytes& data, const Bytes& pattern) {
+  if (pattern.empty() || pattern.size() > data.size()) return -1;
+  const auto hit = std::search(data.begin(), data.end(), pattern.begin(), pattern.end());
+  return hit == data.end() ? -1 : static_cast<std::int32_t>(hit - data.begin());
+}
+
+// `pattern` with byte `index` changed: it passes a filter on fewer bytes but is no match.
+Bytes NearMiss(Bytes pattern, std::size_t index) {
+  pattern[index] = static_cast<std::uint8_t>(pattern[index] ^ 0x5A);
+  return pattern;
+}
+
+// Random data of `length` bytes holding the pattern at `at`. The data's other bytes lie below
+// 0x80 and the pattern's above, so it occurs nowhere else.
+struct Placed {
+  Bytes data;
+  Bytes pattern;
+};
+Placed Place(std::size_t length, std::size_t patternLength, std::size_t at, std::uint32_t seed) {
+  Bytes pattern = RandomBytes(patternLength, seed + 1, 128);
+  for (auto& b : pattern) b = static_cast<std::uint8_t>(b | 0x80);
+  Bytes data = RandomBytes(length, seed, 128);
+  std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+  return {data, pattern};
+}
+
+struct Case {
+  std::string name;
+  Bytes data;
+  Bytes pattern;
+  std::int32_t expected;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases = {
+      {"match at 0", Text("abcdef"), Text("abc"), 0},
+      {"match at the last position", Text("abcdef"), Text("def"), 3},
+      {"pattern is the whole data", Text("abc"), Text("abc"), 0},
+      {"pattern longer than the data", Text("ab"), Text("abc"), -1},
+      {"empty data", Bytes{}, Text("a"), -1},
+      {"empty pattern", Text("abc"), Bytes{}, -1},
+      {"first of several", Text("xxabcabc"), Text("abc"), 2},
+      {"overlapping occurrences", Text("aaaa"), Text("aa"), 0},
+      {"absent, all its bytes present", Text("abacabad"),
+       Text("abad"
+            "x"),
+       -1},
+      {"one byte at 0", Text("xyz"), Text("x"), 0},
+      {"one byte at the end", Text("xyz"), Text("z"), 2},
+      {"one byte absent", Text("xyz"), Text("q"), -1},
+      {"one byte 0x00", Bytes{1, 2, 0, 3}, Bytes{0}, 2},
+      {"two bytes", Text("abxaxbab"), Text("xb"), 4},
+      {"two bytes, only the first present", Text("aaaa"), Text("ab"), -1},
+      {"two bytes at the end of a long block", Concat({Repeat('a', 1000), Text("ab")}), Text("ab"),
+       1000},
+      {"first and last byte match, middle differs",
+       Text("axxb"
+            "ayyb"),
+       Text("ayyb"), 4},
+      {"bytes 0x80 and above compare unsigned", Bytes{0x7F, 0xFF, 0x80, 0xFF, 0x80},
+       Bytes{0xFF, 0x80}, 1},
+      // Repetitive data: a byte-wise filter finds a candidate at nearly every position.
+      {"run then odd byte", Concat({Repeat(0, 1000), Bytes{1}}), Concat({Repeat(0, 100), Bytes{1}}),
+       900},
+      {"odd byte then run", Concat({Repeat(0, 500), Bytes{1}, Repeat(0, 500)}),
+       Concat({Bytes{1}, Repeat(0, 254)}), 500},
+      {"run with the odd byte inside the pattern, absent", Repeat(0, 5000),
+       Concat({Repeat(0, 127), Bytes{1}, Repeat(0, 127)}), -1},
+      {"periodic pattern, broken period in the data",
+       Text("ababac"
+            "ababab"),
+       Text("ababab"), 6},
+      {"periodic pattern after a partial period",
+       Text("abaabaabb"
+            "abaabaaba"),
+       Text("abaabaaba"), 9},
+      {"periodic pattern absent", Text("aabaabaabaabaab"), Text("aabaabaabb"), -1},
+      {"pattern longer than the data, repetitive", Repeat(0, 254), Repeat(0, 255), -1},
+  };
+
+  // Lengths on both sides of one and of several 16-byte steps, at the start, inside and at
+  // the end of the data, each with near misses before the match.
+  for (std::size_t m :
+       {std::size_t{15}, std::size_t{16}, std::size_t{17}, std::size_t{255}, std::size_t{4096}}) {
+    const std::size_t length = 3 * m + 200;
+    const auto seed = static_cast<std::uint32_t>(m);
+    for (std::size_t at : {std::size_t{0}, length / 2, length - m}) {
+      Placed placed = Place(length, m, at, seed);
+      if (at > 0) {
+        // A candidate that fails in its middle and one that fails at its next-to-last byte.
+        Bytes first = NearMiss(placed.pattern, m / 2);
+        Bytes second = NearMiss(placed.pattern, m - 2);
+        std::copy(first.begin(), first.end(), placed.data.begin());
+        if (at >= 2 * m) {
+          std::copy(second.begin(), second.end(),
+                    placed.data.begin() + static_cast<std::ptrdiff_t>(m));
+        }
+      }
+      cases.push_back({"length " + std::to_string(m) + " at " + std::to_string(at), placed.data,
+                       placed.pattern, static_cast<std::int32_t>(at)});
+    }
+    Placed absent = Place(length, m, 0, seed);
+    const Bytes pattern = absent.pattern;
+    absent.data = RandomBytes(length, seed, 128);
+    cases.push_back({"length " + std::to_string(m) + " absent", absent.data, pattern, -1});
+  }
+  return cases;
+}
+
+class FinderTest : public ::testing::TestWithParam<Finder> {
+ protected:
+  std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
+    return GetParam().find(data.data(), Length(data), pattern.data(), Length(pattern));
+  }
+};
+
+TEST_P(FinderTest, TableOfCases) {
+  for (const Case& c : Cases()) {
+    EXPECT_EQ(Find(c.data, c.pattern), c.expected) << c.name;
+    ASSERT_EQ(Reference(c.data, c.pattern), c.expected) << "the table is wrong: " << c.name;
+  }
+}
+
+TEST_P(FinderTest, LengthBelowPatternOrNegativeFindsNothing) {
+  const Bytes data = Text("abcabc");
+  const Bytes pattern = Text("abc");
+  EXPECT_EQ(GetParam().find(data.data(), 2, pattern.data(), 3), -1);
+  EXPECT_EQ(GetParam().find(data.data(), -5, pattern.data(), 3), -1);
+  EXPECT_EQ(GetParam().find(data.data(), 6, pattern.data(), -1), -1);
+  // Only the given length counts: bytes behind it are not searched.
+  EXPECT_EQ(GetParam().find(data.data() + 1, 4, pattern.data(), 3), -1);
+}
+
+// Every position of the match in every data length up to a few 64-byte rounds, so that each
+// way of ending the scan (whole rounds, 16-byte steps, the last partial step) meets a match.
+TEST_P(FinderTest, EveryPositionInEveryLength) {
+  for (std::size_t m :
+       {std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{16}, std::size_t{33}}) {
+    const Bytes pattern = Concat({Bytes{0xC1}, Repeat(0xC2, m - 2), Bytes{0xC3}});
+    // Candidates at every m-th position that fail in the middle (none for m = 2).
+    Bytes nearMiss = pattern;
+    if (m > 2) nearMiss[1] = 0x11;
+    for (std::size_t length = m; length <= 200; ++length) {
+      Bytes background(length);
+      for (std::size_t i = 0; i < length; ++i) background[i] = nearMiss[i % m];
+      ASSERT_EQ(Find(background, pattern), m == 2 ? 0 : -1) << "m " << m << " length " << length;
+      for (std::size_t at = 0; at + m <= length; ++at) {
+        Bytes data = background;
+        std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+        const std::int32_t expected = Reference(data, pattern);
+        ASSERT_EQ(Find(data, pattern), expected)
+            << "m " << m << " length " << length << " at " << at;
+      }
+    }
+  }
+}
+
+// Dense candidates make the vectorised finder hand over to two-way matching part way; a match
+// anywhere before, at or after that point must still be the one found.
+TEST_P(FinderTest, MatchAroundTheHandOverInRepetitiveData) {
+  const Bytes pattern = Concat({Repeat(0, 50), Bytes{1}, Repeat(0, 49)});
+  for (std::size_t at = 0; at + pattern.size() <= 3000; ++at) {
+    Bytes data = Repeat(0, 3000);
+    data[at + 50] = 1;
+    ASSERT_EQ(Find(data, pattern), static_cast<std::int32_t>(at)) << "at " << at;
+  }
+}
+
+TEST_P(FinderTest, AgreesWithTheDefinitionOnRandomInput) {
+  std::mt19937 random(20240601);
+  for (int round = 0; round < 3000; ++round) {
+    const int alphabet = round % 3 == 0 ? 2 : (round % 3 == 1 ? 3 : 256);
+    const auto length = static_cast<std::size_t>(random() % 2000);
+    const Bytes data = RandomBytes(length, static_cast<std::uint32_t>(random()), alphabet);
+    const auto m = static_cast<std::size_t>(1 + random() % 40);
+    Bytes pattern;
+    if (length >= m && random() % 2 == 0) {
+      // Taken from the data, so that it is found somewhere.
+      const std::size_t from = random() % (length - m + 1);
+      pattern.assign(data.begin() + static_cast<std::ptrdiff_t>(from),
+                     data.begin() + static_cast<std::ptrdiff_t>(from + m));
+    } else {
+      pattern = RandomBytes(m, static_cast<std::uint32_t>(random()), alphabet);
+    }
+    ASSERT_EQ(Find(data, pattern), Reference(data, pattern))
+        << "round " << round << " length " << length << " m " << m;
+  }
+}
+
+// Quadratic matching would compare about 16 K bytes at each of 32 M positions here, which
+// takes minutes; linear matching takes a fraction of a second, even under the sanitizers.
+TEST_P(FinderTest, LinearOnRepetitiveData) {
+  const Bytes data = Repeat(0, std::size_t{32} << 20);
+  const Bytes pattern = Concat({Repeat(0, 16382), Bytes{1}, Bytes{0}});
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(Find(data, pattern), -1);
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFinders, FinderTest,
+                         ::testing::Values(Finder{"Vectorised", FindPattern},
+                                           Finder{"Portable", FindPatternPortable}),
+                         [](const ::testing::TestParamInfo<Finder>& param) {
+                           return std::string(param.param.name);
+                         });
+
+}  // namespace
+}  // namespace quib
