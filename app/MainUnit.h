@@ -1,0 +1,136 @@
+// The main window: the dump, its scroll bar and the menu, and the commands that view, edit and
+// search the one open file through the core.
+#pragma once
+
+#include <QFont>
+#include <QMainWindow>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/dialogs.h"
+#include "app/scroll_bar_adapter.h"
+#include "core/language_file.h"
+#include "core/messages.h"
+#include "core/search_engine.h"
+#include "core/viewer_host.h"
+#include "core/viewer_state.h"
+#include "ui_MainForm.h"
+
+namespace quib {
+
+// What the window is started with; tests replace each part.
+struct TFormOptions {
+  std::string LanguageFile;                 // the QUIB.LNG to read (a missing file is fine)
+  std::optional<std::string> FileArgument;  // the first command-line argument, if any
+  std::function<void()> RequestQuit;        // ends the message loop; empty: QCoreApplication::quit
+  TFileSystem* Files = nullptr;             // the file layer; null: the real one
+};
+
+// The About text before msgAboutExtra: four lines, each ended by a carriage return.
+extern const char* const AboutText;
+
+class TMainForm : public QMainWindow,
+                  public Ui::TMainForm,
+                  private ViewerHost,
+                  private LanguageHost,
+                  private SearchWindow {
+  Q_OBJECT
+ public:
+  // Builds the window and runs FormCreate: language file, state, the file of the command line.
+  TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The one document state, for reading.
+  const TViewerState& State() const { return viewer_.State; }
+  // True once ShutDown has run to its end.
+  bool IsShutDown() const { return shutDown_; }
+  // The window's font as set by the language file or the Font command.
+  const QFont& WindowFont() const { return windowFont_; }
+  // The height of one dump line in pixels, as LabelX measures it.
+  int LineHeight() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  enum class TTextKind { Hex, String };
+
+  void ConnectMenu();
+  void ConnectControls();
+  void ApplyWindowFont();
+
+  // Every handler runs through here: an escaping error goes to the error report, and commands
+  // deferred during a search run once no search and no other handler is running any more.
+  void Guarded(const std::function<void()>& handler);
+  void ReportError(const std::exception& error);
+  // Runs `command` now, or, while a search runs, aborts that search and runs it right after.
+  void RunOrDefer(std::function<void()> command);
+
+  void FormCreate();
+  void FormResize();
+  void FormClose(QCloseEvent* event);
+  void ShutDown();
+
+  void miOpenClick();
+  void miSaveBufferClick();
+  void miQuitClick();
+  void miJumpClick();
+  void miSearchHexClick();
+  void miSearchStringClick();
+  void miSearchNextClick();
+  void miAbortSearchClick();
+  void miEditHexClick();
+  void miEditStringClick();
+  void miFontClick();
+  void miHelpMeClick();
+  void miAboutClick();
+  void MemoClick();
+  void ScrollBarScroll(TScrollCode scrollCode, std::int32_t& scrollPos);
+  void FilesDropped(const std::vector<std::string>& fileNames);
+
+  void EditFromMenu(TTextKind kind);
+  void SearchWithNewPattern(TTextKind kind);
+  void SearchFromView();
+  QAction* MenuAction(TMenuItem item) const;
+  std::string Caption(TMenuItem item) const;
+
+  // ViewerHost and SearchWindow
+  void SetAppTitle(const std::string& text) override;
+  void SetWindowCaption(const std::string& text) override;
+  void EnableSaveBuffer(bool enabled) override;
+  void SetScrollMax(std::int32_t max) override;
+  void SetScrollPosition(std::int32_t position) override;
+  bool AskYesNo(const std::string& text) override;
+  void ShowNotice(const std::string& text) override;
+  void Relayout() override;
+  std::string GetAppTitle() override;
+  void ProcessPendingEvents() override;
+  void RenderPage() override;
+
+  // LanguageHost
+  void SetFontName(const std::string& name) override;
+  void SetFontSize(std::int32_t points) override;
+  void SetFontColor(std::int32_t color) override;
+  void SetMenuCaption(TMenuItem item, const std::string& caption) override;
+
+  TDialogs& dialogs_;
+  TFormOptions options_;
+  TMessages messages_;
+  TViewer viewer_;
+  TSearchEngine search_;  // holds SearchAborted
+  QFont windowFont_;
+  QColor fontColor_;
+  TScrollBarAdapter* scrollAdapter_ = nullptr;
+  int handlerDepth_ = 0;
+  std::deque<std::function<void()>> deferred_;
+  bool shutDown_ = false;
+};
+
+}  // namespace quib

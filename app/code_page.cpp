@@ -1,0 +1,72 @@
+#include "app/code_page.h"
+
+#include <QList>
+#include <QStringView>
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace quib {
+
+namespace {
+
+// 0x80 to 0x9F. Windows-1252 leaves five of them undefined; those get block shapes, which no
+// other code shows and which every monospace font draws one column wide.
+constexpr std::array<char16_t, 32> HighControls = {
+    u'\u20AC', u'\u2591', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u2592', u'\u017D', u'\u2593',
+    u'\u2588', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u25A1', u'\u017E', u'\u0178',
+};
+
+constexpr char16_t CharOf(unsigned char byte) {
+  return byte >= 0x80 && byte <= 0x9F ? HighControls[byte - 0x80u] : char16_t{byte};
+}
+
+// The table's characters sorted, each with its byte, for the way back.
+using TReverseTable = std::array<std::pair<char16_t, unsigned char>, 256>;
+
+constexpr TReverseTable MakeReverseTable() {
+  TReverseTable table{};
+  for (unsigned i = 0; i < 256; ++i) {
+    table[i] = {CharOf(static_cast<unsigned char>(i)), static_cast<unsigned char>(i)};
+  }
+  std::sort(table.begin(), table.end());
+  return table;
+}
+
+constexpr TReverseTable ReverseTable = MakeReverseTable();
+
+}  // namespace
+
+QChar CodePageChar(unsigned char byte) {
+  return QChar(CharOf(byte));
+}
+
+unsigned char CodePageByte(char32_t character) {
+  if (character > 0xFFFF) return '?';
+  const auto key = static_cast<char16_t>(character);
+  const auto* found = std::lower_bound(
+      ReverseTable.begin(), ReverseTable.end(), key,
+      [](const std::pair<char16_t, unsigned char>& entry, char16_t c) { return entry.first < c; });
+  return found != ReverseTable.end() && found->first == key ? found->second : '?';
+}
+
+QString ToQString(std::string_view text) {
+  QString result(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    result[static_cast<qsizetype>(i)] = CodePageChar(static_cast<unsigned char>(text[i]));
+  }
+  return result;
+}
+
+std::string FromQString(const QString& text) {
+  std::string result;
+  result.reserve(static_cast<std::size_t>(text.size()));
+  for (char32_t character : QStringView(text).toUcs4()) {
+    result.push_back(static_cast<char>(CodePageByte(character)));
+  }
+  return result;
+}
+
+}  // namespace quib

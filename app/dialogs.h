@@ -1,0 +1,34 @@
+// The modal dialogs every command uses. Texts are the core's 8-bit texts; file names are in
+// the file system's own encoding, as open() takes them.
+#pragma once
+
+#include <QFont>
+#include <string>
+
+class QWidget;
+
+namespace quib {
+
+class TDialogs {
+ public:
+  virtual ~TDialogs() = default;
+  // The window that owns the dialogs from now on (null: none).
+  virtual void SetOwner(QWidget* owner) { (void)owner; }
+  // One-line input. True only for OK, and then `text` is what the field holds; else unchanged.
+  virtual bool AskText(const std::string& caption, const std::string& prompt,
+                       std::string& text) = 0;
+  // The warning question with Yes and No; false only for No.
+  virtual bool AskYesNo(const std::string& text) = 0;
+  // A notice captioned "QUIB" with one OK button; returns when it is closed.
+  virtual void ShowNotice(const std::string& text) = 0;
+  // The file-open dialog; filter is "description|pattern|...". True when a name was chosen,
+  // and then `fileName` is its full name.
+  virtual bool AskOpenFileName(const std::string& title, const std::string& filter,
+                               std::string& fileName) = 0;
+  // The font dialog, starting with the font chosen last. True when confirmed: `font` is set.
+  virtual bool AskFont(QFont& font) = 0;
+  // The default error report: a critical box captioned `caption` showing `text`, OK only.
+  virtual void ShowError(const std::string& caption, const std::string& text) = 0;
+};
+
+}  // namespace quib

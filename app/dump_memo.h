@@ -1,0 +1,33 @@
+// The dump's text area: a read-only QPlainTextEdit that never scrolls itself. Clicks, the
+// wheel and the paging keys become requests to the window, which moves the view.
+#pragma once
+
+#include <QAbstractSlider>
+#include <QPlainTextEdit>
+
+namespace quib {
+
+class TDumpMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit TDumpMemo(QWidget* parent = nullptr);
+
+  // Wheel steps (one notch, 120 units of angle) move the view by this many lines.
+  static constexpr int LinesPerNotch = 3;
+
+ signals:
+  // A left click has been handled; the caret stands at the clicked place.
+  void Clicked();
+  // The user asks to scroll as the scroll bar's `action` would.
+  void ScrollRequested(QAbstractSlider::SliderAction action);
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)
+};
+
+}  // namespace quib

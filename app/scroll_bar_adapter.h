@@ -1,0 +1,47 @@
+// Turns the user's actions on a QScrollBar into the window's scroll events: a scroll code from 0
+// to 8 and the thumb position the scroll bar proposes, where the thumb ends afterwards.
+#pragma once
+
+#include <QAbstractSlider>
+#include <QObject>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QScrollBar;
+
+namespace quib {
+
+// The scroll codes of the window's scroll event.
+enum TScrollCode : int {
+  scLineUp = 0,
+  scLineDown = 1,
+  scPageUp = 2,
+  scPageDown = 3,
+  scPosition = 4,  // thumb released after a drag
+  scTrack = 5,     // thumb being dragged
+  scTop = 6,
+  scBottom = 7,
+  scEndScroll = 8,
+};
+
+// The scroll code of a slider action; nothing for an action that is no scroll event.
+std::optional<TScrollCode> ScrollCodeFor(QAbstractSlider::SliderAction action);
+
+class TScrollBarAdapter : public QObject {
+  Q_OBJECT
+ public:
+  // Called with the code and the proposed position; the thumb ends at `position` afterwards.
+  using THandler = std::function<void(TScrollCode code, std::int32_t& position)>;
+
+  // Watches `bar` (which outlives the adapter's use) and calls `handler` for each user action.
+  TScrollBarAdapter(QScrollBar* bar, THandler handler, QObject* parent = nullptr);
+
+ private:
+  void Raise(TScrollCode code);
+
+  QScrollBar* bar_;
+  THandler handler_;
+};
+
+}  // namespace quib

@@ -1,0 +1,30 @@
+// The one-line input dialog: caption, prompt, an edit field that starts with the offered text
+// wholly selected, OK (the default) and Cancel (Escape).
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+
+namespace quib {
+
+class TTextDialog : public QDialog {
+  Q_OBJECT
+ public:
+  // Characters the user can type; an offered text that is longer stays whole.
+  static constexpr int TypingLimit = 255;
+
+  TTextDialog(const QString& caption, const QString& prompt, const QString& text,
+              QWidget* parent = nullptr);
+
+  // What the field holds now.
+  QString Text() const;
+  // Places the dialog at the centre of the screen it would appear on.
+  void CentreOnScreen();
+
+ private:
+  QLineEdit* edit_;
+};
+
+}  // namespace quib
