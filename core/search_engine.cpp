@@ -1,1 +1,111 @@
 #include "core/search_engine.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/pattern_finder.h"
+
+namespace quib {
+
+namespace {
+
+// Counts a running search for as long as it is on the stack, however it ends.
+class TDepthCount {
+ public:
+  explicit TDepthCount(int& depth) : depth_(depth) { ++depth_; }
+  ~TDepthCount() { --depth_; }
+  TDepthCount(const TDepthCount&) = delete;
+  TDepthCount& operator=(const TDepthCount&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Puts the saved title back when the search ends by an exception; the normal end sets it
+// itself, after the notice.
+class TTitleRestorer {
+ public:
+  TTitleRestorer(SearchWindow& window, std::string saved)
+      : window_(window), saved_(std::move(saved)) {}
+  ~TTitleRestorer() {
+    if (!armed_) return;
+    try {
+      window_.SetAppTitle(saved_);
+    } catch (...) {
+      // The error already on its way out is the one to report.
+    }
+  }
+  TTitleRestorer(const TTitleRestorer&) = delete;
+  TTitleRestorer& operator=(const TTitleRestorer&) = delete;
+
+  void RestoreNow() {
+    armed_ = false;
+    window_.SetAppTitle(saved_);
+  }
+
+ private:
+  SearchWindow& window_;
+  std::string saved_;
+  bool armed_ = true;
+};
+
+}  // namespace
+
+void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
+  const TDepthCount running(depth_);
+  std::string savedTitle = window.GetAppTitle();
+  SearchAborted = false;
+  auto block = std::make_unique_for_overwrite<std::uint8_t[]>(SearchBlockSize);
+  TTitleRestorer title(window, std::move(savedTitle));
+
+  TViewerState& s = viewer.State;
+  const std::int32_t patternLength = s.PatternLength;
+  // Without a file, or with a pattern that does not fit a block, there is nothing to examine.
+  const bool searchable = s.FileIsOpen && s.DataFile != nullptr && s.PatternBuffer != nullptr &&
+                          patternLength >= 1 && patternLength <= s.PatternCapacity &&
+                          patternLength <= SearchBlockSize;
+  // Commands run during event processing; what is searched for must not change under us.
+  std::vector<std::uint8_t> pattern;
+  if (searchable) pattern.assign(s.PatternBuffer.get(), s.PatternBuffer.get() + patternLength);
+  const std::int64_t fileLength = s.FileLength;
+  // In 64 bits: a top line near the end of the offset range must not wrap around.
+  std::int64_t blockStart = std::int64_t{s.TopOffset} + 16;
+  const std::int64_t lastStart = fileLength - patternLength;
+
+  bool found = false;
+  std::int64_t matchOffset = 0;
+  while (searchable && !SearchAborted && blockStart <= lastStart) {
+    // lastStart fits 32 bits, so blockStart does too.
+    window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(blockStart)));
+    window.ProcessPendingEvents();
+    const auto blockLength =
+        static_cast<std::int32_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
+    s.DataFile->Seek(blockStart);
+    s.DataFile->ReadExact(block.get(), static_cast<std::size_t>(blockLength));
+    const std::int32_t position =
+        FindPattern(block.get(), blockLength, pattern.data(), patternLength);
+    if (position >= 0) {
+      found = true;
+      matchOffset = blockStart + position;
+      break;
+    }
+    blockStart += blockLength - patternLength + 1;
+  }
+  block.reset();
+
+  window.SetAppTitle("QUIB");
+  if (found) {
+    s.TopOffset = static_cast<std::int32_t>(matchOffset);
+    viewer.LoadPage();
+    window.RenderPage();
+  } else {
+    window.ShowNotice(viewer.Messages()[msgNotFound]);
+  }
+  title.RestoreNow();
+}
+
+}  // namespace quib

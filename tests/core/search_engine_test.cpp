@@ -1,1 +1,498 @@
-// Tests for core/search_engine.
+// Tests for core/search_engine: a real file searched through the core with recording hosts,
+// its blocks seen in the file layer's log and its window calls in order.
+#include "core/search_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/conversions.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/recording_viewer_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib {
+namespace {
+
+using test::FaultyFileSystem;
+using test::RecordingViewerHost;
+using test::TempDir;
+using test::TFileOp;
+using Bytes = std::vector<std::uint8_t>;
+using Calls = std::vector<std::string>;
+
+constexpr const char* SavedTitle = "data.bin";
+constexpr const char* NotFoundNotice = "ShowNotice(Not Found)";
+constexpr std::int32_t BigFileLength = 200000;
+const Bytes FourBytes = {1, 2, 3, 4};
+
+// Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
+// the number of the round (1 for the first call).
+class RecordingSearchWindow : public SearchWindow {
+ public:
+  Calls Log;
+  std::string Title = SavedTitle;
+  std::function<void(int)> OnEvents;
+
+  std::string GetAppTitle() override {
+    Log.push_back("GetAppTitle");
+    return Title;
+  }
+  void SetAppTitle(const std::string& text) override {
+    Log.push_back("SetAppTitle(" + text + ")");
+    Title = text;
+  }
+  void ProcessPendingEvents() override {
+    Log.push_back("ProcessPendingEvents");
+    ++rounds_;
+    if (OnEvents) OnEvents(rounds_);
+  }
+  void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
+  void RenderPage() override { Log.push_back("RenderPage"); }
+
+ private:
+  int rounds_ = 0;
+};
+
+// The window calls of a progress title and its event processing, for each block start.
+Calls Progress(const std::vector<std::int32_t>& blockStarts) {
+  Calls calls;
+  for (std::int32_t start : blockStarts) {
+    calls.push_back("SetAppTitle(" + OffsetToHex(start) + ")");
+    calls.push_back("ProcessPendingEvents");
+  }
+  return calls;
+}
+
+// A whole search's window calls: the progress, then the match shown or the notice.
+Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
+                  const std::string& saved = SavedTitle) {
+  Calls calls = {"GetAppTitle"};
+  for (const auto& call : Progress(blockStarts)) calls.push_back(call);
+  calls.push_back("SetAppTitle(QUIB)");
+  calls.push_back(found ? "RenderPage" : NotFoundNotice);
+  calls.push_back("SetAppTitle(" + saved + ")");
+  return calls;
+}
+
+// The file layer's log of one seek and one read for each (offset, count).
+Calls Transfers(std::initializer_list<std::pair<std::int64_t, std::int32_t>> transfers) {
+  Calls log;
+  for (const auto& [offset, count] : transfers) {
+    log.push_back("Seek(" + std::to_string(offset) + ")");
+    log.push_back("Read(" + std::to_string(count) + ")");
+  }
+  return log;
+}
+
+Calls Join(Calls first, const Calls& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+// Public, so that the tables of cases can arrange a test through it.
+class SearchEngineTest : public ::testing::Test {
+ public:
+  SearchEngineTest() {
+    InitMessages(messages);
+    viewer.InitViewerState();
+  }
+
+  // Opens the file and forgets what opening did in the file layer and the host.
+  void Open(const std::string& fileName) {
+    viewer.OpenDataFile(fileName);
+    ASSERT_TRUE(viewer.State.FileIsOpen);
+    files.Log.clear();
+    host.Calls.clear();
+  }
+
+  // A file of zeros holding the pattern at `at`, opened.
+  void OpenZerosWith(std::int32_t length, const Bytes& pattern, std::vector<std::int32_t> at) {
+    Bytes bytes(static_cast<std::size_t>(length), 0);
+    for (std::int32_t offset : at) {
+      std::copy(pattern.begin(), pattern.end(), bytes.begin() + offset);
+    }
+    path = dir.Write("data.bin", bytes);
+    Open(path);
+  }
+
+  // The 40-byte file holding the values 0 to 39, opened.
+  void OpenFortyBytes() {
+    Bytes bytes(40);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+    path = dir.Write("data.bin", bytes);
+    Open(path);
+  }
+
+  void SetPattern(const Bytes& pattern) {
+    std::copy(pattern.begin(), pattern.end(), viewer.State.PatternBuffer.get());
+    viewer.State.PatternLength = static_cast<std::int32_t>(pattern.size());
+  }
+
+  // Moves the view as a command would, then forgets the page load.
+  void MoveTo(std::int32_t topOffset) {
+    viewer.State.TopOffset = topOffset;
+    viewer.LoadPage();
+    files.Log.clear();
+  }
+
+  void Search() { engine.RunSearch(viewer, window); }
+
+  TempDir dir;
+  std::string path;
+  TMessages messages;
+  RecordingViewerHost host;
+  FaultyFileSystem files;
+  TViewer viewer{host, messages, files};
+  TSearchEngine engine;
+  RecordingSearchWindow window;
+};
+
+struct FortyByteCase {
+  const char* name;
+  std::int32_t topOffset;
+  Bytes pattern;
+  std::int32_t expectedTop;  // -1: not found
+  bool blockRead;
+};
+
+TEST_F(SearchEngineTest, FortyByteFile) {
+  Bytes behindTopLine;
+  for (std::uint8_t b = 16; b < 40; ++b) behindTopLine.push_back(b);
+  Bytes fromFifteen = behindTopLine;
+  fromFifteen.insert(fromFifteen.begin(), 15);
+
+  const std::vector<FortyByteCase> cases = {
+      {"one byte at the last offset", 0, {39}, 32, true},
+      {"two bytes ending at the last byte", 0, {38, 39}, 32, true},
+      {"match at 16 becomes the top line", 0, {16, 17}, 16, true},
+      {"only within the top line", 0, {5, 6}, -1, true},
+      {"starts in the top line, ends in the next", 0, {15, 16, 17}, -1, true},
+      {"exactly what lies behind the top line", 0, behindTopLine, 16, true},
+      {"longer than what lies behind the top line", 0, fromFifteen, -1, false},
+      {"from a later top line, match before its second line", 16, {20}, -1, true},
+      {"from a later top line, match in its second line", 16, {33}, 32, true},
+  };
+  for (const FortyByteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenFortyBytes();
+    MoveTo(c.topOffset);
+    SetPattern(c.pattern);
+    window.Log.clear();
+
+    Search();
+
+    const bool found = c.expectedTop >= 0;
+    const std::int32_t start = c.topOffset + 16;
+    Calls expectedLog;
+    if (c.blockRead) expectedLog = Transfers({{start, 40 - start}});
+    if (found) expectedLog = Join(expectedLog, Transfers({{c.expectedTop, 40 - c.expectedTop}}));
+    EXPECT_EQ(files.Log, expectedLog);
+    if (c.blockRead) {
+      EXPECT_EQ(window.Log, SearchCalls({start}, found));
+    } else {
+      EXPECT_EQ(window.Log, SearchCalls({}, found));
+    }
+    EXPECT_EQ(viewer.State.TopOffset, found ? c.expectedTop : c.topOffset);
+    if (found) {
+      EXPECT_EQ(viewer.State.PageLength, 40 - c.expectedTop);
+      EXPECT_EQ(viewer.State.PageBuffer[0], c.expectedTop);
+    }
+    EXPECT_FALSE(engine.IsRunning());
+  }
+}
+
+TEST_F(SearchEngineTest, MatchesAroundTheFirstBlocksEnd) {
+  struct Case {
+    const char* name;
+    std::int32_t at;
+    Calls blocks;
+    std::vector<std::int32_t> starts;
+  };
+  const Calls first = Transfers({{16, 65536}});
+  const Calls second = Transfers({{65549, 65536}});
+  const std::vector<Case> cases = {
+      {"last start of the first block", 16 + 65532, first, {16}},
+      {"one byte over the first block's end", 16 + 65533, Join(first, second), {16, 65549}},
+      {"two bytes before the end (block start + 65534)",
+       16 + 65534,
+       Join(first, second),
+       {16, 65549}},
+      {"ending at the file's last byte",
+       BigFileLength - 4,
+       Join(Join(first, second), Transfers({{131082, 65536}, {196615, 3385}})),
+       {16, 65549, 131082, 196615}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(BigFileLength, FourBytes, {c.at});
+    SetPattern(FourBytes);
+    window.Log.clear();
+
+    Search();
+
+    const std::int32_t line = c.at & ~15;
+    EXPECT_EQ(viewer.State.TopOffset, line);
+    EXPECT_EQ(files.Log, Join(c.blocks, Transfers({{line, std::min(4096, BigFileLength - line)}})));
+    EXPECT_EQ(window.Log, SearchCalls(c.starts, true));
+    EXPECT_EQ(viewer.State.PageBuffer[static_cast<std::size_t>(c.at - line)], 1);
+  }
+}
+
+TEST_F(SearchEngineTest, NoMatchShowsTheNoticeAfterEveryBlock) {
+  OpenZerosWith(BigFileLength, FourBytes, {});
+  SetPattern(FourBytes);
+  const Bytes pageBefore(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096);
+
+  Search();
+
+  // Each block starts PatternLength - 1 bytes before the previous one's end.
+  EXPECT_EQ(window.Log, SearchCalls({0x10, 0x1000D, 0x2000A, 0x30007}, false));
+  EXPECT_EQ(files.Log, Transfers({{16, 65536}, {65549, 65536}, {131082, 65536}, {196615, 3385}}));
+  EXPECT_EQ(viewer.State.TopOffset, 0);
+  EXPECT_EQ(viewer.State.PageLength, 4096);
+  EXPECT_EQ(Bytes(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096), pageBefore);
+  EXPECT_TRUE(host.Calls.empty());
+  EXPECT_EQ(window.Title, SavedTitle);
+}
+
+TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
+  struct Case {
+    const char* name;
+    std::int32_t at;
+    std::int32_t expectedTop;  // -1: not found
+  };
+  const std::vector<Case> cases = {
+      {"match in the first block is still shown", 1000, 992},
+      {"match only in the second block: the notice", 70003, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(BigFileLength, FourBytes, {c.at});
+    SetPattern(FourBytes);
+    window = RecordingSearchWindow();
+    window.OnEvents = [this](int round) {
+      if (round == 1) engine.SearchAborted = true;
+    };
+
+    Search();
+
+    const bool found = c.expectedTop >= 0;
+    EXPECT_EQ(window.Log, SearchCalls({16}, found));
+    const Calls block = Transfers({{16, 65536}});
+    EXPECT_EQ(files.Log, found ? Join(block, Transfers({{c.expectedTop, 4096}})) : block);
+    EXPECT_EQ(viewer.State.TopOffset, found ? c.expectedTop : 0);
+  }
+}
+
+TEST_F(SearchEngineTest, AbortChosenBeforeTheSearchIsForgotten) {
+  OpenZerosWith(BigFileLength, FourBytes, {70003});
+  SetPattern(FourBytes);
+  engine.SearchAborted = true;
+
+  Search();
+
+  EXPECT_FALSE(engine.SearchAborted);
+  EXPECT_EQ(viewer.State.TopOffset, 70000);
+  EXPECT_EQ(window.Log, SearchCalls({16, 65549}, true));
+}
+
+TEST_F(SearchEngineTest, PatternAndLengthAreTakenOnceAtTheStart) {
+  OpenZerosWith(BigFileLength, FourBytes, {70003});
+  SetPattern(FourBytes);
+  window.OnEvents = [this](int round) {
+    // What commands would do if the window did not hold them back: a pattern found at once
+    // and a length that shortens the first block, put back before the page is loaded.
+    if (round == 1) {
+      SetPattern({0, 0, 0, 0});
+      viewer.State.FileLength = 100;
+    }
+    if (round == 2) viewer.State.FileLength = BigFileLength;
+  };
+
+  Search();
+
+  EXPECT_EQ(files.Log, Transfers({{16, 65536}, {65549, 65536}, {70000, 4096}}));
+  EXPECT_EQ(viewer.State.TopOffset, 70000);
+}
+
+TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing) {
+  OpenZerosWith(BigFileLength, FourBytes, {100, 70003});
+  SetPattern(FourBytes);
+  std::vector<bool> running;
+  window.OnEvents = [this, &running](int round) {
+    running.push_back(engine.IsRunning());
+    if (round != 1) return;
+    // A Jump, then Search Next: the second search starts from the new view.
+    MoveTo(65536);
+    engine.RunSearch(viewer, window);
+    EXPECT_EQ(viewer.State.TopOffset, 70000);
+    running.push_back(engine.IsRunning());
+  };
+
+  Search();
+
+  // The nested search's saved title is the first one's progress text.
+  const Calls nested = SearchCalls({65552}, true, OffsetToHex(16));
+  EXPECT_EQ(
+      window.Log,
+      Join(Join(Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents"}, nested),
+           Calls{"SetAppTitle(QUIB)", "RenderPage", "SetAppTitle(data.bin)"}));
+  // The first search keeps the start it took: it finds the earlier match.
+  EXPECT_EQ(files.Log, Transfers({{65552, 65536}, {70000, 4096}, {16, 65536}, {96, 4096}}));
+  EXPECT_EQ(viewer.State.TopOffset, 96);
+  EXPECT_EQ(running, (std::vector<bool>{true, true, true}));
+  EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(SearchEngineTest, AbortInTheNestedSearchEndsBoth) {
+  OpenZerosWith(BigFileLength, FourBytes, {100005});
+  SetPattern(FourBytes);
+  window.OnEvents = [this](int round) {
+    if (round == 1) engine.RunSearch(viewer, window);
+    if (round == 2) engine.SearchAborted = true;
+  };
+
+  Search();
+
+  const Calls nested = SearchCalls({16}, false, OffsetToHex(16));
+  EXPECT_EQ(
+      window.Log,
+      Join(Join(Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents"}, nested),
+           Calls{"SetAppTitle(QUIB)", NotFoundNotice, "SetAppTitle(data.bin)"}));
+  // The first search still reads and examines the block it was about to read; the abort
+  // ends it at its next test.
+  EXPECT_EQ(files.Log, Transfers({{16, 65536}, {16, 65536}}));
+  EXPECT_EQ(viewer.State.TopOffset, 0);
+}
+
+TEST_F(SearchEngineTest, NestedSearchForgetsAnAbortChosenBeforeIt) {
+  OpenZerosWith(BigFileLength, FourBytes, {100005});
+  SetPattern(FourBytes);
+  window.OnEvents = [this](int round) {
+    if (round != 1) return;
+    engine.SearchAborted = true;
+    engine.RunSearch(viewer, window);
+  };
+
+  Search();
+
+  // Both searches read on to the match in the second block.
+  EXPECT_EQ(files.Log, Join(Transfers({{16, 65536}, {65549, 65536}, {100000, 4096}}),
+                            Transfers({{16, 65536}, {65549, 65536}, {100000, 4096}})));
+  EXPECT_EQ(viewer.State.TopOffset, 100000);
+}
+
+class SearchFailureTest;
+
+struct FailureCase {
+  const char* name;
+  std::function<void(SearchFailureTest&)> arrange;
+  std::error_code expected;
+  std::vector<std::int32_t> starts;
+};
+
+class SearchFailureTest : public SearchEngineTest {
+ protected:
+  void ExpectFailure(const FailureCase& c) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(BigFileLength, FourBytes, {150000});
+    SetPattern(FourBytes);
+    MoveTo(0);
+    const Bytes pageBefore(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096);
+    window = RecordingSearchWindow();
+    c.arrange(*this);
+
+    try {
+      Search();
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.expected);
+    }
+
+    Calls expected = Join(Calls{"GetAppTitle"}, Progress(c.starts));
+    expected.push_back("SetAppTitle(data.bin)");
+    EXPECT_EQ(window.Log, expected);
+    EXPECT_EQ(window.Title, SavedTitle);
+    EXPECT_EQ(viewer.State.TopOffset, 0);
+    EXPECT_EQ(viewer.State.PageLength, 4096);
+    EXPECT_EQ(Bytes(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096),
+              pageBefore);
+    EXPECT_FALSE(engine.IsRunning());
+  }
+};
+
+TEST_F(SearchFailureTest, FailedTransferRestoresTheTitleAndPassesTheErrorOn) {
+  const std::error_code io = std::make_error_code(std::errc::io_error);
+  const std::vector<FailureCase> cases = {
+      {"the file shrinks under the search",
+       [](SearchFailureTest& t) {
+         t.window.OnEvents = [&t](int) { std::filesystem::resize_file(t.path, 1000); };
+       },
+       MakeErrorCode(TFileLayerError::ReadBeyondEnd),
+       {16}},
+      {"the second block's seek fails",
+       [io](SearchFailureTest& t) { t.files.FailNth(TFileOp::Seek, 2, io); },
+       io,
+       {16, 65549}},
+      {"the first block's read fails",
+       [io](SearchFailureTest& t) { t.files.FailNth(TFileOp::Read, 1, io); },
+       io,
+       {16}},
+  };
+  for (const FailureCase& c : cases) ExpectFailure(c);
+}
+
+TEST_F(SearchEngineTest, FailureInTheNestedSearchEndsBoth) {
+  OpenZerosWith(BigFileLength, FourBytes, {150000});
+  SetPattern(FourBytes);
+  window.OnEvents = [this](int round) {
+    if (round == 1) engine.RunSearch(viewer, window);
+    if (round == 2) std::filesystem::resize_file(path, 1000);
+  };
+
+  EXPECT_THROW(Search(), IoError);
+
+  // Each search puts back the title it saved; neither shows anything.
+  EXPECT_EQ(window.Log, (Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents",
+                               "GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents",
+                               "SetAppTitle(00000010)", "SetAppTitle(data.bin)"}));
+  EXPECT_EQ(viewer.State.TopOffset, 0);
+  EXPECT_FALSE(engine.IsRunning());
+}
+
+// The top line at the end of the offset range: its second line lies past every 32-bit offset.
+TEST_F(SearchEngineTest, TopLineAtTheEndOfTheOffsetRangeFindsNothing) {
+  OpenFortyBytes();
+  SetPattern({39});
+  viewer.State.TopOffset = 0x7FFFFFF0;
+
+  Search();
+
+  EXPECT_TRUE(files.Log.empty());
+  EXPECT_EQ(window.Log, SearchCalls({}, false));
+  EXPECT_EQ(viewer.State.TopOffset, 0x7FFFFFF0);
+}
+
+TEST_F(SearchEngineTest, PatternLengthOutsideTheBufferReadsNothing) {
+  for (std::int32_t length : {0, -1, DefaultPatternCapacity + 1}) {
+    SCOPED_TRACE(length);
+    OpenFortyBytes();
+    viewer.State.PatternLength = length;
+    window.Log.clear();
+
+    Search();
+
+    EXPECT_TRUE(files.Log.empty());
+    EXPECT_EQ(window.Log, SearchCalls({}, false));
+    EXPECT_EQ(viewer.State.TopOffset, 0);
+  }
+}
+
+}  // namespace
+}  // namespace quib
