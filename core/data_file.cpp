@@ -92,6 +92,9 @@ class PosixDataFile : public TDataFile {
 class PosixFileSystemImpl : public TFileSystem {
  public:
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
+    // The system would stop at a NUL byte and open the file that the name's first part names.
+    if (name.find('\0') != std::string::npos)
+      throw IoError(std::make_error_code(std::errc::invalid_argument), "Cannot open the file");
     // No O_CREAT or O_TRUNC: only existing files open, and they keep their length. No lock is
     // taken, so other programs may read and write the file meanwhile.
     const int flags = (mode == TOpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;

@@ -82,6 +82,11 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
   s.DataFile = std::move(file);
   s.FileIsOpen = true;
+  // Should a later step fail, no page of the previous file may be written into this one.
+  s.FileLength = 0;
+  s.TopOffset = 0;
+  s.PageLength = 0;
+  s.Modified = false;
   if (s.AccessMode == amReadWrite) host_.EnableSaveBuffer(true);
 
   const std::int64_t size = s.DataFile->Size();
@@ -100,8 +105,6 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
 
   s.FileLength = static_cast<std::int32_t>(size);
-  s.TopOffset = 0;
-  s.Modified = false;
   s.ScrollShift = ScrollShiftFor(s.FileLength);
   host_.SetScrollMax(
       static_cast<std::int32_t>(static_cast<std::uint32_t>(s.FileLength) >> s.ScrollShift) + 1);
@@ -124,8 +127,14 @@ void TViewer::LoadPage() {
       static_cast<std::int32_t>(static_cast<std::uint32_t>(s.TopOffset) >> s.ScrollShift));
   s.PageLength = std::min(s.FileLength - s.TopOffset, s.PageCapacity);
   if (s.PageLength <= 0) return;
-  s.DataFile->Seek(s.TopOffset);
-  s.DataFile->ReadExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+  try {
+    s.DataFile->Seek(s.TopOffset);
+    s.DataFile->ReadExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+  } catch (...) {
+    // The buffer now mixes this page with the last one; writing it back would corrupt the file.
+    s.PageLength = 0;
+    throw;
+  }
 }
 
 void TViewer::ConfirmWriteBack() {

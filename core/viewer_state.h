@@ -49,7 +49,8 @@ class TViewer {
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
   // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger).
   void OpenDataFile(const std::string& fileName);
-  // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page.
+  // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page;
+  // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
   void LoadPage();
   // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No.
   void ConfirmWriteBack();

@@ -1,1 +1,916 @@
-// Tests for core/viewer_state.
+// Tests for core/viewer_state: opening, the page window, the write-backs and release, driven
+// through a recording host over real files, with the fault-injecting file layer in between.
+#include "core/viewer_state.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/messages.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/recording_viewer_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Lines = std::vector<std::string>;
+using test::CountingByte;
+using test::FaultyFileSystem;
+using test::ReadAll;
+using test::TempDir;
+using test::TFileOp;
+
+constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+
+const std::error_code Eio(EIO, std::system_category());
+
+Bytes CountingBytes(std::int64_t offset, std::int64_t count) {
+  Bytes bytes(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = CountingByte(offset + static_cast<std::int64_t>(i));
+  return bytes;
+}
+
+// A recording host that also takes the file layer's calls into one timeline, so a test can see
+// whether a question came before a close, or a read before the relayout.
+class TimelineHost : public test::RecordingViewerHost {
+ public:
+  explicit TimelineHost(const FaultyFileSystem& files) : files_(files) {}
+
+  void SetAppTitle(const std::string& text) override {
+    RecordingViewerHost::SetAppTitle(text);
+    Mark();
+  }
+  void SetWindowCaption(const std::string& text) override {
+    RecordingViewerHost::SetWindowCaption(text);
+    Mark();
+  }
+  void EnableSaveBuffer(bool enabled) override {
+    RecordingViewerHost::EnableSaveBuffer(enabled);
+    Mark();
+  }
+  void SetScrollMax(std::int32_t max) override {
+    RecordingViewerHost::SetScrollMax(max);
+    Mark();
+  }
+  void SetScrollPosition(std::int32_t position) override {
+    RecordingViewerHost::SetScrollPosition(position);
+    Mark();
+  }
+  bool AskYesNo(const std::string& text) override {
+    const bool answer = RecordingViewerHost::AskYesNo(text);
+    Mark();
+    return answer;
+  }
+  void ShowNotice(const std::string& text) override {
+    RecordingViewerHost::ShowNotice(text);
+    Mark();
+  }
+  void Relayout() override {
+    RecordingViewerHost::Relayout();
+    Mark();
+  }
+
+  // Host and file-layer calls since the last Clear, in order.
+  Lines Timeline() {
+    TakeFileCalls();
+    return timeline_;
+  }
+  // Forgets the calls so far; the file layer's log must be cleared with it.
+  void Clear() {
+    Calls.clear();
+    Notices.clear();
+    timeline_.clear();
+    seen_ = 0;
+  }
+
+ private:
+  void TakeFileCalls() {
+    while (seen_ < files_.Log.size()) timeline_.push_back(files_.Log[seen_++]);
+  }
+  void Mark() {
+    TakeFileCalls();
+    timeline_.push_back(Calls.back());
+  }
+
+  const FaultyFileSystem& files_;
+  Lines timeline_;
+  std::size_t seen_ = 0;
+};
+
+class ViewerTest : public testing::Test {
+ protected:
+  ViewerTest() {
+    InitMessages(messages_);
+    viewer_.InitViewerState();
+  }
+
+  // Starts from a new state (so no edit of an earlier case is pending), opens `path`, which
+  // must open, and forgets the calls that took.
+  void OpenFresh(const std::string& path) {
+    viewer_.InitViewerState();
+    viewer_.OpenDataFile(path);
+    ASSERT_TRUE(s_.FileIsOpen) << path;
+    ClearLogs();
+  }
+  std::string OpenCounting(std::int64_t length, const std::string& name = "data.bin") {
+    const std::string path = dir_.WriteCounting(name, length);
+    OpenFresh(path);
+    return path;
+  }
+  // Moves the view as the commands do, without a write-back.
+  void LoadAt(std::int32_t offset) {
+    s_.TopOffset = offset;
+    viewer_.LoadPage();
+  }
+  std::string Sparse(const std::string& name, std::int64_t length) {
+    const std::string path = dir_.Write(name, "");
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+    return path;
+  }
+  void Edit(std::int32_t index, std::uint8_t value) {
+    s_.PageBuffer[static_cast<std::size_t>(index)] = value;
+    s_.Modified = true;
+  }
+  Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
+  void ClearLogs() {
+    files_.Log.clear();
+    host_.Clear();
+  }
+  // Whether the file layer positioned, read or wrote anything since the last ClearLogs.
+  bool Transferred() const {
+    for (const auto& call : files_.Log) {
+      if (call.rfind("Seek", 0) == 0 || call.rfind("Read", 0) == 0 || call.rfind("Write", 0) == 0)
+        return true;
+    }
+    return false;
+  }
+  bool Logged(const std::string& call) const {
+    return std::find(files_.Log.begin(), files_.Log.end(), call) != files_.Log.end();
+  }
+
+  TempDir dir_;
+  TMessages messages_;
+  FaultyFileSystem files_;
+  TimelineHost host_{files_};
+  TViewer viewer_{host_, messages_, files_};
+  TViewerState& s_ = viewer_.State;
+};
+
+// The IoError that `action` throws; a failure of the test when it throws none.
+template <typename Action>
+IoError IoErrorOf(Action action) {
+  try {
+    action();
+  } catch (const IoError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "no IoError was thrown";
+  return IoError(std::error_code(), "none");
+}
+
+TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
+  s_.PageLength = 7;
+  s_.Modified = true;
+  s_.ScrollShift = 9;
+  s_.ViewSize = 160;
+  s_.TopOffset = 48;
+  s_.FileLength = 99;
+  s_.PatternLength = 3;
+  viewer_.InitViewerState();
+
+  EXPECT_EQ(s_.PageLength, 0);
+  EXPECT_EQ(s_.PageCapacity, 4096);
+  EXPECT_FALSE(s_.Modified);
+  EXPECT_EQ(s_.ScrollShift, 0);
+  EXPECT_FALSE(s_.FileIsOpen);
+  EXPECT_EQ(s_.ViewSize, 0);
+  EXPECT_EQ(s_.DataFile, nullptr);
+  EXPECT_EQ(s_.TopOffset, 0);
+  EXPECT_EQ(s_.FileLength, 0);
+  EXPECT_EQ(s_.PatternLength, 0);
+  EXPECT_EQ(s_.PatternCapacity, 4096);
+  ASSERT_NE(s_.PageBuffer, nullptr);
+  ASSERT_NE(s_.PatternBuffer, nullptr);
+  // Both blocks hold 4096 bytes (the sanitizer build checks the last one).
+  s_.PageBuffer[4095] = 1;
+  s_.PatternBuffer[4095] = 1;
+  EXPECT_TRUE(host_.Calls.empty());
+}
+
+TEST_F(ViewerTest, OpensReadWriteAndLoadsTheFirstPage) {
+  const std::string path = dir_.WriteCounting("data.bin", 1000);
+  viewer_.OpenDataFile(path);
+
+  const Lines expected = {
+      "SetAppTitle(QUIB)",
+      "SetWindowCaption(QUIB)",
+      "OpenReadWrite(" + path + ")",
+      "EnableSaveBuffer(true)",
+      "Size",
+      "SetScrollMax(63)",
+      "SetAppTitle(data.bin)",
+      "SetWindowCaption(QUIB data.bin 1000 " + dir_.Path() + ")",
+      "SetScrollPosition(0)",
+      "Seek(0)",
+      "Read(1000)",
+      "Relayout()",
+  };
+  EXPECT_EQ(host_.Timeline(), expected);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(s_.AccessMode, amReadWrite);
+  EXPECT_EQ(s_.FileLength, 1000);
+  EXPECT_EQ(s_.TopOffset, 0);
+  EXPECT_EQ(s_.PageLength, 1000);
+  EXPECT_EQ(s_.ScrollShift, 4);
+  EXPECT_FALSE(s_.Modified);
+  EXPECT_EQ(Page(), CountingBytes(0, 1000));
+  EXPECT_TRUE(host_.SaveBufferEnabled);
+  EXPECT_TRUE(host_.Notices.empty());
+}
+
+TEST_F(ViewerTest, OpensReadOnlyWhenWritingIsRefused) {
+  const std::string path = dir_.WriteCounting("data.bin", 1000);
+  files_.FailNth(TFileOp::OpenReadWrite, 1, std::make_error_code(std::errc::permission_denied));
+  viewer_.OpenDataFile(path);
+
+  // The refused attempt is silent, and Save Buffer is never enabled.
+  const Lines expected = {
+      "SetAppTitle(QUIB)",
+      "SetWindowCaption(QUIB)",
+      "OpenReadWrite(" + path + ")",
+      "OpenReadOnly(" + path + ")",
+      "Size",
+      "SetScrollMax(63)",
+      "SetAppTitle(data.bin)",
+      "SetWindowCaption(QUIB [ReadOnly] data.bin 1000 " + dir_.Path() + ")",
+      "SetScrollPosition(0)",
+      "Seek(0)",
+      "Read(1000)",
+      "Relayout()",
+  };
+  EXPECT_EQ(host_.Timeline(), expected);
+  EXPECT_EQ(s_.AccessMode, amReadOnly);
+  EXPECT_FALSE(host_.SaveBufferEnabled);
+  EXPECT_EQ(Page(), CountingBytes(0, 1000));
+}
+
+TEST_F(ViewerTest, AFileWithoutWritePermissionOpensReadOnly) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  TViewer real(host_, messages_);  // the POSIX layer itself
+  real.InitViewerState();
+  const std::string path = dir_.WriteCounting("locked.bin", 1000);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  real.OpenDataFile(path);
+  EXPECT_TRUE(real.State.FileIsOpen);
+  EXPECT_EQ(real.State.AccessMode, amReadOnly);
+  EXPECT_EQ(host_.WindowCaption, "QUIB [ReadOnly] locked.bin 1000 " + dir_.Path());
+  EXPECT_FALSE(host_.SaveBufferEnabled);
+  real.ReleaseViewerState();
+}
+
+TEST(FileCaptionTest, NameLengthAndDirectory) {
+  TMessages defaults;
+  InitMessages(defaults);
+  TMessages noMark = defaults;
+  noMark[msgReadOnly] = "";
+  TMessages german = defaults;
+  german[msgReadOnly] = "[Nur lesen]";
+  const struct {
+    std::string fileName;
+    std::int32_t length;
+    TAccessMode mode;
+    const TMessages& messages;
+    std::string caption;
+  } cases[] = {
+      {"/tmp/x/data.bin", 1000, amReadOnly, defaults, "QUIB [ReadOnly] data.bin 1000 /tmp/x"},
+      {"/tmp/x/data.bin", 1000, amReadWrite, defaults, "QUIB data.bin 1000 /tmp/x"},
+      {"data.bin", 1000, amReadWrite, defaults, "QUIB data.bin 1000 "},  // ends with the blank
+      {"/dump.bin", 0, amReadWrite, defaults, "QUIB dump.bin 0 /"},
+      {"/a/b", Int32Max, amReadWrite, defaults, "QUIB b 2147483647 /a"},
+      {"/a/b", 5, amReadOnly, noMark, "QUIB  b 5 /a"},  // an empty mark leaves two blanks
+      {"/a/b", 5, amReadOnly, german, "QUIB [Nur lesen] b 5 /a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caption);
+    EXPECT_EQ(FileCaption(c.fileName, c.length, c.mode, c.messages), c.caption);
+  }
+}
+
+TEST_F(ViewerTest, ANameWithoutSlashGivesAnEmptyDirectoryPart) {
+  dir_.WriteCounting("data.bin", 1000);
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  viewer_.OpenDataFile("data.bin");
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(host_.AppTitle, "data.bin");
+  EXPECT_EQ(host_.WindowCaption, "QUIB data.bin 1000 ");
+}
+
+TEST_F(ViewerTest, LoadPageAlignsAndClampsTheTopOffset) {
+  const struct {
+    std::int64_t fileLength;
+    std::int32_t requested;
+    std::int32_t top;
+    std::int32_t pageLength;
+    std::int32_t thumb;
+  } cases[] = {
+      {1000, 0, 0, 1000, 0},          {1000, 5, 0, 1000, 0},
+      {1000, -7, 0, 1000, 0},         {1000, -1, 0, 1000, 0},
+      {1000, Int32Min, 0, 1000, 0},   {1000, 16, 16, 984, 1},
+      {1000, 991, 976, 24, 61},       {1000, 999, 992, 8, 62},
+      {1000, 1000, 992, 8, 62},       {1000, 200000, 992, 8, 62},
+      {1000, Int32Max, 992, 8, 62},   {10000, 0, 0, 4096, 0},
+      {10000, 4095, 4080, 4096, 255}, {10000, 5904, 5904, 4096, 369},
+      {10000, 5920, 5920, 4080, 370}, {10000, 9990, 9984, 16, 624},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.fileLength) + " at " + std::to_string(c.requested));
+    OpenCounting(c.fileLength);
+    s_.Modified = true;  // LoadPage leaves pending edits to its caller
+    LoadAt(c.requested);
+    EXPECT_EQ(s_.TopOffset, c.top);
+    EXPECT_EQ(s_.PageLength, c.pageLength);
+    EXPECT_EQ(host_.Calls, Lines{"SetScrollPosition(" + std::to_string(c.thumb) + ")"});
+    EXPECT_EQ(host_.ScrollPosition, c.thumb);
+    EXPECT_EQ(files_.Log, (Lines{"Seek(" + std::to_string(c.top) + ")",
+                                 "Read(" + std::to_string(c.pageLength) + ")"}));
+    EXPECT_EQ(Page(), CountingBytes(c.top, c.pageLength));
+    EXPECT_TRUE(s_.Modified);
+  }
+}
+
+TEST_F(ViewerTest, LoadPageReadsAgainAtAnUnchangedOffset) {
+  OpenCounting(10000);
+  LoadAt(4096);
+  Edit(0, static_cast<std::uint8_t>(~CountingByte(4096)));
+  ClearLogs();
+  viewer_.LoadPage();
+  EXPECT_EQ(files_.Log, (Lines{"Seek(4096)", "Read(4096)"}));
+  EXPECT_EQ(Page(), CountingBytes(4096, 4096));
+}
+
+TEST_F(ViewerTest, LoadPageWithoutAFileDoesNothing) {
+  s_.TopOffset = 123;
+  viewer_.LoadPage();
+  EXPECT_EQ(s_.TopOffset, 123);
+  EXPECT_TRUE(host_.Calls.empty());
+  EXPECT_TRUE(files_.Log.empty());
+}
+
+TEST_F(ViewerTest, ScrollShiftAndRangeByFileLength) {
+  const struct {
+    std::int64_t length;
+    std::int32_t shift;
+    std::int32_t max;
+  } cases[] = {
+      {0, 4, 1},
+      {15, 4, 1},
+      {16, 4, 2},
+      {1000, 4, 63},
+      {524271, 4, 32767},
+      {524272, 5, 16384},  // 16 * 32767
+      {524287, 5, 16384},
+      {1048543, 5, 32767},
+      {1048544, 6, 16384},
+      {std::int64_t{1} << 24, 10, 16385},
+      {Int32Max, 17, 16384},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_EQ(ScrollShiftFor(static_cast<std::int32_t>(c.length)), c.shift);
+    OpenFresh(Sparse("sparse.bin", c.length));
+    EXPECT_EQ(s_.ScrollShift, c.shift);
+    EXPECT_EQ(host_.ScrollMax, c.max);
+  }
+}
+
+TEST(ScrollShiftTest, SmallestShiftThatKeepsEveryPositionBelow32768) {
+  std::vector<std::int64_t> lengths;
+  for (int bit = 0; bit < 31; ++bit) {
+    for (const std::int64_t delta : {-1, 0, 1}) lengths.push_back((std::int64_t{1} << bit) + delta);
+    lengths.push_back((std::int64_t{16 * 32767} << bit) - 1);
+    lengths.push_back(std::int64_t{16 * 32767} << bit);
+  }
+  for (const std::int64_t length : lengths) {
+    if (length < 0 || length > Int32Max) continue;
+    SCOPED_TRACE(length);
+    const std::int32_t shift = ScrollShiftFor(static_cast<std::int32_t>(length));
+    ASSERT_GE(shift, 4);
+    EXPECT_LT(length >> shift, 32767);
+    if (shift > 4) {
+      EXPECT_GE(length >> (shift - 1), 32767);
+    }
+  }
+}
+
+TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
+  const struct {
+    const char* what;
+    bool modified;
+    std::deque<bool> answers;
+    bool written;
+  } cases[] = {
+      {"No", true, {false}, false},
+      {"Yes", true, {true}, true},
+      {"closed without a choice", true, {}, true},
+      {"Yes, nothing edited", false, {true}, true},  // the caller decides whether to ask
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = OpenCounting(10000);
+    LoadAt(4080);
+    ClearLogs();
+    Bytes expected = CountingBytes(0, 10000);
+    if (c.modified) {
+      Edit(0, 0xAA);
+      Edit(4095, 0xBB);
+      if (c.written) {
+        expected[4080] = 0xAA;
+        expected[4080 + 4095] = 0xBB;
+      }
+    }
+    host_.YesNoAnswers = c.answers;
+    viewer_.ConfirmWriteBack();
+
+    EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(s_.TopOffset, 4080);
+    EXPECT_EQ(files_.Log, c.written ? (Lines{"Seek(4080)", "Write(4096)"}) : Lines{});
+    EXPECT_EQ(ReadAll(path), expected);
+    if (c.modified && !c.written) {
+      // The dropped edits stay in the page until the next load reads the file again.
+      EXPECT_EQ(s_.PageBuffer[0], 0xAA);
+      viewer_.LoadPage();
+      EXPECT_EQ(Page(), CountingBytes(4080, 4096));
+    }
+  }
+}
+
+TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
+  for (const bool modified : {true, false}) {
+    SCOPED_TRACE(modified ? "edited" : "nothing edited");
+    const std::string path = OpenCounting(1000);
+    LoadAt(992);
+    ClearLogs();
+    Bytes expected = CountingBytes(0, 1000);
+    if (modified) {
+      Edit(7, 0x5A);
+      expected[999] = 0x5A;
+    }
+    viewer_.WritePage();
+    EXPECT_TRUE(host_.Calls.empty());
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(files_.Log, (Lines{"Seek(992)", "Write(8)"}));
+    EXPECT_EQ(ReadAll(path), expected);
+  }
+}
+
+// Without a file, for a read-only file and for an empty page, the edits never reach the disk:
+// ConfirmWriteBack drops them without a question, WritePage does nothing at all.
+TEST_F(ViewerTest, EditsThatCannotBeWrittenBack) {
+  enum Situation { NoFile, ReadOnly, EmptyFile };
+  const struct {
+    const char* what;
+    Situation situation;
+  } cases[] = {{"no file", NoFile}, {"read-only", ReadOnly}, {"empty file", EmptyFile}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer_.InitViewerState();
+    std::string path;
+    if (c.situation == ReadOnly) {
+      files_.FailNth(TFileOp::OpenReadWrite, 1, std::make_error_code(std::errc::permission_denied));
+      path = OpenCounting(1000);
+    } else if (c.situation == EmptyFile) {
+      path = OpenCounting(0, "empty.bin");
+    }
+    const Bytes before = path.empty() ? Bytes{} : ReadAll(path);
+    ClearLogs();
+    Edit(0, 0xAA);
+
+    viewer_.WritePage();
+    EXPECT_TRUE(s_.Modified);
+    viewer_.ConfirmWriteBack();
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(s_.PageBuffer[0], 0xAA);  // still shown until the next load
+    viewer_.WritePage();
+
+    EXPECT_TRUE(host_.Calls.empty());
+    EXPECT_FALSE(Transferred());
+    if (!path.empty()) {
+      EXPECT_EQ(ReadAll(path), before);
+    }
+  }
+}
+
+TEST_F(ViewerTest, ReopeningTheOpenFileAsksClosesAndStartsAtZero) {
+  const std::string path = OpenCounting(10000);
+  LoadAt(4080);
+  Edit(0, 0xAA);
+  ClearLogs();
+  host_.YesNoAnswers = {false};
+  viewer_.OpenDataFile(path);
+
+  const Lines expected = {
+      "SetAppTitle(QUIB)",
+      "SetWindowCaption(QUIB)",
+      "AskYesNo(Save Buffer?)",
+      "Close",
+      "EnableSaveBuffer(false)",
+      "OpenReadWrite(" + path + ")",
+      "EnableSaveBuffer(true)",
+      "Size",
+      "SetScrollMax(626)",
+      "SetAppTitle(data.bin)",
+      "SetWindowCaption(QUIB data.bin 10000 " + dir_.Path() + ")",
+      "SetScrollPosition(0)",
+      "Seek(0)",
+      "Read(4096)",
+      "Relayout()",
+  };
+  EXPECT_EQ(host_.Timeline(), expected);
+  EXPECT_EQ(s_.TopOffset, 0);
+  EXPECT_EQ(s_.PageLength, 4096);
+  EXPECT_FALSE(s_.Modified);
+  EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
+}
+
+TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
+  const std::string path = OpenCounting(1000);
+  Edit(2, 0xAA);
+  const std::string missing = dir_.File("missing.bin");
+  viewer_.OpenDataFile(missing);
+
+  // The question for the old page first, then the close, then the notice.
+  const Lines expected = {
+      "SetAppTitle(QUIB)",
+      "SetWindowCaption(QUIB)",
+      "AskYesNo(Save Buffer?)",
+      "Seek(0)",
+      "Write(1000)",
+      "Close",
+      "EnableSaveBuffer(false)",
+      "OpenReadWrite(" + missing + ")",
+      "OpenReadOnly(" + missing + ")",
+      "ShowNotice(File Not Found)",
+  };
+  EXPECT_EQ(host_.Timeline(), expected);
+  EXPECT_FALSE(s_.FileIsOpen);
+  EXPECT_EQ(s_.DataFile, nullptr);
+  EXPECT_EQ(host_.AppTitle, "QUIB");
+  EXPECT_EQ(host_.WindowCaption, "QUIB");
+  EXPECT_FALSE(host_.SaveBufferEnabled);
+  EXPECT_EQ(ReadAll(path)[2], 0xAA);
+}
+
+TEST_F(ViewerTest, UnopenableNamesShowTheNoticeAndLeaveNoFile) {
+  messages_[msgFileNotFound] = "Datei fehlt";
+  const struct {
+    const char* what;
+    std::string name;
+    bool reachesTheFileLayer;
+  } cases[] = {
+      {"missing", dir_.File("missing.bin"), true},
+      {"directory", dir_.Path(), true},
+      {"in a missing directory", dir_.File("nowhere/x.bin"), true},
+      {"empty", "", false},
+      {"longer than 4095 bytes", "/" + std::string(4095, 'n'), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearLogs();
+    viewer_.OpenDataFile(c.name);
+    EXPECT_EQ(host_.Calls,
+              (Lines{"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "ShowNotice(Datei fehlt)"}));
+    EXPECT_FALSE(s_.FileIsOpen);
+    EXPECT_EQ(s_.DataFile, nullptr);
+    EXPECT_EQ(!files_.Log.empty(), c.reachesTheFileLayer);
+    EXPECT_FALSE(Transferred());
+  }
+}
+
+TEST_F(ViewerTest, EveryOpenFailureIsTheNoticeNotAnError) {
+  const std::string path = dir_.WriteCounting("data.bin", 100);
+  for (const int code : {ENOENT, EACCES, EBUSY, EMFILE, ETXTBSY, EIO}) {
+    SCOPED_TRACE(code);
+    FaultyFileSystem refusing;
+    refusing.FailAlways(TFileOp::OpenReadWrite, std::error_code(code, std::system_category()));
+    refusing.FailAlways(TFileOp::OpenReadOnly, std::error_code(code, std::system_category()));
+    test::RecordingViewerHost host;
+    TViewer viewer(host, messages_, refusing);
+    viewer.InitViewerState();
+    EXPECT_NO_THROW(viewer.OpenDataFile(path));
+    EXPECT_FALSE(viewer.State.FileIsOpen);
+    EXPECT_EQ(host.Notices, Lines{"File Not Found"});
+  }
+}
+
+TEST_F(ViewerTest, ANameOf4095BytesIsStillOpened) {
+  std::string relative;
+  while (dir_.Path().size() + 1 + relative.size() + 255 < MaxFileNameLength) {
+    relative += std::string(200, 'd') + "/";
+    std::filesystem::create_directory(dir_.File(relative));
+  }
+  relative += std::string(MaxFileNameLength - dir_.Path().size() - 1 - relative.size(), 'n');
+  const std::string path = dir_.WriteCounting(relative, 100);
+  ASSERT_EQ(path.size(), 4095u);
+  viewer_.OpenDataFile(path);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(s_.FileLength, 100);
+}
+
+TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
+  const std::string path = dir_.Write("empty.bin", "");
+  viewer_.OpenDataFile(path);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(s_.AccessMode, amReadWrite);
+  EXPECT_EQ(s_.FileLength, 0);
+  EXPECT_EQ(s_.TopOffset, 0);
+  EXPECT_EQ(s_.PageLength, 0);
+  EXPECT_EQ(host_.ScrollMax, 1);
+  EXPECT_EQ(host_.AppTitle, "empty.bin");
+  EXPECT_EQ(host_.WindowCaption, "QUIB empty.bin 0 " + dir_.Path());
+  EXPECT_EQ(host_.CallsNamed("Relayout"), Lines{""});
+
+  for (const std::int32_t offset : {0, 100, -5, Int32Max, Int32Min}) {
+    SCOPED_TRACE(offset);
+    LoadAt(offset);
+    EXPECT_EQ(s_.TopOffset, 0);
+    EXPECT_EQ(s_.PageLength, 0);
+  }
+  Edit(0, 0xAA);
+  viewer_.ConfirmWriteBack();
+  Edit(0, 0xAA);
+  viewer_.WritePage();
+  EXPECT_TRUE(host_.CallsNamed("AskYesNo").empty());
+  EXPECT_FALSE(Transferred());
+  EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST_F(ViewerTest, FilesOf2GiBOrMoreAreRefusedUnread) {
+  for (const std::int64_t length : {std::int64_t{1} << 31, (std::int64_t{1} << 31) + 16,
+                                    std::int64_t{1} << 32, (std::int64_t{1} << 32) + 1000}) {
+    SCOPED_TRACE(length);
+    ClearLogs();
+    const int closesBefore = files_.Count(TFileOp::Close);
+    viewer_.OpenDataFile(Sparse("huge.bin", length));
+    EXPECT_EQ(host_.Notices, Lines{"File Not Found"});
+    EXPECT_FALSE(s_.FileIsOpen);
+    EXPECT_EQ(s_.DataFile, nullptr);
+    EXPECT_EQ(host_.AppTitle, "QUIB");
+    EXPECT_EQ(host_.WindowCaption, "QUIB");
+    EXPECT_FALSE(host_.SaveBufferEnabled);
+    EXPECT_TRUE(host_.CallsNamed("SetScrollMax").empty());
+    EXPECT_TRUE(host_.CallsNamed("Relayout").empty());
+    EXPECT_FALSE(Transferred());
+    EXPECT_EQ(files_.Count(TFileOp::Close), closesBefore + 1);  // not left open
+  }
+}
+
+TEST_F(ViewerTest, AFileOf2GiBMinusOneOpensAndItsLastLineLoads) {
+  const std::string path = Sparse("big.bin", Int32Max);
+  viewer_.OpenDataFile(path);
+  ASSERT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(s_.FileLength, Int32Max);
+  EXPECT_EQ(s_.ScrollShift, 17);
+  EXPECT_EQ(host_.ScrollMax, 16384);
+  EXPECT_EQ(host_.WindowCaption, "QUIB big.bin 2147483647 " + dir_.Path());
+
+  ClearLogs();
+  LoadAt(Int32Max);
+  EXPECT_EQ(s_.TopOffset, 2147483632);
+  EXPECT_EQ(s_.PageLength, 15);
+  EXPECT_EQ(host_.ScrollPosition, 16383);
+  EXPECT_EQ(files_.Log, (Lines{"Seek(2147483632)", "Read(15)"}));
+  EXPECT_EQ(Page(), Bytes(15, 0));
+
+  Edit(14, 0x42);
+  viewer_.WritePage();
+  EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(Int32Max));
+  viewer_.LoadPage();
+  EXPECT_EQ(s_.PageBuffer[14], 0x42);
+}
+
+TEST_F(ViewerTest, SaveBufferFollowsTheAccessModeOfTheNewFile) {
+  const struct {
+    bool firstReadWrite;
+    bool secondReadWrite;
+    Lines enableCalls;
+  } cases[] = {
+      {true, true, {"false", "true"}},
+      {true, false, {"false"}},
+      {false, true, {"false", "true"}},
+      {false, false, {"false"}},
+  };
+  const auto refuse = std::make_error_code(std::errc::permission_denied);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.firstReadWrite ? "rw" : "ro") + " then " +
+                 (c.secondReadWrite ? "rw" : "ro"));
+    viewer_.InitViewerState();
+    if (!c.firstReadWrite) files_.FailNth(TFileOp::OpenReadWrite, 1, refuse);
+    OpenCounting(100, "first.bin");
+    const std::string second = dir_.WriteCounting("second.bin", 100);
+    if (!c.secondReadWrite) files_.FailNth(TFileOp::OpenReadWrite, 1, refuse);
+    viewer_.OpenDataFile(second);
+    EXPECT_EQ(host_.CallsNamed("EnableSaveBuffer"), c.enableCalls);
+    EXPECT_EQ(host_.SaveBufferEnabled, c.secondReadWrite);
+    EXPECT_EQ(s_.AccessMode, c.secondReadWrite ? amReadWrite : amReadOnly);
+  }
+}
+
+TEST_F(ViewerTest, ReleaseClosesWithoutAQuestionAndReleasesTheBuffers) {
+  const std::string path = OpenCounting(1000);
+  Edit(0, 0xAA);
+  viewer_.ReleaseViewerState();
+  EXPECT_TRUE(host_.Calls.empty());
+  EXPECT_EQ(files_.Log, Lines{"Close"});
+  EXPECT_EQ(ReadAll(path), CountingBytes(0, 1000));  // the pending edit is dropped
+  EXPECT_FALSE(s_.FileIsOpen);
+  EXPECT_EQ(s_.DataFile, nullptr);
+  EXPECT_EQ(s_.PageBuffer, nullptr);
+  EXPECT_EQ(s_.PatternBuffer, nullptr);
+}
+
+TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
+  viewer_.ReleaseViewerState();
+  EXPECT_TRUE(host_.Calls.empty());
+  EXPECT_TRUE(files_.Log.empty());
+  EXPECT_EQ(s_.PageBuffer, nullptr);
+  EXPECT_EQ(s_.PatternBuffer, nullptr);
+}
+
+// Failure handling: what each failing step leaves changed, and what not.
+
+TEST_F(ViewerTest, FailedWriteBackLeavesModifiedClearAndTheViewUnmoved) {
+  const struct {
+    TFileOp op;
+    std::error_code code;
+  } cases[] = {
+      {TFileOp::Seek, Eio},
+      {TFileOp::Write, Eio},
+      {TFileOp::Write, std::error_code(ENOSPC, std::system_category())},
+      {TFileOp::Write, MakeErrorCode(TFileLayerError::DiskFull)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(test::FileOpName(c.op)) + " " + c.code.message());
+    const std::string path = OpenCounting(10000);
+    LoadAt(4080);
+    Edit(1, 0xAA);
+    files_.FailNth(c.op, 1, c.code);
+    const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
+    EXPECT_EQ(error.code(), c.code);
+    EXPECT_FALSE(s_.Modified);  // the edits are not offered again
+    EXPECT_EQ(s_.TopOffset, 4080);
+    EXPECT_EQ(s_.PageLength, 4096);
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
+  }
+}
+
+TEST_F(ViewerTest, FailedWritePageLeavesModifiedSet) {
+  for (const TFileOp op : {TFileOp::Seek, TFileOp::Write}) {
+    SCOPED_TRACE(test::FileOpName(op));
+    const std::string path = OpenCounting(10000);
+    LoadAt(4080);
+    Edit(1, 0xAA);
+    files_.FailNth(op, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] { viewer_.WritePage(); }).Code(), EIO);
+    EXPECT_TRUE(s_.Modified);
+    EXPECT_EQ(s_.TopOffset, 4080);
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
+  }
+}
+
+TEST_F(ViewerTest, FailureWithThePreviousFileLeavesItOpen) {
+  const struct {
+    const char* what;
+    TFileOp op;
+    bool modified;
+    Lines hostCalls;
+  } cases[] = {
+      {"write-back",
+       TFileOp::Write,
+       true,
+       {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "AskYesNo(Save Buffer?)"}},
+      {"close", TFileOp::Close, false, {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)"}},
+      {"close after write-back",
+       TFileOp::Close,
+       true,
+       {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "AskYesNo(Save Buffer?)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenCounting(1000);
+    const TDataFile* previous = s_.DataFile.get();
+    if (c.modified) Edit(0, 0xAA);
+    const std::string other = dir_.WriteCounting("other.bin", 100);
+    files_.FailNth(c.op, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] { viewer_.OpenDataFile(other); }).Code(), EIO);
+
+    EXPECT_EQ(host_.Calls, c.hostCalls);
+    EXPECT_EQ(host_.AppTitle, "QUIB");
+    EXPECT_EQ(host_.WindowCaption, "QUIB");
+    EXPECT_TRUE(host_.SaveBufferEnabled);  // never disabled: the old file is still open
+    EXPECT_TRUE(s_.FileIsOpen);
+    EXPECT_EQ(s_.DataFile.get(), previous);
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(s_.FileLength, 1000);
+    EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
+  }
+}
+
+TEST_F(ViewerTest, FailureAfterTheNewFileOpenedLeavesItOpenWithAnEmptyPage) {
+  const struct {
+    TFileOp op;
+    std::int32_t fileLength;
+    std::string appTitle;
+  } cases[] = {
+      {TFileOp::Size, 0, "QUIB"},
+      {TFileOp::Seek, 1000, "new.bin"},
+      {TFileOp::Read, 1000, "new.bin"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(test::FileOpName(c.op));
+    OpenCounting(10000, "old.bin");
+    LoadAt(4080);
+    const std::string path = dir_.WriteCounting("new.bin", 1000);
+    files_.FailNth(c.op, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] { viewer_.OpenDataFile(path); }).Code(), EIO);
+
+    EXPECT_TRUE(s_.FileIsOpen);
+    EXPECT_EQ(s_.AccessMode, amReadWrite);
+    EXPECT_TRUE(host_.SaveBufferEnabled);
+    EXPECT_EQ(host_.AppTitle, c.appTitle);
+    EXPECT_EQ(s_.FileLength, c.fileLength);
+    EXPECT_EQ(s_.TopOffset, 0);
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_TRUE(host_.CallsNamed("Relayout").empty());
+    // Nothing of the old file's page may reach the new file.
+    EXPECT_EQ(s_.PageLength, 0);
+    viewer_.WritePage();
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 1000));
+  }
+}
+
+TEST_F(ViewerTest, FailedPageReadHasAlreadyMovedTheViewAndLeavesNoPage) {
+  for (const TFileOp op : {TFileOp::Seek, TFileOp::Read}) {
+    SCOPED_TRACE(test::FileOpName(op));
+    const std::string path = OpenCounting(10000);
+    files_.FailNth(op, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] { LoadAt(4095); }).Code(), EIO);
+    EXPECT_EQ(s_.TopOffset, 4080);
+    EXPECT_EQ(host_.ScrollPosition, 255);
+    EXPECT_EQ(s_.PageLength, 0);  // the buffer mixes two pages: never written back
+    viewer_.WritePage();
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
+    // The next load works again.
+    viewer_.LoadPage();
+    EXPECT_EQ(Page(), CountingBytes(4080, 4096));
+  }
+}
+
+TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
+  const std::string path = OpenCounting(10000);
+  std::filesystem::resize_file(path, 5000);
+  const IoError error = IoErrorOf([&] { LoadAt(4096); });
+  EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::ReadBeyondEnd));
+  EXPECT_EQ(s_.FileLength, 10000);  // taken once, at open
+  EXPECT_EQ(s_.TopOffset, 4096);
+  EXPECT_EQ(s_.PageLength, 0);
+  viewer_.WritePage();
+  EXPECT_EQ(std::filesystem::file_size(path), 5000u);  // never grown back with stale bytes
+  LoadAt(0);
+  EXPECT_EQ(Page(), CountingBytes(0, 4096));
+}
+
+TEST_F(ViewerTest, AFileThatGrewShowsOnlyItsFirstLength) {
+  const std::string path = OpenCounting(10000);
+  std::filesystem::resize_file(path, 20000);
+  LoadAt(15000);
+  EXPECT_EQ(s_.TopOffset, 9984);
+  EXPECT_EQ(s_.PageLength, 16);
+}
+
+TEST_F(ViewerTest, FailedCloseOnReleaseKeepsTheBuffers) {
+  OpenCounting(1000);
+  files_.FailNth(TFileOp::Close, 1, Eio);
+  EXPECT_EQ(IoErrorOf([&] { viewer_.ReleaseViewerState(); }).Code(), EIO);
+  EXPECT_NE(s_.PageBuffer, nullptr);
+  EXPECT_NE(s_.PatternBuffer, nullptr);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_TRUE(host_.Calls.empty());
+}
+
+}  // namespace
+}  // namespace quib
