@@ -7,7 +7,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "core/conversions.h"
 
@@ -70,12 +69,24 @@ class MemorySource : public ByteSource {
   std::string_view bytes_;
 };
 
+// The first CR or 1A in [begin, end), or end. memchr keeps lines of megabytes quick.
+const std::uint8_t* FindLineStop(const std::uint8_t* begin, const std::uint8_t* end) {
+  const auto size = static_cast<std::size_t>(end - begin);
+  const auto* cr = static_cast<const std::uint8_t*>(std::memchr(begin, CarriageReturn, size));
+  const std::uint8_t* limit = cr != nullptr ? cr : end;
+  const auto* eot = static_cast<const std::uint8_t*>(
+      std::memchr(begin, EndOfText, static_cast<std::size_t>(limit - begin)));
+  return eot != nullptr ? eot : limit;
+}
+
 // Splits the source into lines: a CR ends a line and takes an LF directly behind it along, an
 // LF elsewhere is text, a 1A ends the text. Lines after the end read empty.
 class LineReader {
  public:
   LineReader(ByteSource& source, std::size_t chunkSize)
-      : source_(source), buffer_(std::max<std::size_t>(chunkSize, 1)) {}
+      : source_(source),
+        size_(std::max<std::size_t>(chunkSize, 1)),
+        buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(size_)) {}
 
   // The next line, at most MaxLanguageLineLength bytes of it. Throws IoError from the source.
   std::string ReadLine() {
@@ -90,13 +101,12 @@ class LineReader {
           continue;
         }
       }
-      const std::uint8_t* begin = buffer_.data() + next_;
-      const std::uint8_t* end = buffer_.data() + end_;
-      const std::uint8_t* stop = std::find_if(
-          begin, end, [](std::uint8_t b) { return b == CarriageReturn || b == EndOfText; });
+      const std::uint8_t* begin = buffer_.get() + next_;
+      const std::uint8_t* end = buffer_.get() + end_;
+      const std::uint8_t* stop = FindLineStop(begin, end);
       const auto length = static_cast<std::size_t>(stop - begin);
       const std::size_t kept = std::min(length, MaxLanguageLineLength - line.size());
-      line.append(reinterpret_cast<const char*>(begin), kept);
+      if (kept > 0) line.append(reinterpret_cast<const char*>(begin), kept);
       next_ += length;
       if (stop == end) continue;
       ++next_;
@@ -114,12 +124,13 @@ class LineReader {
  private:
   bool Refill() {
     next_ = 0;
-    end_ = source_.Read(buffer_.data(), buffer_.size());
+    end_ = source_.Read(buffer_.get(), size_);
     return end_ > 0;
   }
 
   ByteSource& source_;
-  std::vector<std::uint8_t> buffer_;
+  std::size_t size_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t next_ = 0;
   std::size_t end_ = 0;
   bool ended_ = false;
