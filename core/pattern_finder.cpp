@@ -5,7 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace quib {
@@ -133,24 +133,72 @@ Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
   return i;
 }
 
-// Looks for the pattern by its first and last bytes, 16 start positions a step, and verifies
+// Bit b: the byte at p + b equals `first` and the one at p + b + m - 1 equals `last`; 16 bits.
+std::uint64_t Candidates16(const std::uint8_t* p, Index m, std::uint8_t first, std::uint8_t last) {
+  const __m128i both =
+      _mm_and_si128(_mm_cmpeq_epi8(Load16(p), _mm_set1_epi8(static_cast<char>(first))),
+                    _mm_cmpeq_epi8(Load16(p + m - 1), _mm_set1_epi8(static_cast<char>(last))));
+  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both)));
+}
+
+// The candidates of 64 consecutive starts (as Candidates16), 16 at a time. Only integers pass
+// in and out, so the same finder can be compiled for either width.
+struct TSse2Rounds {
+  static std::uint64_t Candidates64(const std::uint8_t* p, Index m, std::uint8_t first,
+                                    std::uint8_t last) {
+    const __m128i f = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i l = _mm_set1_epi8(static_cast<char>(last));
+    const std::uint8_t* q = p + m - 1;
+    const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(Load16(p), f), _mm_cmpeq_epi8(Load16(q), l));
+    const __m128i b =
+        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 16), f), _mm_cmpeq_epi8(Load16(q + 16), l));
+    const __m128i c =
+        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 32), f), _mm_cmpeq_epi8(Load16(q + 32), l));
+    const __m128i d =
+        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 48), f), _mm_cmpeq_epi8(Load16(q + 48), l));
+    // One test for the common case of no candidate at all.
+    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
+    const auto bits = [](__m128i v) {
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
+    };
+    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+  }
+};
+
+// The same, 32 at a time; only called where the processor has AVX2.
+struct TAvx2Rounds {
+  [[gnu::target("avx2")]] static __m256i Load32(const std::uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  }
+
+  [[gnu::target("avx2")]] static std::uint64_t Candidates64(const std::uint8_t* p, Index m,
+                                                            std::uint8_t first, std::uint8_t last) {
+    const __m256i f = _mm256_set1_epi8(static_cast<char>(first));
+    const __m256i l = _mm256_set1_epi8(static_cast<char>(last));
+    const std::uint8_t* q = p + m - 1;
+    const __m256i a =
+        _mm256_and_si256(_mm256_cmpeq_epi8(Load32(p), f), _mm256_cmpeq_epi8(Load32(q), l));
+    const __m256i b = _mm256_and_si256(_mm256_cmpeq_epi8(Load32(p + 32), f),
+                                       _mm256_cmpeq_epi8(Load32(q + 32), l));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(b))) << 32;
+  }
+};
+
+// Looks for the pattern by its first and last bytes, 64 start positions a round, and verifies
 // each candidate. Repetitive data makes candidates dense and verification quadratic, so the
 // verification work is weighed against the bytes passed and, once it outgrows them, two-way
 // matching takes over for the rest of the data.
 class TFilterFinder {
  public:
-  TFilterFinder(const std::uint8_t* x, Index m)
-      : x_(x),
-        m_(m),
-        first_(_mm_set1_epi8(static_cast<char>(x[0]))),
-        last_(_mm_set1_epi8(static_cast<char>(x[m - 1]))) {}
+  TFilterFinder(const std::uint8_t* x, Index m) : x_(x), m_(m), first_(x[0]), last_(x[m - 1]) {}
 
+  template <class Rounds>
   Index Find(const std::uint8_t* y, Index n) {
     const Index starts = n - m_ + 1;
     Index i = 0;
     for (; i + 64 <= starts; i += 64) {
-      const std::uint64_t mask = Candidates(y + i) | Candidates(y + i + 16) << 16 |
-                                 Candidates(y + i + 32) << 32 | Candidates(y + i + 48) << 48;
+      const std::uint64_t mask = Rounds::Candidates64(y + i, m_, first_, last_);
       if (mask != 0) {
         const Index found = Verify(y, i, mask);
         if (found >= 0) return found;
@@ -158,18 +206,16 @@ class TFilterFinder {
       }
     }
     for (; i + 16 <= starts; i += 16) {
-      const Index found = Verify(y, i, Candidates(y + i));
+      const Index found = Verify(y, i, Candidates16(y + i, m_, first_, last_));
       if (found >= 0) return found;
     }
     const Index rest = starts - i;  // 0 to 15 starts left
     if (rest > 0 && starts >= 16) {
       // The last 16 starts, of which the first 16 - rest were examined already.
-      return Verify(y, i, Candidates(y + starts - 16) >> (16 - rest));
+      return Verify(y, i, Candidates16(y + starts - 16, m_, first_, last_) >> (16 - rest));
     }
     for (; i < starts; ++i) {
-      if (y[i] == x_[0] && y[i + m_ - 1] == x_[m_ - 1]) {
-        if (Verify(y, i, 1) >= 0) return i;
-      }
+      if (y[i] == first_ && y[i + m_ - 1] == last_ && Verify(y, i, 1) >= 0) return i;
     }
     return -1;
   }
@@ -179,13 +225,6 @@ class TFilterFinder {
   static constexpr Index WorkAllowance = 16384;
   // What a verification costs beyond the bytes it compares, in bytes of scanning.
   static constexpr Index CandidateCost = 32;
-
-  // Bit b: the first byte matches at p + b and the last byte at p + b + m - 1.
-  std::uint64_t Candidates(const std::uint8_t* p) const {
-    const __m128i both =
-        _mm_and_si128(_mm_cmpeq_epi8(Load16(p), first_), _mm_cmpeq_epi8(Load16(p + m_ - 1), last_));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both)));
-  }
 
   // The first candidate of the mask (bit b = start base + b) that is a match, or -1.
   Index Verify(const std::uint8_t* y, Index base, std::uint64_t mask) {
@@ -207,10 +246,25 @@ class TFilterFinder {
 
   const std::uint8_t* x_;
   Index m_;
-  __m128i first_;
-  __m128i last_;
+  std::uint8_t first_;
+  std::uint8_t last_;
   Index work_ = 0;
 };
+
+Index FindBySse2(const std::uint8_t* y, Index n, const std::uint8_t* x, Index m) {
+  return TFilterFinder(x, m).Find<TSse2Rounds>(y, n);
+}
+
+// Everything it calls is compiled into it, so all of it may use AVX2.
+[[gnu::target("avx2"), gnu::flatten]] Index FindByAvx2(const std::uint8_t* y, Index n,
+                                                       const std::uint8_t* x, Index m) {
+  return TFilterFinder(x, m).Find<TAvx2Rounds>(y, n);
+}
+
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
 
 #endif
 
@@ -223,12 +277,25 @@ std::int32_t FindPatternPortable(const std::uint8_t* data, std::int32_t length,
   return static_cast<std::int32_t>(TTwoWay(pattern, patternLength).Find(data, length));
 }
 
-std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
-                         std::int32_t patternLength) {
+std::int32_t FindPatternSse2(const std::uint8_t* data, std::int32_t length,
+                             const std::uint8_t* pattern, std::int32_t patternLength) {
 #if defined(__SSE2__)
   if (SearchImpossible(data, length, pattern, patternLength)) return -1;
   if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
-  return static_cast<std::int32_t>(TFilterFinder(pattern, patternLength).Find(data, length));
+  return static_cast<std::int32_t>(FindBySse2(data, length, pattern, patternLength));
+#else
+  return FindPatternPortable(data, length, pattern, patternLength);
+#endif
+}
+
+std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
+                         std::int32_t patternLength) {
+#if defined(__SSE2__)
+  static const bool avx2 = HasAvx2();
+  if (!avx2) return FindPatternSse2(data, length, pattern, patternLength);
+  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
+  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
+  return static_cast<std::int32_t>(FindByAvx2(data, length, pattern, patternLength));
 #else
   return FindPatternPortable(data, length, pattern, patternLength);
 #endif

@@ -257,7 +257,8 @@ TEST_P(FinderTest, LinearOnRepetitiveData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFinders, FinderTest,
-                         ::testing::Values(Finder{"Vectorised", FindPattern},
+                         ::testing::Values(Finder{"Dispatched", FindPattern},
+                                           Finder{"Sse2", FindPatternSse2},
                                            Finder{"Portable", FindPatternPortable}),
                          [](const ::testing::TestParamInfo<Finder>& param) {
                            return std::string(param.param.name);
