@@ -209,61 +209,59 @@ TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
   EXPECT_TRUE(host_.Calls.empty());
 }
 
-TEST_F(ViewerTest, OpensReadWriteAndLoadsTheFirstPage) {
+TEST_F(ViewerTest, OpensReadWriteOrElseReadOnlyAndLoadsTheFirstPage) {
   const std::string path = dir_.WriteCounting("data.bin", 1000);
-  viewer_.OpenDataFile(path);
-
-  const Lines expected = {
-      "SetAppTitle(QUIB)",
-      "SetWindowCaption(QUIB)",
-      "OpenReadWrite(" + path + ")",
-      "EnableSaveBuffer(true)",
-      "Size",
-      "SetScrollMax(63)",
-      "SetAppTitle(data.bin)",
-      "SetWindowCaption(QUIB data.bin 1000 " + dir_.Path() + ")",
-      "SetScrollPosition(0)",
-      "Seek(0)",
-      "Read(1000)",
-      "Relayout()",
+  const struct {
+    const char* what;
+    bool refuseWriting;
+    Lines openCalls;
+    std::string mark;
+    TAccessMode mode;
+  } cases[] = {
+      {"read-write",
+       false,
+       {"OpenReadWrite(" + path + ")", "EnableSaveBuffer(true)"},
+       "",
+       amReadWrite},
+      // The refused attempt is silent, and Save Buffer is never enabled.
+      {"read-only",
+       true,
+       {"OpenReadWrite(" + path + ")", "OpenReadOnly(" + path + ")"},
+       "[ReadOnly] ",
+       amReadOnly},
   };
-  EXPECT_EQ(host_.Timeline(), expected);
-  EXPECT_TRUE(s_.FileIsOpen);
-  EXPECT_EQ(s_.AccessMode, amReadWrite);
-  EXPECT_EQ(s_.FileLength, 1000);
-  EXPECT_EQ(s_.TopOffset, 0);
-  EXPECT_EQ(s_.PageLength, 1000);
-  EXPECT_EQ(s_.ScrollShift, 4);
-  EXPECT_FALSE(s_.Modified);
-  EXPECT_EQ(Page(), CountingBytes(0, 1000));
-  EXPECT_TRUE(host_.SaveBufferEnabled);
-  EXPECT_TRUE(host_.Notices.empty());
-}
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    viewer_.InitViewerState();
+    ClearLogs();
+    host_.SaveBufferEnabled = false;  // as in a new window
+    if (c.refuseWriting)
+      files_.FailNth(TFileOp::OpenReadWrite, 1, std::make_error_code(std::errc::permission_denied));
+    viewer_.OpenDataFile(path);
 
-TEST_F(ViewerTest, OpensReadOnlyWhenWritingIsRefused) {
-  const std::string path = dir_.WriteCounting("data.bin", 1000);
-  files_.FailNth(TFileOp::OpenReadWrite, 1, std::make_error_code(std::errc::permission_denied));
-  viewer_.OpenDataFile(path);
-
-  // The refused attempt is silent, and Save Buffer is never enabled.
-  const Lines expected = {
-      "SetAppTitle(QUIB)",
-      "SetWindowCaption(QUIB)",
-      "OpenReadWrite(" + path + ")",
-      "OpenReadOnly(" + path + ")",
-      "Size",
-      "SetScrollMax(63)",
-      "SetAppTitle(data.bin)",
-      "SetWindowCaption(QUIB [ReadOnly] data.bin 1000 " + dir_.Path() + ")",
-      "SetScrollPosition(0)",
-      "Seek(0)",
-      "Read(1000)",
-      "Relayout()",
-  };
-  EXPECT_EQ(host_.Timeline(), expected);
-  EXPECT_EQ(s_.AccessMode, amReadOnly);
-  EXPECT_FALSE(host_.SaveBufferEnabled);
-  EXPECT_EQ(Page(), CountingBytes(0, 1000));
+    Lines expected = {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)"};
+    expected.insert(expected.end(), c.openCalls.begin(), c.openCalls.end());
+    const Lines rest = {"Size",
+                        "SetScrollMax(63)",
+                        "SetAppTitle(data.bin)",
+                        "SetWindowCaption(QUIB " + c.mark + "data.bin 1000 " + dir_.Path() + ")",
+                        "SetScrollPosition(0)",
+                        "Seek(0)",
+                        "Read(1000)",
+                        "Relayout()"};
+    expected.insert(expected.end(), rest.begin(), rest.end());
+    EXPECT_EQ(host_.Timeline(), expected);
+    EXPECT_TRUE(s_.FileIsOpen);
+    EXPECT_EQ(s_.AccessMode, c.mode);
+    EXPECT_EQ(host_.SaveBufferEnabled, c.mode == amReadWrite);
+    EXPECT_EQ(s_.FileLength, 1000);
+    EXPECT_EQ(s_.TopOffset, 0);
+    EXPECT_EQ(s_.PageLength, 1000);
+    EXPECT_EQ(s_.ScrollShift, 4);
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(Page(), CountingBytes(0, 1000));
+    EXPECT_TRUE(host_.Notices.empty());
+  }
 }
 
 TEST_F(ViewerTest, AFileWithoutWritePermissionOpensReadOnly) {
