@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
@@ -107,7 +108,9 @@ void TMainForm::ApplyWindowFont() {
 }
 
 int TMainForm::LineHeight() const {
-  return LabelX->sizeHint().height();
+  // LabelX carries the window's font. A hidden QLabel keeps its first size hint through font
+  // changes, so measure the font itself: the text area's lines are lineSpacing() apart.
+  return QFontMetrics(LabelX->font()).lineSpacing();
 }
 
 // --- the guard around every handler ---

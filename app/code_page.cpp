@@ -19,8 +19,15 @@ constexpr std::array<char16_t, 32> HighControls = {
     u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u25A1', u'\u017E', u'\u0178',
 };
 
+// Windows-1252's soft hyphen is drawn with no width at all, which would shift the dump's
+// columns; it shows as a plain hyphen of its own, and a typed soft hyphen still reads as 0xAD.
+constexpr unsigned char SoftHyphenByte = 0xAD;
+constexpr char16_t SoftHyphen = u'\u00AD';
+constexpr char16_t ShownSoftHyphen = u'\u2010';
+
 constexpr char16_t CharOf(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0x9F ? HighControls[byte - 0x80u] : char16_t{byte};
+  if (byte >= 0x80 && byte <= 0x9F) return HighControls[byte - 0x80u];
+  return byte == SoftHyphenByte ? ShownSoftHyphen : char16_t{byte};
 }
 
 // The table's characters sorted, each with its byte, for the way back.
@@ -45,6 +52,7 @@ QChar CodePageChar(unsigned char byte) {
 
 unsigned char CodePageByte(char32_t character) {
   if (character > 0xFFFF) return '?';
+  if (character == SoftHyphen) return SoftHyphenByte;
   const auto key = static_cast<char16_t>(character);
   const auto* found = std::lower_bound(
       ReverseTable.begin(), ReverseTable.end(), key,

@@ -1,0 +1,239 @@
+// The real dialogs, driven with key events while they are open.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "app/qt_dialogs.h"
+#include "app/text_dialog.h"
+#include "tests/app/form_fixture.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib::test {
+namespace {
+
+// Calls `act` with the modal dialog as soon as one is open; fails the test if none opens.
+void WhenModal(std::function<void(QWidget*)> act) {
+  auto tries = std::make_shared<int>(0);
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [act = std::move(act), tries, poll] {
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      act(dialog);
+    } else if (++*tries < 500) {
+      QTimer::singleShot(10, *poll);
+    } else {
+      ADD_FAILURE() << "no modal dialog opened";
+    }
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+QLineEdit* FieldOf(QWidget* dialog) {
+  QLineEdit* field = dialog->findChild<QLineEdit*>();
+  EXPECT_NE(field, nullptr);
+  return field;
+}
+
+// --- AskText ---
+
+TEST(TextDialogTest, ShowsCaptionPromptAndTheWhollySelectedText) {
+  TQtDialogs dialogs;
+  std::string text = "12 34";
+  WhenModal([](QWidget* dialog) {
+    EXPECT_EQ(dialog->windowTitle(), "Edit(Hex)");
+    EXPECT_NE(dialog->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(dialog->findChild<QLabel*>()->text(), "00000013");
+    EXPECT_EQ(FieldOf(dialog)->selectedText(), "12 34");
+    QTest::keyClicks(FieldOf(dialog), "AB");  // typing replaces the selection
+    QTest::keyClick(FieldOf(dialog), Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskText("Edit(Hex)", "00000013", text));
+  EXPECT_EQ(text, "AB");
+}
+
+TEST(TextDialogTest, TypingStopsAt255Characters) {
+  TQtDialogs dialogs;
+  std::string text;
+  WhenModal([](QWidget* dialog) {
+    QTest::keyClicks(FieldOf(dialog), QString(300, u'x'));
+    QTest::keyClick(FieldOf(dialog), Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskText("c", "p", text));
+  EXPECT_EQ(text, std::string(TTextDialog::TypingLimit, 'x'));
+}
+
+TEST(TextDialogTest, LongerOfferedTextStaysWholeAndCannotGrow) {
+  TQtDialogs dialogs;
+  const std::string offered(400, 'A');
+  std::string text = offered;
+  WhenModal([](QWidget* dialog) {
+    QLineEdit* field = FieldOf(dialog);
+    QTest::keyClick(field, Qt::Key_End);
+    QTest::keyClicks(field, "zz");  // no room: the field holds more than the limit already
+    EXPECT_EQ(field->text().size(), 400);
+    QTest::keyClick(field, Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskText("c", "p", text));
+  EXPECT_EQ(text, offered);
+}
+
+TEST(TextDialogTest, EscapeCancelsAndLeavesTheText) {
+  TQtDialogs dialogs;
+  std::string text = "keep";
+  WhenModal([](QWidget* dialog) {
+    QTest::keyClicks(FieldOf(dialog), "other");
+    QTest::keyClick(FieldOf(dialog), Qt::Key_Escape);
+  });
+  EXPECT_FALSE(dialogs.AskText("c", "p", text));
+  EXPECT_EQ(text, "keep");
+}
+
+TEST(TextDialogTest, TypedCharactersOutsideTheTableBecomeQuestionMarks) {
+  TQtDialogs dialogs;
+  std::string text;
+  WhenModal([](QWidget* dialog) {
+    FieldOf(dialog)->insert(QStringLiteral(u"€¥日"));
+    QTest::keyClick(FieldOf(dialog), Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialogs.AskText("c", "p", text));
+  EXPECT_EQ(text, "\x80\xA5?");
+}
+
+// --- AskYesNo ---
+
+struct TYesNoCase {
+  const char* name;
+  std::function<void(QWidget*)> answer;
+  bool result;
+};
+
+class YesNoTest : public ::testing::TestWithParam<TYesNoCase> {};
+
+TEST_P(YesNoTest, OnlyNoAnswersFalse) {
+  TQtDialogs dialogs;
+  WhenModal([](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Warning);
+    EXPECT_EQ(box->text(), "Save Buffer?");
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Yes));
+    GetParam().answer(dialog);
+  });
+  EXPECT_EQ(dialogs.AskYesNo("Save Buffer?"), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, YesNoTest,
+    ::testing::Values(
+        TYesNoCase{"Enter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); }, true},
+        TYesNoCase{"Escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
+        TYesNoCase{"KeyY", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Y); }, true},
+        TYesNoCase{"KeyN", [](QWidget* d) { QTest::keyClick(d, Qt::Key_N); }, false},
+        TYesNoCase{"Closed", [](QWidget* d) { d->close(); }, true}),
+    CaseName());
+
+// --- ShowNotice and the error report ---
+
+TEST(NoticeTest, CaptionQuibNoIconOneButton) {
+  TQtDialogs dialogs;
+  bool seen = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "QUIB");
+    EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+    EXPECT_EQ(box->text(), "Help me, please!");
+    EXPECT_EQ(box->buttons().size(), 1);
+    seen = true;
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  dialogs.ShowNotice("Help me, please!");
+  EXPECT_TRUE(seen);
+}
+
+TEST(NoticeTest, ErrorReportIsCriticalWithTheGivenCaption) {
+  TQtDialogs dialogs;
+  bool seen = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* box = qobject_cast<QMessageBox*>(dialog);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "data.bin");
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->text(), "write: No space left on device.");
+    EXPECT_EQ(box->buttons().size(), 1);
+    seen = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  dialogs.ShowError("data.bin", "write: No space left on device.");
+  EXPECT_TRUE(seen);
+}
+
+// --- AskOpenFileName ---
+
+TEST(OpenDialogTest, TypedNameIsChosenAndOfferedAgainNextTime) {
+  TempDir dir;
+  const std::string path = dir.Write("no-extension", std::string("x"));
+  TQtDialogs dialogs;
+  WhenModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->windowTitle(), "Open");
+    EXPECT_EQ(files->nameFilters(), QStringList{"All Files (*.*) (*)"});
+    QLineEdit* name = files->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(path));
+    QTest::keyClick(name, Qt::Key_Return);
+  });
+  std::string chosen;
+  ASSERT_TRUE(dialogs.AskOpenFileName("Open", "All Files (*.*)|*.*", chosen));
+  EXPECT_EQ(chosen, path);
+
+  WhenModal([&](QWidget* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->selectedFiles(), QStringList{QString::fromStdString(path)});
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  std::string again = "unchanged";
+  EXPECT_FALSE(dialogs.AskOpenFileName("Open", "All Files (*.*)|*.*", again));
+  EXPECT_EQ(again, "unchanged");
+}
+
+// --- AskFont ---
+
+TEST(FontDialogTest, StartsWithItsOwnFontThenWithTheOneChosenLast) {
+  TQtDialogs dialogs;
+  WhenModal([](QWidget* dialog) {
+    auto* fonts = qobject_cast<QFontDialog*>(dialog);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->currentFont().pointSize(), 9);
+    QFont larger = fonts->currentFont();
+    larger.setPointSize(14);
+    fonts->setCurrentFont(larger);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  QFont chosen;
+  ASSERT_TRUE(dialogs.AskFont(chosen));
+  EXPECT_EQ(chosen.pointSize(), 14);
+
+  WhenModal([](QWidget* dialog) {
+    auto* fonts = qobject_cast<QFontDialog*>(dialog);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->currentFont().pointSize(), 14);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+  });
+  QFont unchanged(QStringLiteral("Courier"), 12);
+  EXPECT_FALSE(dialogs.AskFont(unchanged));
+  EXPECT_EQ(unchanged.pointSize(), 12);
+}
+
+}  // namespace
+}  // namespace quib::test

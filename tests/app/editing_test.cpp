@@ -1,0 +1,311 @@
+// Jump, Edit(Hex), Edit(String), the click in the dump, Open and Save Buffer.
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "app/code_page.h"
+#include "core/conversions.h"
+#include "tests/app/form_fixture.h"
+#include "tests/support/faulty_file_system.h"
+
+namespace quib::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::vector<std::uint8_t> Counting(std::int64_t length) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = CountingByte(static_cast<std::int64_t>(i));
+  return bytes;
+}
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std::int32_t count) {
+  return BytesToHex(bytes.data() + from, count);
+}
+
+// --- Jump ---
+
+struct TJumpCase {
+  const char* name;
+  const char* typed;
+  std::int32_t top;  // in a file of 2000 bytes
+};
+
+class JumpTest : public FormTest, public ::testing::WithParamInterface<TJumpCase> {};
+
+TEST_P(JumpTest, PutsTheLineOfTheAddressAtTheTop) {
+  Start(dir.WriteCounting("data.bin", 2000));
+  form->ScrollBar->setSliderPosition(0x12);  // view at 0x120
+  dialogs.TextAnswers = {Accept(GetParam().typed)};
+  Key(Qt::Key_J, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Caption, "Jump");
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "Input Address");
+  EXPECT_EQ(dialogs.TextCalls[0].Offered, "00000120");
+  EXPECT_EQ(form->State().TopOffset, GetParam().top);
+  EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), GetParam().top));
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, JumpTest,
+                         ::testing::Values(TJumpCase{"WithinALine", "1F", 0x10},
+                                           TJumpCase{"Unchanged", "00000120", 0x120},
+                                           TJumpCase{"LeadingBlank", " 1F", 0},
+                                           TJumpCase{"Dollar", "$1F", 0},
+                                           TJumpCase{"Sign", "-1", 0}, TJumpCase{"Empty", "", 0},
+                                           TJumpCase{"PastTheEnd", "7FFFFFFF", 1984},
+                                           TJumpCase{"Negative", "FFFFFFFF", 0}),
+                         CaseName());
+
+TEST_F(FormTest, JumpUnchangedRereadsThePageAfterTheQuestion) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {false};
+  dialogs.TextAnswers = {AcceptUnchanged()};
+  Key(Qt::Key_J, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.Log,
+              ElementsAre("AskText(Edit(Hex))", "AskYesNo(Save Buffer?)", "AskText(Jump)"));
+  EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 0));
+}
+
+// --- Edit(Hex) and Edit(String) from the menu ---
+
+TEST_F(FormTest, EditHexAtThirteenMovesTheViewAndOffersEightBytes) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  form->ScrollBar->setSliderPosition(0x40);
+  const QString before = DumpLines().front();
+  QString shownWhileAsking;
+  int thumbWhileAsking = -1;
+  dialogs.TextAnswers = {Accept("13"), Accept("AA BB", [&] {
+                           shownWhileAsking = DumpLines().front();
+                           thumbWhileAsking = form->ScrollBar->value();
+                         })};
+  Key(Qt::Key_F5);
+
+  ASSERT_EQ(dialogs.TextCalls.size(), 2u);
+  EXPECT_EQ(dialogs.TextCalls[0].Caption, "Edit(Hex)");
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "Input Address");
+  EXPECT_EQ(dialogs.TextCalls[0].Offered, "");
+  EXPECT_EQ(dialogs.TextCalls[1].Caption, "Edit(Hex)");
+  EXPECT_EQ(dialogs.TextCalls[1].Prompt, "00000013");
+  const auto bytes = Counting(2000);
+  EXPECT_EQ(dialogs.TextCalls[1].Offered, HexOf(bytes, 0x13, 8));
+  EXPECT_EQ(shownWhileAsking, before);  // the old view until the edit is done
+  EXPECT_EQ(thumbWhileAsking, 1);
+
+  auto edited = bytes;
+  edited[0x13] = 0xAA;
+  edited[0x14] = 0xBB;
+  EXPECT_EQ(form->State().TopOffset, 0x10);
+  EXPECT_EQ(DumpLines().front(), LineFor(edited, 0x10));
+  EXPECT_EQ(ReadAll(path), bytes);  // only in the page until written back
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadAll(path), edited);
+}
+
+TEST_F(FormTest, EditStringOffersEightCharactersAndStoresTheTextsBytes) {
+  std::vector<std::uint8_t> bytes(64, 'a');
+  bytes[0x21] = 0x00;
+  const std::string path = dir.Write("text.bin", bytes);
+  Start(path);
+  dialogs.TextAnswers = {Accept("20"), Accept("XYZ")};
+  Key(Qt::Key_F6);
+  ASSERT_EQ(dialogs.TextCalls.size(), 2u);
+  EXPECT_EQ(dialogs.TextCalls[1].Caption, "Edit(String)");
+  EXPECT_EQ(dialogs.TextCalls[1].Offered, std::string("a\xA5") + "aaaaaa");
+  bytes[0x20] = 'X';
+  bytes[0x21] = 'Y';
+  bytes[0x22] = 'Z';
+  EXPECT_EQ(DumpLines().front(), LineFor(bytes, 0x20));
+}
+
+TEST_F(FormTest, TwentyPairsRunOnIntoTheNextLine) {
+  const std::string path = dir.WriteCounting("data.bin", 200);
+  Start(path);
+  std::string pairs;
+  for (int i = 0; i < 20; ++i) pairs += "EE ";
+  dialogs.TextAnswers = {Accept(""), Accept(pairs)};
+  Key(Qt::Key_F5);
+  EXPECT_EQ(dialogs.TextCalls[1].Prompt, "00000000");
+  auto edited = Counting(200);
+  for (int i = 0; i < 20; ++i) edited[static_cast<std::size_t>(i)] = 0xEE;
+  EXPECT_EQ(DumpLines()[0], LineFor(edited, 0));
+  EXPECT_EQ(DumpLines()[1], LineFor(edited, 16));
+}
+
+struct TRefusedAddressCase {
+  const char* name;
+  const char* typed;
+};
+
+class RefusedAddressTest : public FormTest,
+                           public ::testing::WithParamInterface<TRefusedAddressCase> {};
+
+TEST_P(RefusedAddressTest, EndsTheEditSilentlyWithoutMovingTheView) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  form->ScrollBar->setSliderPosition(2);
+  dialogs.TextAnswers = {Accept(GetParam().typed)};
+  Key(Qt::Key_F5);
+  EXPECT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(form->State().TopOffset, 0x20);
+  EXPECT_EQ(form->ScrollBar->value(), 2);
+  EXPECT_FALSE(form->State().Modified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
+                         ::testing::Values(TRefusedAddressCase{"AtTheEnd", "64"},
+                                           TRefusedAddressCase{"PastTheEnd", "1000"},
+                                           TRefusedAddressCase{"Negative", "80000000"},
+                                           TRefusedAddressCase{"MinusOne", "FFFFFFFF"}),
+                         CaseName());
+
+TEST_F(FormTest, CancelledSecondDialogStillRendersTheNewView) {
+  Start(dir.WriteCounting("data.bin", 2000));
+  dialogs.TextAnswers = {Accept("155"), Cancel()};
+  Key(Qt::Key_F6);
+  EXPECT_EQ(TopLine(), "00000150");
+  EXPECT_FALSE(form->State().Modified);
+}
+
+// --- the click in the dump ---
+
+struct TClickCase {
+  const char* name;
+  int line;
+  int column;
+  const char* caption;
+  std::int32_t index;  // page index of the edited byte
+  std::int32_t offered;
+  bool hex;
+};
+
+class ClickTest : public FormTest, public ::testing::WithParamInterface<TClickCase> {};
+
+TEST_P(ClickTest, EditsThePageInPlace) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  form->ScrollBar->setSliderPosition(0x10);  // view at 0x100
+  const TClickCase& c = GetParam();
+  dialogs.TextAnswers = {Accept(c.hex ? "41 42" : "AB")};
+  ClickAt(c.line, c.column);
+
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Caption, c.caption);
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, OffsetToHex(0x100 + c.index));
+  const auto bytes = Counting(2000);
+  const std::uint8_t* at = bytes.data() + 0x100 + c.index;
+  EXPECT_EQ(dialogs.TextCalls[0].Offered,
+            c.hex ? BytesToHex(at, c.offered) : BytesToText(at, c.offered));
+  auto edited = bytes;
+  edited[static_cast<std::size_t>(0x100 + c.index)] = 'A';
+  edited[static_cast<std::size_t>(0x100 + c.index + 1)] = 'B';
+  EXPECT_EQ(DumpLines()[c.line], LineFor(edited, 0x100 + 16 * c.line));
+  EXPECT_EQ(form->State().TopOffset, 0x100);  // the view stays
+  EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
+  EXPECT_EQ(ReadAll(path), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, ClickTest,
+    ::testing::Values(TClickCase{"HexFirstDigit", 2, 10 + 3 * 5, "Edit(Hex)", 37, 8, true},
+                      TClickCase{"HexBlankAfterByte", 0, 12, "Edit(Hex)", 0, 8, true},
+                      TClickCase{"HexLastByte", 1, 57, "Edit(Hex)", 31, 8, true},
+                      TClickCase{"Character", 3, 59 + 4, "Edit(String)", 52, 16, false},
+                      TClickCase{"LastCharacter", 0, 74, "Edit(String)", 15, 16, false}),
+    CaseName());
+
+TEST_F(FormTest, ClickOutsideBothFieldsOrOnASelectionDoesNothing) {
+  Start(dir.WriteCounting("data.bin", 2000));
+  ClickAt(1, 3);   // offset column
+  ClickAt(1, 58);  // between the fields
+  ClickAt(1, 75);  // the trailing blank
+  // A drag that selects text.
+  const QTextBlock block = form->Memo->document()->findBlockByNumber(2);
+  QTextCursor from(block);
+  from.setPosition(block.position() + 20);
+  QTextCursor to(block);
+  to.setPosition(block.position() + 30);
+  const QPoint start = form->Memo->cursorRect(from).center();
+  const QPoint end = form->Memo->cursorRect(to).center();
+  QTest::mousePress(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+  QMouseEvent move(QEvent::MouseMove, end, form->Memo->viewport()->mapToGlobal(end), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form->Memo->viewport(), &move);
+  ASSERT_TRUE(form->Memo->textCursor().hasSelection());
+  QTest::mouseRelease(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
+TEST_F(FormTest, ClickPastTheShortLastLineOffersBytesBehindThePage) {
+  const std::string path = dir.WriteCounting("data.bin", 20);  // second line holds 4 bytes
+  Start(path);
+  dialogs.TextAnswers = {Accept("99")};
+  ClickAt(1, 10 + 3 * 6);  // byte 6 of a line of 4
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "00000016");
+  EXPECT_EQ(DumpLines()[1], LineFor(Counting(20), 16));  // nothing shown changes
+  EXPECT_TRUE(form->State().Modified);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadAll(path), Counting(20));
+}
+
+TEST_F(FormTest, ClickEditIsCutAtTheEndOfThePageBuffer) {
+  const std::string path = dir.WriteCounting("data.bin", 8192);
+  Start(path, 4);
+  QFont tiny(QStringLiteral("DejaVu Sans Mono"));
+  tiny.setPixelSize(3);
+  dialogs.FontAnswers = {tiny};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  ShowLines(260);
+  ASSERT_EQ(DumpLines().size(), 256);
+  dialogs.TextAnswers = {Accept(std::string(300, 'Z'))};
+  ClickAt(255, 59 + 14);  // page index 4094
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Offered, BytesToText(Counting(8192).data() + 4094, 2));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  auto edited = Counting(8192);
+  edited[4094] = 'Z';
+  edited[4095] = 'Z';
+  EXPECT_EQ(ReadAll(path), edited);
+}
+
+// --- Open and Save Buffer ---
+
+TEST_F(FormTest, OpenAsksForAFileAndOffersPendingEditsFirst) {
+  const std::string first = dir.WriteCounting("first.bin", 100);
+  const std::string second = dir.WriteCounting("second.bin", 300);
+  Start(first);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.FileAnswers = {second};
+  dialogs.YesNoAnswers = {true};
+  form->miOpen->trigger();
+  EXPECT_THAT(dialogs.OpenFilters, ElementsAre("All Files (*.*)|*.*"));
+  EXPECT_THAT(dialogs.LogOf("Ask"),
+              ElementsAre("AskText(Edit(Hex))", "AskOpenFileName(Open)", "AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(ReadAll(first)[0], 0xEE);
+  EXPECT_EQ(form->windowTitle().toStdString(), "QUIB second.bin 300 " + dir.Path());
+
+  dialogs.FileAnswers = {std::nullopt};
+  form->miOpen->trigger();
+  EXPECT_EQ(form->windowTitle().toStdString(), "QUIB second.bin 300 " + dir.Path());
+}
+
+TEST_F(FormTest, SaveBufferWritesTheWholePageAndClearsTheEdits) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 5000);
+  Start(path);
+  form->ScrollBar->setSliderPosition(0x10);
+  faulty.Log.clear();
+  form->miSaveBuffer->trigger();  // also without edits
+  EXPECT_THAT(faulty.Log, ElementsAre("Seek(256)", "Write(4096)"));
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
+}  // namespace
+}  // namespace quib::test

@@ -1,0 +1,76 @@
+#include "tests/app/form_fixture.h"
+
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "app/app_title.h"
+#include "app/code_page.h"
+#include "core/dump_layout.h"
+
+namespace quib::test {
+
+void FormTest::TearDown() {
+  form.reset();
+  SetApplicationTitle(nullptr, QString());
+}
+
+void FormTest::Start(std::optional<std::string> argument, int lines) {
+  SetApplicationTitle(nullptr, QStringLiteral("QUIB"));
+  TFormOptions options;
+  options.LanguageFile = languageFile.empty() ? dir.File("absent/QUIB.LNG") : languageFile;
+  options.FileArgument = std::move(argument);
+  options.RequestQuit = [this] { ++quitRequests; };
+  options.Files = files;
+  form = std::make_unique<TMainForm>(dialogs, std::move(options));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  ShowLines(lines);
+}
+
+void FormTest::ShowLines(int lines) {
+  const int chrome = form->height() - form->centralwidget->height();
+  const int memoFrame = form->Memo->height() - form->Memo->contentsRect().height();
+  form->resize(900, chrome + memoFrame + 6 + lines * form->LineHeight());
+  QCoreApplication::processEvents();
+  ASSERT_EQ(form->State().ViewSize, lines * 16);
+}
+
+QStringList FormTest::DumpLines() const {
+  // toRawText: toPlainText would turn the no-break space of byte 0xA0 into a blank.
+  QStringList lines = form->Memo->document()->toRawText().split(QChar::ParagraphSeparator);
+  // The text ends with the line break of its last line.
+  if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  return lines;
+}
+
+std::string FormTest::TopLine() const {
+  const QStringList lines = DumpLines();
+  return lines.isEmpty() ? std::string() : lines.front().left(8).toStdString();
+}
+
+QString FormTest::LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t offset) {
+  const auto count = std::min<std::int32_t>(16, static_cast<std::int32_t>(bytes.size()) - offset);
+  return ToQString(FormatDumpLine(offset, bytes.data() + offset, count));
+}
+
+void FormTest::ClickAt(int line, int column) {
+  const QTextBlock block = form->Memo->document()->findBlockByNumber(line);
+  ASSERT_TRUE(block.isValid()) << "no dump line " << line;
+  QTextCursor place(block);
+  place.setPosition(block.position() + column);
+  const QRect caret = form->Memo->cursorRect(place);
+  QTest::mouseClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(caret.left() + 1, caret.center().y()));
+}
+
+void FormTest::Key(int key, Qt::KeyboardModifiers modifiers) {
+  QTest::keyClick(form.get(), static_cast<Qt::Key>(key), modifiers);
+}
+
+}  // namespace quib::test

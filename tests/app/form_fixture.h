@@ -1,0 +1,62 @@
+// A TMainForm started as main() starts it, with scripted dialogs, over real files in a
+// temporary directory, shown on the offscreen platform.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainUnit.h"
+#include "tests/app/scripted_dialogs.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib::test {
+
+// Names a parameterised case by its `name` field.
+struct CaseName {
+  template <class T>
+  std::string operator()(const ::testing::TestParamInfo<T>& tested) const {
+    return tested.param.name;
+  }
+};
+
+class FormTest : public ::testing::Test {
+ protected:
+  void TearDown() override;
+
+  // Creates and shows the window with `argument` as the first command-line argument and room
+  // for `lines` dump lines.
+  void Start(std::optional<std::string> argument = std::nullopt, int lines = 10);
+  // Resizes the window so that the dump has room for exactly `lines` lines.
+  void ShowLines(int lines);
+
+  // The dump's lines as shown.
+  QStringList DumpLines() const;
+  // The offset column of the dump's first line ("" when the dump is empty).
+  std::string TopLine() const;
+  // What the dump shows for `bytes` (the file's content) in its line at `offset`.
+  static QString LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t offset);
+
+  // A left click that leaves the caret at `column` of dump line `line`.
+  void ClickAt(int line, int column);
+  // A key press and release on the window.
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+  TempDir dir;
+  TScriptedDialogs dialogs;
+  std::string languageFile;  // before Start; by default a file that does not exist
+  FaultyFileSystem faulty;   // set `files = &faulty` before Start to use it
+  TFileSystem* files = nullptr;
+  int quitRequests = 0;
+  std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace quib::test

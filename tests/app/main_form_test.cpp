@@ -1,0 +1,545 @@
+// Start-up, layout, scrolling, the language file, Font, Help, About, drops and shutdown.
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrl>
+#include <QWheelEvent>
+#include <fstream>
+
+#include "app/code_page.h"
+#include "core/language_file.h"
+#include "tests/app/form_fixture.h"
+#include "tests/support/faulty_file_system.h"
+
+namespace quib::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+std::string AppTitle() {
+  return FromQString(QGuiApplication::applicationDisplayName());
+}
+
+std::string Caption(const QWidget& window) {
+  return FromQString(window.windowTitle());
+}
+
+std::vector<std::uint8_t> Counting(std::int64_t length) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = CountingByte(static_cast<std::int64_t>(i));
+  return bytes;
+}
+
+// --- start-up ---
+
+TEST_F(FormTest, StartsEmptyWithoutArgument) {
+  Start();
+  EXPECT_EQ(Caption(*form), "QUIB");
+  EXPECT_EQ(AppTitle(), "QUIB");
+  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  EXPECT_FALSE(form->miSaveBuffer->isEnabled());
+  EXPECT_EQ(form->ScrollBar->minimum(), 0);
+  EXPECT_EQ(form->ScrollBar->maximum(), 100);
+  EXPECT_EQ(form->ScrollBar->value(), 0);
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
+TEST_F(FormTest, StartsWithTheFileOfTheFirstArgument) {
+  const std::string path = dir.WriteCounting("data.bin", 1000);
+  Start(path);
+  EXPECT_EQ(Caption(*form), "QUIB data.bin 1000 " + dir.Path());
+  EXPECT_EQ(AppTitle(), "data.bin");
+  EXPECT_TRUE(form->miSaveBuffer->isEnabled());
+  EXPECT_EQ(form->ScrollBar->maximum(), 1000 / 16 + 1);
+  const QStringList lines = DumpLines();
+  ASSERT_EQ(lines.size(), 10);
+  const auto bytes = Counting(1000);
+  for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], LineFor(bytes, 16 * i)) << i;
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
+TEST_F(FormTest, MissingFileShowsItsNoticeBeforeTheWindow) {
+  Start(dir.File("missing.bin"));
+  EXPECT_THAT(dialogs.Notices, ElementsAre("File Not Found"));
+  EXPECT_THAT(dialogs.NoticeOwnerVisible, ElementsAre(false));
+  EXPECT_EQ(Caption(*form), "QUIB");
+  EXPECT_EQ(AppTitle(), "QUIB");
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FormTest, ReadOnlyFileIsMarkedAndItsEditsNeverReachTheDisk) {
+  faulty.RefuseWriteOpen();
+  files = &faulty;
+  const std::string path = dir.WriteCounting("ro.bin", 100);
+  Start(path);
+  EXPECT_EQ(Caption(*form), "QUIB [ReadOnly] ro.bin 100 " + dir.Path());
+  EXPECT_FALSE(form->miSaveBuffer->isEnabled());
+
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  EXPECT_EQ(DumpLines()[0].mid(10, 2), "EE");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
+  EXPECT_EQ(ReadAll(path), Counting(100));
+}
+
+TEST_F(FormTest, LayoutFillsTheClientAreaAndSetsThePageStep) {
+  const std::string path = dir.WriteCounting("big.bin", 1 << 20);  // ScrollShift 6
+  Start(path, 12);
+  const QRect client = form->centralwidget->rect();
+  EXPECT_EQ(form->ScrollBar->geometry(), QRect(client.width() - 17, 0, 17, client.height()));
+  EXPECT_EQ(form->Memo->geometry(), QRect(0, 0, client.width() - 17, client.height()));
+  EXPECT_EQ(form->State().ScrollShift, 6);
+  EXPECT_EQ(form->ScrollBar->pageStep(), (12 * 16) >> 6);
+  EXPECT_EQ(DumpLines().size(), 12);
+}
+
+TEST_F(FormTest, TooLowForOneLineEmptiesTheDumpUntilItGrows) {
+  Start(dir.WriteCounting("data.bin", 1000));
+  ShowLines(0);
+  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  ShowLines(4);
+  EXPECT_EQ(DumpLines().size(), 4);
+}
+
+// --- scrolling ---
+
+struct TScrollCase {
+  const char* name;
+  QAbstractSlider::SliderAction action;
+  std::int32_t expectedTop;    // from the top offset 0x100 of a 2000-byte file, 10 lines shown
+  std::int32_t expectedThumb;  // the proposed position
+};
+
+class ScrollTest : public FormTest, public ::testing::WithParamInterface<TScrollCase> {};
+
+TEST_P(ScrollTest, MovesTheViewAndLeavesTheThumbWhereProposed) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  form->ScrollBar->setSliderPosition(0x10);  // a drag to 0x100
+  ASSERT_EQ(form->State().TopOffset, 0x100);
+
+  form->ScrollBar->triggerAction(GetParam().action);
+  EXPECT_EQ(form->State().TopOffset, GetParam().expectedTop);
+  EXPECT_EQ(form->ScrollBar->value(), GetParam().expectedThumb);
+  EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), GetParam().expectedTop));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCode, ScrollTest,
+    ::testing::Values(TScrollCase{"LineUp", QAbstractSlider::SliderSingleStepSub, 0xF0, 0xF},
+                      TScrollCase{"LineDown", QAbstractSlider::SliderSingleStepAdd, 0x110, 0x11},
+                      TScrollCase{"PageUp", QAbstractSlider::SliderPageStepSub, 0x60, 0x6},
+                      TScrollCase{"PageDown", QAbstractSlider::SliderPageStepAdd, 0x1A0, 0x1A},
+                      TScrollCase{"Top", QAbstractSlider::SliderToMinimum, 0, 0},
+                      // The maximum stands past the end: the last line alone, thumb at the end.
+                      TScrollCase{"Bottom", QAbstractSlider::SliderToMaximum, 1984, 126}),
+    CaseName());
+
+TEST_F(FormTest, DragMovesTheViewAndTheReleaseChangesNothing) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  form->ScrollBar->setSliderDown(true);
+  form->ScrollBar->setSliderPosition(30);
+  EXPECT_EQ(form->State().TopOffset, 30 * 16);
+  form->ScrollBar->setSliderDown(false);
+  EXPECT_EQ(form->State().TopOffset, 30 * 16);
+  EXPECT_EQ(form->ScrollBar->value(), 30);
+  EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 30 * 16));
+}
+
+TEST_F(FormTest, StepsPastTheEndKeepTheLastLineAndMoveTheThumbOn) {
+  Start(dir.WriteCounting("data.bin", 2000));
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(form->ScrollBar->value(), 125);
+  EXPECT_EQ(form->State().TopOffset, 1984 - 16);
+  for (int i = 0; i < 3; ++i) form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->State().TopOffset, 1984);
+  EXPECT_EQ(form->ScrollBar->value(), 126);
+}
+
+TEST_F(FormTest, ScrollingWithoutAFileMovesOnlyTheThumb) {
+  Start(std::nullopt, 2);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->ScrollBar->value(), 2 * 16 + 1);  // page step = ViewSize, ScrollShift 0
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(form->ScrollBar->value(), 100);
+  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+}
+
+TEST_F(FormTest, LineUpAtTheTopReloadsAfterTheQuestion) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  ASSERT_EQ(DumpLines()[0].mid(10, 2), "EE");
+  dialogs.YesNoAnswers = {false};
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(DumpLines()[0], LineFor(Counting(2000), 0));  // the edit is dropped
+  EXPECT_EQ(ReadAll(path), Counting(2000));
+}
+
+struct TWriteBackCase {
+  const char* name;
+  bool answer;
+};
+
+class WriteBackTest : public FormTest, public ::testing::WithParamInterface<TWriteBackCase> {};
+
+TEST_P(WriteBackTest, NextMoveAsksAndWritesOnlyForYes) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  form->ScrollBar->setSliderPosition(0x20);  // view at 0x200
+  dialogs.TextAnswers = {Accept("41 42")};
+  ClickAt(1, 13);  // byte 0x211
+  dialogs.YesNoAnswers = {GetParam().answer};
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  auto expected = Counting(2000);
+  if (GetParam().answer) {
+    expected[0x211] = 0x41;
+    expected[0x212] = 0x42;
+  }
+  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(form->State().TopOffset, 0x210);
+  EXPECT_EQ(DumpLines()[0], LineFor(expected, 0x210));
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 1u);  // asked once only
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WriteBackTest,
+                         ::testing::Values(TWriteBackCase{"Yes", true},
+                                           TWriteBackCase{"No", false}),
+                         CaseName());
+
+TEST_F(FormTest, WheelAndPagingKeysScrollThroughTheScrollBar) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {false};
+
+  QWheelEvent notchDown(QPointF(20, 20), form->Memo->viewport()->mapToGlobal(QPointF(20, 20)),
+                        QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                        false);
+  QCoreApplication::sendEvent(form->Memo->viewport(), &notchDown);
+  EXPECT_EQ(form->State().TopOffset, 3 * 16);
+  EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 1u);  // the edit was offered before the move
+
+  QTest::keyClick(form->Memo, Qt::Key_PageDown);
+  EXPECT_EQ(form->State().TopOffset, 3 * 16 + 160);
+  QTest::keyClick(form->Memo, Qt::Key_PageUp);
+  EXPECT_EQ(form->State().TopOffset, 3 * 16);
+  QTest::keyClick(form->Memo, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(form->State().TopOffset, 1984);
+  EXPECT_EQ(form->ScrollBar->value(), form->ScrollBar->maximum());
+  QTest::keyClick(form->Memo, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(form->State().TopOffset, 0);
+  QWheelEvent notchUp(QPointF(20, 20), form->Memo->viewport()->mapToGlobal(QPointF(20, 20)),
+                      QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+  form->ScrollBar->setSliderPosition(10);
+  QCoreApplication::sendEvent(form->Memo->viewport(), &notchUp);
+  EXPECT_EQ(form->State().TopOffset, 7 * 16);
+}
+
+TEST_F(FormTest, StepsNearTheEndOfTheLargestFileStayAtItsEnd) {
+  files = &faulty;
+  // A sparse file of 2 GiB - 1: the last line starts at 0x7FFFFFF0.
+  const std::string path = dir.File("huge.bin");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(0x7FFFFFFE);
+    out.put('\x5A');
+  }
+  Start(path);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
+  EXPECT_EQ(DumpLines().front().left(8), "7FFFFFF0");
+}
+
+// --- language file, font, help, about ---
+
+void WriteLanguageFile(const std::string& path, const std::vector<std::string>& lines) {
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string& line : lines) out << line << "\r\n";
+}
+
+TEST_F(FormTest, LanguageFileSetsFontCaptionsAndTheDialogsFollow) {
+  languageFile = dir.File("QUIB.LNG");
+  WriteLanguageFile(languageFile, {"DejaVu Sans Mono",
+                                   "10",
+                                   "$0000FF",
+                                   "Datei",
+                                   "Oeffnen",
+                                   "Sichern",
+                                   "Ende",
+                                   "Bearbeiten",
+                                   "Springen",
+                                   "Suche(Hex)",
+                                   "Suche(Text)",
+                                   "Weiter",
+                                   "Abbruch",
+                                   "Aendern(Hex)",
+                                   "Aendern(Text)",
+                                   "Ansicht",
+                                   "Schrift",
+                                   "Hilfe",
+                                   "Hilfe!",
+                                   "Info",
+                                   "Extra",
+                                   "Fehlt",
+                                   "Alle|*",
+                                   "Hilf mir",
+                                   "Adresse",
+                                   "Hex?",
+                                   "Text?",
+                                   "Nicht gefunden",
+                                   "[Nur lesen]",
+                                   "Sichern?"});
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  EXPECT_EQ(form->WindowFont().family(), "DejaVu Sans Mono");
+  EXPECT_EQ(form->WindowFont().pointSize(), 10);
+  EXPECT_EQ(form->Memo->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(form->miFile->title(), "Datei");
+  EXPECT_EQ(form->miAbortSearch->text(), "Abbruch");
+  EXPECT_EQ(form->miAbout->text(), "Info");
+
+  dialogs.TextAnswers = {Cancel(), Cancel(), Cancel()};
+  Key(Qt::Key_J, Qt::ControlModifier);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_F5);
+  ASSERT_EQ(dialogs.TextCalls.size(), 3u);
+  EXPECT_EQ(dialogs.TextCalls[0].Caption, "Springen");
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "Adresse");
+  EXPECT_EQ(dialogs.TextCalls[1].Caption, "Suche(Text)");
+  EXPECT_EQ(dialogs.TextCalls[1].Prompt, "Text?");
+  EXPECT_EQ(dialogs.TextCalls[2].Caption, "Aendern(Hex)");
+  dialogs.FileAnswers = {std::nullopt};
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.LogOf("AskOpenFileName"), ElementsAre("AskOpenFileName(Oeffnen)"));
+  EXPECT_THAT(dialogs.OpenFilters, ElementsAre("Alle|*"));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.Notices.back(), std::string(AboutText) + "Extra");
+}
+
+TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
+  languageFile = std::string(QUIB_SOURCE_DIR) + "/resources/QUIB.LNG";
+  Start();
+  EXPECT_EQ(form->WindowFont().family(), "Courier");
+  EXPECT_EQ(form->WindowFont().pointSize(), 12);
+  EXPECT_EQ(form->Memo->palette().color(QPalette::Text),
+            form->palette().color(QPalette::WindowText));
+  EXPECT_EQ(form->miFile->title(), "File");
+  EXPECT_EQ(form->miSaveBuffer->text(), "Save Buffer");
+  EXPECT_EQ(form->miSearchString->text(), "Search(String)");
+  EXPECT_EQ(form->miAbortSearch->text(), "Abort Search");
+  EXPECT_EQ(form->miHelpMe->text(), "Help");
+  Key(Qt::Key_H, Qt::ControlModifier);
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Help me, please!", AboutText));
+}
+
+TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
+  const std::string path = dir.WriteCounting("data.bin", 4000);
+  Start(path, 10);
+  const int height = form->Memo->contentsRect().height();
+  QFont large(QStringLiteral("DejaVu Sans Mono"));
+  large.setPointSize(24);
+  dialogs.FontAnswers = {large, std::nullopt};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(form->WindowFont().pointSize(), 24);
+  EXPECT_EQ(form->Memo->font().pointSize(), 24);
+  const int lines = (height - 6) / form->LineHeight();
+  EXPECT_LT(lines, 10);
+  EXPECT_EQ(form->State().ViewSize, 16 * lines);
+  EXPECT_EQ(DumpLines().size(), lines);
+
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_EQ(form->WindowFont().pointSize(), 24);
+  EXPECT_EQ(DumpLines().size(), lines);
+  EXPECT_EQ(dialogs.LogOf("AskFont").size(), 2u);
+}
+
+// --- dropped files ---
+
+void Drop(QWidget& target, const std::vector<std::string>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  data.setUrls(urls);
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&target, &drop);
+}
+
+TEST_F(FormTest, DropOfThreeFilesWithTheMiddleOneMissing) {
+  const std::string first = dir.WriteCounting("first.bin", 50);
+  const std::string third = dir.WriteCounting("third.bin", 70);
+  Start();
+  Drop(*form, {first, dir.File("second.bin"), third});
+  EXPECT_THAT(dialogs.Notices, ElementsAre("File Not Found"));
+  EXPECT_EQ(Caption(*form), "QUIB third.bin 70 " + dir.Path());
+  EXPECT_EQ(DumpLines().size(), 5);
+}
+
+TEST_F(FormTest, FailureDuringADropEndsTheRestOfIt) {
+  files = &faulty;
+  const std::string first = dir.WriteCounting("first.bin", 50);
+  const std::string second = dir.WriteCounting("second.bin", 60);
+  const std::string third = dir.WriteCounting("third.bin", 70);
+  Start();
+  faulty.FailNth(TFileOp::Read, 2, std::make_error_code(std::errc::io_error));
+  Drop(*form, {first, second, third});
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_EQ(dialogs.Errors[0].substr(0, dialogs.Errors[0].find('|')), "second.bin");
+  EXPECT_EQ(dialogs.Errors[0].back(), '.');
+  EXPECT_EQ(Caption(*form), "QUIB second.bin 60 " + dir.Path());
+}
+
+// --- error report ---
+
+TEST_F(FormTest, FailedSaveIsReportedWithTheApplicationTitleAndTheProgramGoesOn) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  const std::error_code full = std::make_error_code(std::errc::no_space_on_device);
+  faulty.FailNth(TFileOp::Write, 1, full);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  const std::string& report = dialogs.Errors[0];
+  EXPECT_EQ(report.rfind("data.bin|", 0), 0u) << report;
+  const std::string ending = full.message() + ".";
+  ASSERT_GE(report.size(), ending.size());
+  EXPECT_EQ(report.substr(report.size() - ending.size()), ending) << report;
+  // Still modified: the next move asks, and Yes writes.
+  dialogs.YesNoAnswers = {true};
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+}
+
+// --- shutdown ---
+
+struct TQuitCase {
+  const char* name;
+  bool readOnly;
+  std::vector<bool> answers;  // scripted answers to the write-back question
+  bool written;
+};
+
+class QuitTest : public FormTest, public ::testing::WithParamInterface<TQuitCase> {};
+
+TEST_P(QuitTest, QuitWithPendingEditsAsksFirst) {
+  if (GetParam().readOnly) faulty.RefuseWriteOpen();
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers.assign(GetParam().answers.begin(), GetParam().answers.end());
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), GetParam().answers.size());
+  EXPECT_EQ(ReadAll(path)[0], GetParam().written ? 0xEE : CountingByte(0));
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_TRUE(form->IsShutDown());
+  EXPECT_EQ(faulty.Count(TFileOp::Close), 1);
+  Key(Qt::Key_Q, Qt::ControlModifier);  // a second request does nothing
+  EXPECT_EQ(quitRequests, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, QuitTest,
+                         ::testing::Values(TQuitCase{"Yes", false, {true}, true},
+                                           TQuitCase{"No", false, {false}, false},
+                                           TQuitCase{"ReadOnly", true, {}, false}),
+                         CaseName());
+
+TEST_F(FormTest, ClosingTheWindowShutsDownAfterTheQuestion) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {true};
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormTest, FailedCloseKeepsTheWindowOpen) {
+  files = &faulty;
+  Start(dir.WriteCounting("data.bin", 100));
+  faulty.FailNth(TFileOp::Close, 1, std::make_error_code(std::errc::io_error));
+  EXPECT_FALSE(form->close());
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(quitRequests, 0);
+}
+
+// --- shortcuts, as key events on the window ---
+
+struct TShortcutCase {
+  const char* name;
+  int key;
+  Qt::KeyboardModifiers modifiers;
+  const char* logged;  // what the command asks or shows first
+};
+
+class ShortcutTest : public FormTest, public ::testing::WithParamInterface<TShortcutCase> {};
+
+TEST_P(ShortcutTest, KeyRunsItsCommand) {
+  Start(dir.WriteCounting("data.bin", 100));
+  dialogs.TextAnswers = {Cancel()};
+  dialogs.FileAnswers = {std::nullopt};
+  dialogs.FontAnswers = {std::nullopt};
+  form->Memo->setFocus();
+  Key(GetParam().key, GetParam().modifiers);
+  ASSERT_FALSE(dialogs.Log.empty());
+  EXPECT_EQ(dialogs.Log.front(), GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Menu, ShortcutTest,
+    ::testing::Values(
+        TShortcutCase{"Open", Qt::Key_O, Qt::ControlModifier, "AskOpenFileName(Open)"},
+        TShortcutCase{"Jump", Qt::Key_J, Qt::ControlModifier, "AskText(Jump)"},
+        TShortcutCase{"SearchHex", Qt::Key_F1, Qt::NoModifier, "AskText(Search(Hex))"},
+        TShortcutCase{"SearchString", Qt::Key_F2, Qt::NoModifier, "AskText(Search(String))"},
+        TShortcutCase{"EditHex", Qt::Key_F5, Qt::NoModifier, "AskText(Edit(Hex))"},
+        TShortcutCase{"EditString", Qt::Key_F6, Qt::NoModifier, "AskText(Edit(String))"},
+        TShortcutCase{"Font", Qt::Key_F, Qt::ControlModifier, "AskFont"},
+        TShortcutCase{"Help", Qt::Key_H, Qt::ControlModifier, "ShowNotice(Help me, please!)"},
+        TShortcutCase{"About", Qt::Key_A, Qt::ControlModifier,
+                      "ShowNotice(Title: QUIB\rVersion: 0.1.1\rQUIB developers, 2026\r"
+                      "https://example.org/quib\r)"}),
+    CaseName());
+
+TEST_F(FormTest, SaveShortcutWritesThePageWithoutAQuestion) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
+}
+
+}  // namespace
+}  // namespace quib::test

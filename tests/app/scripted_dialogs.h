@@ -1,0 +1,72 @@
+// Dialogs that answer from a script and record every question, for driving a TMainForm
+// without a person at the keyboard.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialogs.h"
+
+namespace quib::test {
+
+// One scripted answer to AskText.
+struct TTextAnswer {
+  bool Accept = false;
+  std::optional<std::string>
+      Text;                     // with Accept: what the user leaves in the field; none: unchanged
+  std::function<void()> While;  // runs while the dialog is "open"
+};
+TTextAnswer Accept(std::string text, std::function<void()> whileOpen = {});
+TTextAnswer AcceptUnchanged();
+TTextAnswer Cancel();
+
+struct TAskTextCall {
+  std::string Caption;
+  std::string Prompt;
+  std::string Offered;
+};
+
+class TScriptedDialogs : public TDialogs {
+ public:
+  // Every call in order: "AskText(caption)", "AskYesNo(text)", "ShowNotice(text)",
+  // "ShowError(caption|text)", "AskOpenFileName(title)", "AskFont".
+  std::vector<std::string> Log;
+  std::vector<TAskTextCall> TextCalls;
+  std::vector<std::string> Notices;
+  // Whether the owner window was visible at each notice.
+  std::vector<bool> NoticeOwnerVisible;
+  std::vector<std::string> Errors;  // "caption|text"
+  std::vector<std::string> OpenFilters;
+
+  // Answers, first to last. A question without an answer left fails the test: AskText and
+  // AskOpenFileName are then cancelled, AskYesNo answers Yes.
+  std::deque<TTextAnswer> TextAnswers;
+  std::deque<bool> YesNoAnswers;
+  std::deque<std::optional<std::string>> FileAnswers;  // none: cancelled
+  std::deque<std::optional<QFont>> FontAnswers;        // none: cancelled
+  // Runs while a notice is open (e.g. to look at the application title then).
+  std::function<void()> WhileNotice;
+
+  void SetOwner(QWidget* owner) override { owner_ = owner; }
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  void ShowNotice(const std::string& text) override;
+  bool AskOpenFileName(const std::string& title, const std::string& filter,
+                       std::string& fileName) override;
+  bool AskFont(QFont& font) override;
+  void ShowError(const std::string& caption, const std::string& text) override;
+
+  // The log entries that begin with `prefix`.
+  std::vector<std::string> LogOf(const std::string& prefix) const;
+
+ private:
+  QPointer<QWidget> owner_;
+};
+
+}  // namespace quib::test

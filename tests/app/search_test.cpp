@@ -1,0 +1,222 @@
+// Search(Hex), Search(String), Search Next and Abort Search, and the commands that wait for a
+// running search to end.
+#include <QGuiApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "app/code_page.h"
+#include "core/conversions.h"
+#include "tests/app/form_fixture.h"
+
+namespace quib::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::int32_t Block = 65536;
+
+std::string AppTitle() {
+  return FromQString(QGuiApplication::applicationDisplayName());
+}
+
+// `length` zero bytes with `pattern` written at each of `offsets`.
+std::vector<std::uint8_t> WithPattern(std::size_t length, const std::string& pattern,
+                                      const std::vector<std::size_t>& offsets) {
+  std::vector<std::uint8_t> bytes(length, 0);
+  for (std::size_t at : offsets)
+    std::copy(pattern.begin(), pattern.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  return bytes;
+}
+
+// Runs `action` the first time the window handles waiting events, e.g. inside a search.
+void WhenEventsRun(QObject* context, std::function<void()> action) {
+  QTimer::singleShot(0, context, std::move(action));
+}
+
+TEST_F(FormTest, SearchHexAndSearchNextAcrossFiles) {
+  const std::string first = dir.Write("first.bin", WithPattern(300, "\xCA\xFE", {0x35, 0x92}));
+  const std::string second = dir.Write("second.bin", WithPattern(300, "\xCA\xFE", {0x4F}));
+  Start(first);
+  dialogs.TextAnswers = {Accept("CA FE")};
+  Key(Qt::Key_F1);
+  EXPECT_EQ(dialogs.TextCalls[0].Caption, "Search(Hex)");
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "Input Hex");
+  EXPECT_EQ(dialogs.TextCalls[0].Offered, "");
+  EXPECT_EQ(TopLine(), "00000030");
+  Key(Qt::Key_F3);
+  EXPECT_EQ(TopLine(), "00000090");
+  Key(Qt::Key_F3);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(TopLine(), "00000090");
+
+  dialogs.FileAnswers = {second};
+  Key(Qt::Key_O, Qt::ControlModifier);
+  Key(Qt::Key_F3);  // the same pattern, from the second line of the new file
+  EXPECT_EQ(TopLine(), "00000040");
+  EXPECT_EQ(AppTitle(), "second.bin");
+}
+
+TEST_F(FormTest, PatternIsOfferedInTheOtherFormAndComesBackTheSame) {
+  const std::string path = dir.Write("data.bin", WithPattern(300, "ABC", {0x40}));
+  Start(path);
+  dialogs.TextAnswers = {Accept("ABC"), AcceptUnchanged()};
+  Key(Qt::Key_F2);
+  EXPECT_EQ(TopLine(), "00000040");
+  Key(Qt::Key_F1);
+  EXPECT_EQ(dialogs.TextCalls[1].Offered, "41 42 43");
+  EXPECT_EQ(form->State().PatternLength, 3);
+
+  // Bytes shown as the replacement character come back as that character's own byte.
+  dialogs.TextAnswers = {Accept("00 41"), AcceptUnchanged()};
+  Key(Qt::Key_F1);
+  Key(Qt::Key_F2);
+  EXPECT_EQ(dialogs.TextCalls[3].Offered,
+            "\xA5"
+            "A");
+  ASSERT_EQ(form->State().PatternLength, 2);
+  EXPECT_EQ(form->State().PatternBuffer[0], 0xA5);
+  EXPECT_EQ(form->State().PatternBuffer[1], 'A');
+}
+
+TEST_F(FormTest, NotFoundNoticeShowsWithTheTitleQuibAndTheTitleComesBack) {
+  Start(dir.Write("data.bin", WithPattern(300, "", {})));
+  std::string titleDuringNotice;
+  dialogs.WhileNotice = [&] { titleDuringNotice = AppTitle(); };
+  dialogs.TextAnswers = {Accept("77")};
+  Key(Qt::Key_F1);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(titleDuringNotice, "QUIB");
+  EXPECT_EQ(AppTitle(), "data.bin");
+  EXPECT_EQ(form->State().TopOffset, 0);
+}
+
+TEST_F(FormTest, SearchAsksTheWriteBackQuestionBeforeItsDialog) {
+  Start(dir.WriteCounting("data.bin", 300));
+  dialogs.TextAnswers = {Accept("EE"), Cancel()};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {false};
+  Key(Qt::Key_F2);
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Edit(Hex))", "AskYesNo(Save Buffer?)",
+                                       "AskText(Search(String))"));
+  EXPECT_EQ(form->State().PatternLength, 0);
+}
+
+TEST_F(FormTest, EmptyHexTextClearsThePatternAndSearchNextThenDoesNothing) {
+  Start(dir.Write("data.bin", WithPattern(300, "\x11", {0x80})));
+  dialogs.TextAnswers = {Accept("11"), Accept("  ")};
+  Key(Qt::Key_F1);
+  EXPECT_EQ(TopLine(), "00000080");
+  Key(Qt::Key_F1);
+  EXPECT_EQ(form->State().PatternLength, 0);
+  Key(Qt::Key_F3);
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(TopLine(), "00000080");
+}
+
+TEST_F(FormTest, SearchCommandsWithoutAFileDoNothing) {
+  Start();
+  Key(Qt::Key_F1);
+  Key(Qt::Key_F2);
+  Key(Qt::Key_F3);
+  Key(Qt::Key_F4);
+  EXPECT_TRUE(dialogs.Log.empty());
+}
+
+TEST_F(FormTest, ProgressShowsInTheApplicationTitleBlockByBlock) {
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+  std::vector<std::string> titles;
+  QTimer recorder;
+  QObject::connect(&recorder, &QTimer::timeout, [&] { titles.push_back(AppTitle()); });
+  recorder.start(0);
+  dialogs.TextAnswers = {Accept("12 34")};
+  Key(Qt::Key_F1);
+  recorder.stop();
+  EXPECT_THAT(titles, ElementsAre("00000010", "0001000F", "0002000E"));
+  EXPECT_EQ(AppTitle(), "big.bin");
+  EXPECT_EQ(form->State().TopOffset, 3 * Block - 16);
+}
+
+TEST_F(FormTest, AbortDuringTheFirstBlockEndsTheSearchWithItsNotice) {
+  const std::string path = dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000}));
+  Start(path);
+  dialogs.TextAnswers = {Accept("CA FE")};
+  WhenEventsRun(form.get(), [this] { Key(Qt::Key_F4); });
+  Key(Qt::Key_F1);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(form->State().TopOffset, 0);
+
+  Key(Qt::Key_F3);  // the next search clears the flag and finds the match
+  EXPECT_EQ(form->State().TopOffset, 150000 / 16 * 16);
+}
+
+TEST_F(FormTest, QuitDuringASearchWaitsForItsEnd) {
+  files = &faulty;
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  int quitsDuringSearch = -1;
+  WhenEventsRun(form.get(), [&] {
+    Key(Qt::Key_Q, Qt::ControlModifier);
+    quitsDuringSearch = quitRequests;
+  });
+  Key(Qt::Key_F1);
+  EXPECT_EQ(quitsDuringSearch, 0);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));  // aborted after its first block
+  EXPECT_EQ(quitRequests, 1);
+  // The file was closed after the search's last read.
+  ASSERT_FALSE(faulty.Log.empty());
+  EXPECT_EQ(faulty.Log.back(), "Close");
+  EXPECT_EQ(faulty.Count(TFileOp::Read), 2);  // the first page and one block
+}
+
+TEST_F(FormTest, OpenDuringASearchOpensTheFileAfterIt) {
+  const std::string second = dir.WriteCounting("second.bin", 100);
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  dialogs.FileAnswers = {second};
+  std::string captionDuringSearch;
+  WhenEventsRun(form.get(), [&] {
+    Key(Qt::Key_O, Qt::ControlModifier);
+    captionDuringSearch = FromQString(form->windowTitle());
+  });
+  Key(Qt::Key_F1);
+  EXPECT_EQ(captionDuringSearch, "QUIB big.bin 196608 " + dir.Path());
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Search(Hex))", "AskOpenFileName(Open)",
+                                       "ShowNotice(Not Found)"));
+  EXPECT_EQ(FromQString(form->windowTitle()), "QUIB second.bin 100 " + dir.Path());
+}
+
+TEST_F(FormTest, NewPatternDuringASearchIsSearchedForAfterIt) {
+  auto bytes = WithPattern(3 * Block, "\xCA\xFE", {150000});
+  bytes[0x80] = 0x11;
+  bytes[0x81] = 0x22;
+  Start(dir.Write("big.bin", bytes));
+  dialogs.TextAnswers = {Accept("CA FE"), Accept("11 22")};
+  std::string patternDuringSearch;
+  WhenEventsRun(form.get(), [&] {
+    Key(Qt::Key_F1);
+    patternDuringSearch =
+        BytesToHex(form->State().PatternBuffer.get(), form->State().PatternLength);
+  });
+  Key(Qt::Key_F1);
+  EXPECT_EQ(dialogs.TextCalls[1].Offered, "CA FE");
+  EXPECT_EQ(patternDuringSearch, "CA FE");  // unchanged under the running search
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(form->State().TopOffset, 0x80);  // then the new pattern was searched for
+}
+
+TEST_F(FormTest, ScrollingDuringASearchWorksAtOnce) {
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  std::int32_t topDuringSearch = -1;
+  WhenEventsRun(form.get(), [&] {
+    form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    topDuringSearch = form->State().TopOffset;
+  });
+  Key(Qt::Key_F1);
+  EXPECT_EQ(topDuringSearch, 16);
+  EXPECT_EQ(form->State().TopOffset, 150000 / 16 * 16);  // the search still finds its match
+}
+
+}  // namespace
+}  // namespace quib::test
