@@ -202,7 +202,7 @@ class TFilterFinder {
       if (mask != 0) {
         const Index found = Verify(y, i, mask);
         if (found >= 0) return found;
-        if (work_ > i + WorkAllowance) return FindByTwoWay(y, n, i + 64);
+        if (work_ > i + WorkAllowance) return HandOver(y, n, i + 64);
       }
     }
     for (; i + 16 <= starts; i += 16) {
@@ -238,7 +238,8 @@ class TFilterFinder {
     return -1;
   }
 
-  Index FindByTwoWay(const std::uint8_t* y, Index n, Index from) const {
+  // Two-way matching from `from` on.
+  Index HandOver(const std::uint8_t* y, Index n, Index from) const {
     if (n - from < m_) return -1;
     const Index found = TTwoWay(x_, m_).Find(y + from, n - from);
     return found < 0 ? -1 : from + found;
@@ -268,21 +269,33 @@ bool HasAvx2() {
 
 #endif
 
+// Finds a pattern of at least two bytes in data at least as long.
+using TLongPatternFinder = Index (*)(const std::uint8_t* y, Index n, const std::uint8_t* x,
+                                     Index m);
+
+Index FindByTwoWay(const std::uint8_t* y, Index n, const std::uint8_t* x, Index m) {
+  return TTwoWay(x, m).Find(y, n);
+}
+
+// What every finder shares: nothing for an impossible search, memchr for a single byte.
+std::int32_t FindWith(TLongPatternFinder find, const std::uint8_t* data, std::int32_t length,
+                      const std::uint8_t* pattern, std::int32_t patternLength) {
+  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
+  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
+  return static_cast<std::int32_t>(find(data, length, pattern, patternLength));
+}
+
 }  // namespace
 
 std::int32_t FindPatternPortable(const std::uint8_t* data, std::int32_t length,
                                  const std::uint8_t* pattern, std::int32_t patternLength) {
-  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
-  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
-  return static_cast<std::int32_t>(TTwoWay(pattern, patternLength).Find(data, length));
+  return FindWith(FindByTwoWay, data, length, pattern, patternLength);
 }
 
 std::int32_t FindPatternSse2(const std::uint8_t* data, std::int32_t length,
                              const std::uint8_t* pattern, std::int32_t patternLength) {
 #if defined(__SSE2__)
-  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
-  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
-  return static_cast<std::int32_t>(FindBySse2(data, length, pattern, patternLength));
+  return FindWith(FindBySse2, data, length, pattern, patternLength);
 #else
   return FindPatternPortable(data, length, pattern, patternLength);
 #endif
@@ -291,11 +304,8 @@ std::int32_t FindPatternSse2(const std::uint8_t* data, std::int32_t length,
 std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
                          std::int32_t patternLength) {
 #if defined(__SSE2__)
-  static const bool avx2 = HasAvx2();
-  if (!avx2) return FindPatternSse2(data, length, pattern, patternLength);
-  if (SearchImpossible(data, length, pattern, patternLength)) return -1;
-  if (patternLength == 1) return static_cast<std::int32_t>(FindByte(data, length, pattern[0]));
-  return static_cast<std::int32_t>(FindByAvx2(data, length, pattern, patternLength));
+  static const TLongPatternFinder find = HasAvx2() ? FindByAvx2 : FindBySse2;
+  return FindWith(find, data, length, pattern, patternLength);
 #else
   return FindPatternPortable(data, length, pattern, patternLength);
 #endif

@@ -33,8 +33,10 @@ class TSearchEngine {
   bool SearchAborted = false;
 
   // Searches the open file for the pattern from TopOffset + 16; a match's line becomes the top
-  // line, otherwise the notice msgNotFound. Needs an open file and PatternLength >= 1. A failed
-  // read restores the title, leaves the view and passes the IoError on.
+  // line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
+  // start. Without an open file, or with PatternLength outside 1 to PatternCapacity, nothing is
+  // read and the notice follows. A failed seek or read restores the title, leaves the view and
+  // passes the IoError on.
   void RunSearch(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).

@@ -494,5 +494,15 @@ TEST_F(SearchEngineTest, PatternLengthOutsideTheBufferReadsNothing) {
   }
 }
 
+TEST_F(SearchEngineTest, WithoutAnOpenFileNothingIsRead) {
+  SetPattern({1});
+
+  Search();
+
+  EXPECT_TRUE(files.Log.empty());
+  EXPECT_EQ(window.Log, SearchCalls({}, false));
+  EXPECT_FALSE(engine.IsRunning());
+}
+
 }  // namespace
 }  // namespace quib
