@@ -36,9 +36,10 @@ std::int32_t ScrollShiftFor(std::int32_t fileLength) {
 std::string FileCaption(const std::string& fileName, std::int32_t fileLength,
                         TAccessMode accessMode, const TMessages& messages) {
   std::string caption = ProgramTitle;
-  if (accessMode == amReadOnly) caption += " " + messages[msgReadOnly];
-  caption += " " + FileNamePart(fileName) + " " + std::to_string(fileLength) + " " +
-             DirectoryPart(fileName);
+  if (accessMode == amReadOnly) caption.append(" ").append(messages[msgReadOnly]);
+  caption.append(" ").append(FileNamePart(fileName));
+  caption.append(" ").append(std::to_string(fileLength));
+  caption.append(" ").append(DirectoryPart(fileName));
   return caption;
 }
 
