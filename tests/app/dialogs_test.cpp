@@ -22,18 +22,20 @@ namespace {
 
 // Calls `act` with the modal dialog as soon as one is open; fails the test if none opens.
 void WhenModal(std::function<void(QWidget*)> act) {
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [act = std::move(act), tries, poll] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      act(dialog);
-    } else if (++*tries < 500) {
-      QTimer::singleShot(10, *poll);
-    } else {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), tries = 0]() mutable {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr && ++tries < 500) return;
+    poll->stop();
+    poll->deleteLater();
+    if (dialog == nullptr) {
       ADD_FAILURE() << "no modal dialog opened";
+      return;
     }
-  };
-  QTimer::singleShot(0, *poll);
+    act(dialog);
+  });
+  poll->start();
 }
 
 QLineEdit* FieldOf(QWidget* dialog) {
