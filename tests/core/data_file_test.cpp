@@ -222,11 +222,11 @@ TYPED_TEST(FileLayerContract, ReadOnlyHandleRefusesWrites) {
 }
 
 TYPED_TEST(FileLayerContract, ReadOnlyFileRefusesReadWriteOpen) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   const std::string path = this->dir_.WriteCounting("locked.bin", 32);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const int expectedCode = this->dir_.MakeUnwritable(path);
+  if (expectedCode == 0) GTEST_SKIP() << "this system cannot make a file unwritable for us";
   const IoError error = IoErrorOf([&] { this->Files().Open(path, TOpenMode::ReadWrite); });
-  EXPECT_EQ(error.Code(), EACCES);
+  EXPECT_EQ(error.Code(), expectedCode);
   EXPECT_EQ(ReadAt(*this->Files().Open(path, TOpenMode::ReadOnly), 0, 32), CountingBytes(0, 32));
 }
 

@@ -265,11 +265,10 @@ TEST_F(ViewerTest, OpensReadWriteOrElseReadOnlyAndLoadsTheFirstPage) {
 }
 
 TEST_F(ViewerTest, AFileWithoutWritePermissionOpensReadOnly) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   TViewer real(host_, messages_);  // the POSIX layer itself
   real.InitViewerState();
   const std::string path = dir_.WriteCounting("locked.bin", 1000);
-  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  if (dir_.MakeUnwritable(path) == 0) GTEST_SKIP() << "this system cannot make a file unwritable";
   real.OpenDataFile(path);
   EXPECT_TRUE(real.State.FileIsOpen);
   EXPECT_EQ(real.State.AccessMode, amReadOnly);

@@ -1,13 +1,38 @@
 #include "tests/support/temp_dir.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 namespace quib::test {
+
+namespace {
+
+// Sets or clears the immutable attribute; false when the file system or our rights refuse it.
+bool SetImmutable(const std::string& path, bool on) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  ::close(fd);
+  return done;
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "quib-test-XXXXXX").string();
@@ -16,6 +41,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  for (const auto& path : immutable_) SetImmutable(path, false);
   std::error_code ignored;
   // A test may have made files read-only; make them removable again first.
   for (auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
@@ -40,6 +66,14 @@ std::string TempDir::Write(const std::string& name, const std::vector<std::uint8
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
   return Write(name, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+}
+
+int TempDir::MakeUnwritable(const std::string& path) {
+  if (::chmod(path.c_str(), 0444) != 0) return 0;
+  if (::geteuid() != 0) return EACCES;
+  if (!SetImmutable(path, true)) return 0;
+  immutable_.push_back(path);
+  return EPERM;
 }
 
 std::uint8_t CountingByte(std::int64_t offset) {

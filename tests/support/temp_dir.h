@@ -22,9 +22,14 @@ class TempDir {
   std::string Write(const std::string& name, const std::string& bytes) const;
   // A file of `length` bytes whose byte at offset i is CountingByte(i).
   std::string WriteCounting(const std::string& name, std::int64_t length) const;
+  // Makes the file impossible to open for writing, also for root (which ignores permission bits:
+  // then the file is made immutable). Returns the errno such an open gives, or 0 when this
+  // system offers no way, in which case the test should skip.
+  int MakeUnwritable(const std::string& path);
 
  private:
   std::string path_;
+  std::vector<std::string> immutable_;
 };
 
 // The whole content of a file.
