@@ -1,10 +1,13 @@
 #include "tests/app/form_fixture.h"
 
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 #include <algorithm>
 
 #include "app/app_title.h"
@@ -67,6 +70,19 @@ void FormTest::ClickAt(int line, int column) {
   const QRect caret = form->Memo->cursorRect(place);
   QTest::mouseClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(caret.left() + 1, caret.center().y()));
+}
+
+void FormTest::DropFiles(const std::vector<std::string>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  data.setUrls(urls);
+  // Qt delivers a drop only to the widget that accepted the drag's entering.
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &enter);
+  ASSERT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.get(), &drop);
 }
 
 void FormTest::Key(int key, Qt::KeyboardModifiers modifiers) {

@@ -47,6 +47,8 @@ class FormTest : public ::testing::Test {
 
   // A left click that leaves the caret at `column` of dump line `line`.
   void ClickAt(int line, int column);
+  // Files dragged onto the window and dropped there.
+  void DropFiles(const std::vector<std::string>& paths);
   // A key press and release on the window.
   void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

@@ -376,23 +376,11 @@ TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
 
 // --- dropped files ---
 
-void Drop(QWidget& target, const std::vector<std::string>& paths) {
-  QMimeData data;
-  QList<QUrl> urls;
-  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
-  data.setUrls(urls);
-  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &enter);
-  ASSERT_TRUE(enter.isAccepted());
-  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(&target, &drop);
-}
-
 TEST_F(FormTest, DropOfThreeFilesWithTheMiddleOneMissing) {
   const std::string first = dir.WriteCounting("first.bin", 50);
   const std::string third = dir.WriteCounting("third.bin", 70);
   Start();
-  Drop(*form, {first, dir.File("second.bin"), third});
+  DropFiles({first, dir.File("second.bin"), third});
   EXPECT_THAT(dialogs.Notices, ElementsAre("File Not Found"));
   EXPECT_EQ(Caption(*form), "QUIB third.bin 70 " + dir.Path());
   EXPECT_EQ(DumpLines().size(), 5);
@@ -405,7 +393,7 @@ TEST_F(FormTest, FailureDuringADropEndsTheRestOfIt) {
   const std::string third = dir.WriteCounting("third.bin", 70);
   Start();
   faulty.FailNth(TFileOp::Read, 2, std::make_error_code(std::errc::io_error));
-  Drop(*form, {first, second, third});
+  DropFiles({first, second, third});
   ASSERT_EQ(dialogs.Errors.size(), 1u);
   EXPECT_EQ(dialogs.Errors[0].substr(0, dialogs.Errors[0].find('|')), "second.bin");
   EXPECT_EQ(dialogs.Errors[0].back(), '.');

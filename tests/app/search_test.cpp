@@ -169,6 +169,36 @@ TEST_F(FormTest, QuitDuringASearchWaitsForItsEnd) {
   EXPECT_EQ(faulty.Count(TFileOp::Read), 2);  // the first page and one block
 }
 
+TEST_F(FormTest, ClosingTheWindowDuringASearchClosesItAfterTheSearch) {
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  bool closedDuringSearch = true;
+  WhenEventsRun(form.get(), [&] {
+    form->close();
+    closedDuringSearch = !form->isVisible();
+  });
+  Key(Qt::Key_F1);
+  EXPECT_FALSE(closedDuringSearch);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(FormTest, DropDuringASearchOpensTheFilesAfterIt) {
+  const std::string dropped = dir.WriteCounting("dropped.bin", 64);
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  std::string captionDuringSearch;
+  WhenEventsRun(form.get(), [&] {
+    DropFiles({dropped});
+    captionDuringSearch = FromQString(form->windowTitle());
+  });
+  Key(Qt::Key_F1);
+  EXPECT_EQ(captionDuringSearch, "QUIB big.bin 196608 " + dir.Path());
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(FromQString(form->windowTitle()), "QUIB dropped.bin 64 " + dir.Path());
+}
+
 TEST_F(FormTest, OpenDuringASearchOpensTheFileAfterIt) {
   const std::string second = dir.WriteCounting("second.bin", 100);
   Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
