@@ -14,13 +14,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<std::uint8_t> Counting(std::int64_t length) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = CountingByte(static_cast<std::int64_t>(i));
-  return bytes;
-}
-
 std::string HexOf(const std::vector<std::uint8_t>& bytes, std::size_t from, std::int32_t count) {
   return BytesToHex(bytes.data() + from, count);
 }

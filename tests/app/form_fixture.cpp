@@ -16,6 +16,18 @@
 
 namespace quib::test {
 
+std::vector<std::uint8_t> Counting(std::int64_t length) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = CountingByte(static_cast<std::int64_t>(i));
+  }
+  return bytes;
+}
+
+std::string AppTitle() {
+  return FromQString(QGuiApplication::applicationDisplayName());
+}
+
 void FormTest::TearDown() {
   form.reset();
   SetApplicationTitle(nullptr, QString());

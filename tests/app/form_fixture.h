@@ -28,6 +28,11 @@ struct CaseName {
   }
 };
 
+// The content of TempDir::WriteCounting's file of `length` bytes.
+std::vector<std::uint8_t> Counting(std::int64_t length);
+// The application title as 8-bit text.
+std::string AppTitle();
+
 class FormTest : public ::testing::Test {
  protected:
   void TearDown() override;

@@ -18,19 +18,8 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::string AppTitle() {
-  return FromQString(QGuiApplication::applicationDisplayName());
-}
-
 std::string Caption(const QWidget& window) {
   return FromQString(window.windowTitle());
-}
-
-std::vector<std::uint8_t> Counting(std::int64_t length) {
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = CountingByte(static_cast<std::int64_t>(i));
-  return bytes;
 }
 
 // --- start-up ---

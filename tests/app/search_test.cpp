@@ -16,10 +16,6 @@ using ::testing::ElementsAre;
 
 constexpr std::int32_t Block = 65536;
 
-std::string AppTitle() {
-  return FromQString(QGuiApplication::applicationDisplayName());
-}
-
 // `length` zero bytes with `pattern` written at each of `offsets`.
 std::vector<std::uint8_t> WithPattern(std::size_t length, const std::string& pattern,
                                       const std::vector<std::size_t>& offsets) {
