@@ -41,6 +41,7 @@ class TMainForm : public QMainWindow,
  public:
   // Builds the window and runs FormCreate: language file, state, the file of the command line.
   TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent = nullptr);
+  // Detaches the dialogs from the window.
   ~TMainForm() override;
 
   // The one document state, for reading.

@@ -10,6 +10,7 @@ namespace quib {
 class TDumpMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
+  // Read-only, no wrap, no scroll bars, a margin of 3 pixels around the lines.
   explicit TDumpMemo(QWidget* parent = nullptr);
 
   // Wheel steps (one notch, 120 units of angle) move the view by this many lines.

@@ -15,6 +15,7 @@ class TTextDialog : public QDialog {
   // Characters the user can type; an offered text that is longer stays whole.
   static constexpr int TypingLimit = 255;
 
+  // The dialog titled `caption`, asking `prompt`, with `text` in the field.
   TTextDialog(const QString& caption, const QString& prompt, const QString& text,
               QWidget* parent = nullptr);
 
