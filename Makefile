@@ -32,19 +32,17 @@ deps:
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
 	fi
 
-$(BUILD_DIR)/build.ninja: | deps
-	cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Each build states all of its options, so an old cache cannot hide a part of the build.
+CONFIGURE_PLAIN := cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
+CONFIGURE_ASAN := cmake -S . -B $(ASAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
+	-DQUIB_SANITIZE=ON -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
+CONFIGURE_FUZZ := cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_CXX_COMPILER=clang++ -DQUIB_SANITIZE=OFF -DQUIB_FUZZ=ON -DQUIB_BUILD_APP=OFF \
+	-DQUIB_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
 
-$(ASAN_DIR)/build.ninja: | deps
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DQUIB_SANITIZE=ON \
-	  -DQUIB_BUILD_BENCH=OFF
-
-$(FUZZ_DIR)/build.ninja: | deps
-	cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_COMPILER=clang++ -DQUIB_FUZZ=ON -DQUIB_BUILD_APP=OFF -DQUIB_BUILD_BENCH=OFF \
-	  -DBUILD_TESTING=OFF
-
-build: deps $(BUILD_DIR)/build.ninja
+build: deps
+	@$(CONFIGURE_PLAIN) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -53,7 +51,8 @@ run: build
 test-plain: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps $(ASAN_DIR)/build.ninja
+test-asan: deps
+	@$(CONFIGURE_ASAN) >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	cd $(ASAN_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
@@ -61,7 +60,8 @@ test-asan: deps $(ASAN_DIR)/build.ninja
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-fuzz-build: deps $(FUZZ_DIR)/build.ninja
+fuzz-build: deps
+	@$(CONFIGURE_FUZZ) >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 
 # Runs each fuzzer for FUZZ_SECONDS from its seed corpus; a crash fails the target.
