@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/io_error_of.h"
 #include "tests/support/temp_dir.h"
 
 namespace quib {
@@ -24,28 +25,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using test::CountingByte;
+using test::CountingBytes;
 using test::FaultyFileSystem;
+using test::IoErrorOf;
 using test::ReadAll;
 using test::TempDir;
 using test::TFileOp;
-
-// The IoError that `action` throws; a failure of the test when it throws none.
-IoError IoErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no IoError was thrown";
-  return IoError(std::error_code(), "none");
-}
-
-Bytes CountingBytes(std::int64_t offset, std::size_t count) {
-  Bytes bytes(count);
-  for (std::size_t i = 0; i < count; ++i)
-    bytes[i] = CountingByte(offset + static_cast<std::int64_t>(i));
-  return bytes;
-}
 
 Bytes ReadAt(TDataFile& file, std::int64_t offset, std::size_t count) {
   Bytes bytes(count);
@@ -147,7 +132,8 @@ TYPED_TEST(FileLayerContract, SeekThenReadsExactlyThoseBytes) {
   } cases[] = {{0, 1}, {100, 16}, {4096, 4096}, {9984, 16}, {9999, 1}, {10000, 0}, {3, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
-    EXPECT_EQ(ReadAt(*file, c.offset, c.count), CountingBytes(c.offset, c.count));
+    EXPECT_EQ(ReadAt(*file, c.offset, c.count),
+              CountingBytes(c.offset, static_cast<std::int64_t>(c.count)));
   }
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/messages.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -25,7 +26,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Lines = std::vector<std::string>;
 using test::CountingByte;
+using test::CountingBytes;
 using test::FaultyFileSystem;
+using test::IoErrorOf;
 using test::ReadAll;
 using test::TempDir;
 using test::TFileOp;
@@ -34,13 +37,6 @@ constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
 
 const std::error_code Eio(EIO, std::system_category());
-
-Bytes CountingBytes(std::int64_t offset, std::int64_t count) {
-  Bytes bytes(static_cast<std::size_t>(count));
-  for (std::size_t i = 0; i < bytes.size(); ++i)
-    bytes[i] = CountingByte(offset + static_cast<std::int64_t>(i));
-  return bytes;
-}
 
 // A recording host that also takes the file layer's calls into one timeline, so a test can see
 // whether a question came before a close, or a read before the relayout.
@@ -167,18 +163,6 @@ class ViewerTest : public testing::Test {
   TViewer viewer_{host_, messages_, files_};
   TViewerState& s_ = viewer_.State;
 };
-
-// The IoError that `action` throws; a failure of the test when it throws none.
-template <typename Action>
-IoError IoErrorOf(Action action) {
-  try {
-    action();
-  } catch (const IoError& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no IoError was thrown";
-  return IoError(std::error_code(), "none");
-}
 
 TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
   s_.PageLength = 7;

@@ -80,6 +80,14 @@ std::uint8_t CountingByte(std::int64_t offset) {
   return static_cast<std::uint8_t>((offset * 7 + 3) & 0xFF);
 }
 
+std::vector<std::uint8_t> CountingBytes(std::int64_t offset, std::int64_t count) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = CountingByte(offset + static_cast<std::int64_t>(i));
+  }
+  return bytes;
+}
+
 std::string TempDir::WriteCounting(const std::string& name, std::int64_t length) const {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   for (std::int64_t i = 0; i < length; ++i) bytes[static_cast<std::size_t>(i)] = CountingByte(i);

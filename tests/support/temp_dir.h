@@ -36,5 +36,7 @@ class TempDir {
 std::vector<std::uint8_t> ReadAll(const std::string& path);
 // The byte of WriteCounting's file at `offset`.
 std::uint8_t CountingByte(std::int64_t offset);
+// The `count` bytes of WriteCounting's file from `offset` on.
+std::vector<std::uint8_t> CountingBytes(std::int64_t offset, std::int64_t count);
 
 }  // namespace quib::test
