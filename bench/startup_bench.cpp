@@ -428,7 +428,8 @@ int RunParent(int runs, const std::filesystem::path& parent) {
 
   rusage own{};
   getrusage(RUSAGE_SELF, &own);
-  std::printf("\nThis process's own peak RSS: %.1f MiB (a child's figure cannot be below it)\n",
+  // The kernel counts the pages a child had before its exec in its peak: no more than these.
+  std::printf("\nThis process's own peak RSS: %.1f MiB (the most a child carries over from fork)\n",
               static_cast<double>(own.ru_maxrss) / 1024.0);
 
   const TCase& smallCase = cases[1];
