@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "core/conversions.h"
 #include "core/data_file.h"
 #include "core/messages.h"
@@ -27,6 +28,8 @@
 #include "core/viewer_state.h"
 
 namespace {
+using quib::bench::CpuModel;
+using quib::bench::TScratchDir;
 
 using quib::SearchBlockSize;
 using Bytes = std::vector<std::uint8_t>;
@@ -34,26 +37,6 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr int Runs = 3;  // each figure is the best of this many runs
 constexpr std::int64_t RandomScanSlice = std::int64_t{64} << 20;
 constexpr std::int64_t AdversarialScanSlice = std::int64_t{4} << 20;
-
-// Removes the directory and the big files in it however the run ends.
-class TScratchDir {
- public:
-  explicit TScratchDir(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "quib-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
-    path_ = pattern;
-  }
-  ~TScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TScratchDir(const TScratchDir&) = delete;
-  TScratchDir& operator=(const TScratchDir&) = delete;
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // splitmix64: fast, and the same bytes on every run.
 class TRandom {
@@ -258,14 +241,6 @@ bool PrintRatio(const char* name, double ratio, double target) {
   return met;
 }
 
-std::string CpuModel() {
-  std::ifstream info("/proc/cpuinfo");
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
-
 int Run(const std::filesystem::path& parent, std::int64_t length) {
   const Bytes random4 = RandomPattern(4, 4);
   const Bytes random64 = RandomPattern(64, 64);
@@ -274,7 +249,7 @@ int Run(const std::filesystem::path& parent, std::int64_t length) {
   Bytes oneThenZeros(255, 0);
   oneThenZeros.front() = 1;
 
-  TScratchDir dir(parent);
+  TScratchDir dir(parent, "quib-bench");
   const std::string randomFile = dir.File("random.bin");
   const std::string zeroFile = dir.File("zeros.bin");
   std::printf("Writing %lld MiB of random data and %lld MiB of zeros in %s ...\n",

@@ -39,9 +39,13 @@
 #include "app/MainUnit.h"
 #include "app/qt_dialogs.h"
 #include "app/start_up.h"
+#include "bench/bench_support.h"
 #include "core/language_file.h"
 
 namespace {
+using quib::bench::CpuModel;
+using quib::bench::LoadAverage;
+using quib::bench::TScratchDir;
 
 constexpr std::int64_t SmallLength = std::int64_t{1} << 20;
 constexpr std::int64_t SparseLength = (std::int64_t{1} << 31) - 1;
@@ -137,26 +141,6 @@ int RunChild(int argc, char* argv[]) {
 }
 
 // --- the parent: files, runs, figures ---
-
-// Removes the directory and the files in it however the run ends.
-class TScratchDir {
- public:
-  explicit TScratchDir(const std::filesystem::path& parent) {
-    std::string pattern = (parent / "quib-startup-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) ThrowErrno("cannot create " + pattern);
-    path_ = pattern;
-  }
-  ~TScratchDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TScratchDir(const TScratchDir&) = delete;
-  TScratchDir& operator=(const TScratchDir&) = delete;
-  std::string File(const char* name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<std::uint8_t> Pattern(std::int64_t offset, std::int64_t count) {
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(count));
@@ -335,21 +319,6 @@ std::string Format(const TSummary& s, int decimals) {
   return text;
 }
 
-std::string CpuModel() {
-  std::ifstream info("/proc/cpuinfo");
-  for (std::string line; std::getline(info, line);) {
-    if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
-  }
-  return "unknown";
-}
-
-std::string LoadAverage() {
-  std::ifstream load("/proc/loadavg");
-  std::string one, five, fifteen;
-  load >> one >> five >> fifteen;
-  return one + " " + five + " " + fifteen;
-}
-
 bool PrintCheck(const char* name, double measured, const char* unit, double limit) {
   const bool pass = measured <= limit;
   std::printf("  %-58s %7.3f %-4s (limit %.2f): %s\n", name, measured, unit, limit,
@@ -368,7 +337,7 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   const int cpu = sched_getcpu();
   if (cpu < 0) ThrowErrno("sched_getcpu");
 
-  TScratchDir dir(parent);
+  TScratchDir dir(parent, "quib-startup");
   const std::string small = dir.File("small.bin");
   const std::string sparse = dir.File("sparse.bin");
   const std::int64_t smallAllocated = WriteDataFile(small, SmallLength, SmallLength);
