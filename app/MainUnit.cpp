@@ -4,13 +4,14 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <numeric>
 #include <utility>
 
 #include "app/app_title.h"
@@ -108,9 +109,16 @@ void TMainForm::ApplyWindowFont() {
 }
 
 int TMainForm::LineHeight() const {
-  // LabelX carries the window's font. A hidden QLabel keeps its first size hint through font
-  // changes, so measure the font itself: the text area's lines are lineSpacing() apart.
-  return QFontMetrics(LabelX->font()).lineSpacing();
+  // Neither LabelX's size nor the font's line spacing is the distance the text area really puts
+  // between its lines, so the text area measures it, on a line that holds every character a
+  // dump line can: a character the font lacks is drawn in another font, which may be taller.
+  static const QString everyDumpCharacter = [] {
+    std::array<std::uint8_t, 256> bytes{};
+    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+    return QStringLiteral("0123456789ABCDEF ") +
+           ToQString(BytesToText(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  }();
+  return Memo->LinePitch(everyDumpCharacter);
 }
 
 // --- the guard around every handler ---

@@ -50,7 +50,8 @@ class TMainForm : public QMainWindow,
   bool IsShutDown() const { return shutDown_; }
   // The window's font as set by the language file or the Font command.
   const QFont& WindowFont() const { return windowFont_; }
-  // The height of one dump line in pixels, as LabelX measures it.
+  // The distance in pixels between two dump lines in the window's font, as the text area draws
+  // them: the pitch of the tallest line the dump can show.
   int LineHeight() const;
 
  protected:

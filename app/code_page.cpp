@@ -20,10 +20,12 @@ constexpr std::array<char16_t, 32> HighControls = {
 };
 
 // Windows-1252's soft hyphen is drawn with no width at all, which would shift the dump's
-// columns; it shows as a plain hyphen of its own, and a typed soft hyphen still reads as 0xAD.
+// columns; it shows as a minus sign, and a typed soft hyphen still reads as 0xAD. Not U+2010
+// HYPHEN: Courier's usual stand-ins lack it, and the taller font Qt draws it in instead made
+// its dump line taller than the others.
 constexpr unsigned char SoftHyphenByte = 0xAD;
 constexpr char16_t SoftHyphen = u'\u00AD';
-constexpr char16_t ShownSoftHyphen = u'\u2010';
+constexpr char16_t ShownSoftHyphen = u'\u2212';
 
 constexpr char16_t CharOf(unsigned char byte) {
   if (byte >= 0x80 && byte <= 0x9F) return HighControls[byte - 0x80u];

@@ -10,7 +10,7 @@ namespace quib {
 
 // The character shown for a byte: Windows-1252, with its five undefined codes (0x81, 0x8D,
 // 0x8F, 0x90, 0x9D) given visible characters that no other byte uses, and the invisible soft
-// hyphen (0xAD) shown as a visible hyphen.
+// hyphen (0xAD) shown as a minus sign.
 QChar CodePageChar(unsigned char byte);
 
 // The byte a character stands for; '?' for a character outside the table.

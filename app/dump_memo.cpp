@@ -2,8 +2,13 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
 
 namespace quib {
 
@@ -24,6 +29,20 @@ TDumpMemo::TDumpMemo(QWidget* parent) : QPlainTextEdit(parent) {
   connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
     if (value != 0) verticalScrollBar()->setValue(0);
   });
+}
+
+int TDumpMemo::LinePitch(const QString& sample) const {
+  // The lines are as far apart as the plain-text layout's blocks are high: the line height
+  // rounded up, with positive leading and without negative leading. QFontMetrics::lineSpacing
+  // rounds to nearest and subtracts negative leading, so it can come out a pixel or two short.
+  QTextDocument probe;
+  probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+  probe.setDefaultFont(font());
+  probe.setDocumentMargin(document()->documentMargin());
+  // Only the last block's height includes the bottom margin; the first one's does not.
+  probe.setPlainText(sample + u'\n' + sample);
+  const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
+  return std::max(1, qCeil(first.height()));
 }
 
 void TDumpMemo::mouseReleaseEvent(QMouseEvent* event) {

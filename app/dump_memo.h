@@ -16,6 +16,10 @@ class TDumpMemo : public QPlainTextEdit {
   // Wheel steps (one notch, 120 units of angle) move the view by this many lines.
   static constexpr int LinesPerNotch = 3;
 
+  // The distance in pixels from the top of one line of `sample` to the next, as this text area
+  // lays such lines out in its current font; at least 1.
+  int LinePitch(const QString& sample) const;
+
  signals:
   // A left click has been handled; the caret stands at the clicked place.
   void Clicked();

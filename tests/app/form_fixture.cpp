@@ -49,11 +49,16 @@ void FormTest::Start(std::optional<std::string> argument, int lines) {
 }
 
 void FormTest::ShowLines(int lines) {
+  ResizeViewport(6 + lines * form->LineHeight());
+  ASSERT_EQ(form->State().ViewSize, lines * 16);
+}
+
+void FormTest::ResizeViewport(int height) {
   const int chrome = form->height() - form->centralwidget->height();
   const int memoFrame = form->Memo->height() - form->Memo->contentsRect().height();
-  form->resize(900, chrome + memoFrame + 6 + lines * form->LineHeight());
+  form->resize(900, chrome + memoFrame + height);
   QCoreApplication::processEvents();
-  ASSERT_EQ(form->State().ViewSize, lines * 16);
+  ASSERT_EQ(form->Memo->viewport()->height(), height);
 }
 
 QStringList FormTest::DumpLines() const {

@@ -42,6 +42,8 @@ class FormTest : public ::testing::Test {
   void Start(std::optional<std::string> argument = std::nullopt, int lines = 10);
   // Resizes the window so that the dump has room for exactly `lines` lines.
   void ShowLines(int lines);
+  // Resizes the window, 900 pixels wide, so that the dump's viewport is `height` pixels high.
+  void ResizeViewport(int height);
 
   // The dump's lines as shown.
   QStringList DumpLines() const;

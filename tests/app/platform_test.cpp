@@ -51,9 +51,9 @@ TEST(CodePageTest, CharactersOutsideTheTableBecomeQuestionMarks) {
   EXPECT_EQ(FromQString(QStringLiteral(u"a\U0001F600b")), "a?b");  // one character, one byte
 }
 
-TEST(CodePageTest, SoftHyphenShowsAsAVisibleHyphenAndReadsBackEitherWay) {
-  EXPECT_EQ(CodePageChar(0xAD), QChar(u'\u2010'));
-  EXPECT_EQ(CodePageByte(u'\u2010'), 0xAD);
+TEST(CodePageTest, SoftHyphenShowsAsAMinusSignAndReadsBackEitherWay) {
+  EXPECT_EQ(CodePageChar(0xAD), QChar(u'\u2212'));
+  EXPECT_EQ(CodePageByte(u'\u2212'), 0xAD);
   EXPECT_EQ(CodePageByte(u'\u00AD'), 0xAD);
 }
 

@@ -1,0 +1,145 @@
+// The dump's lines against the room the text area really draws them in, for several fonts, and
+// the scroll bar's repaint after a resize.
+#include <QRawFont>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <array>
+#include <numeric>
+#include <vector>
+
+#include "app/code_page.h"
+#include "app/window_font.h"
+#include "core/conversions.h"
+#include "tests/app/form_fixture.h"
+
+namespace quib::test {
+namespace {
+
+// The top of each dump line in the viewport, as the text area lays them out, and behind them
+// the top of the empty block after the last line break: line i is tops[i + 1] - tops[i] high.
+std::vector<int> LineTops(const TDumpMemo& memo, int lines) {
+  std::vector<int> tops;
+  for (int i = 0; i <= lines; ++i) {
+    const QTextBlock block = memo.document()->findBlockByNumber(i);
+    if (!block.isValid()) break;
+    tops.push_back(memo.cursorRect(QTextCursor(block)).top());
+  }
+  return tops;
+}
+
+// True when the font itself has every character a dump line can show. Qt draws a missing one
+// in another font, which can make its line taller than the others.
+bool DrawsEveryDumpCharacter(const QFont& font) {
+  std::array<std::uint8_t, 256> bytes{};
+  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+  const QString shown =
+      QStringLiteral("0123456789ABCDEF ") +
+      ToQString(BytesToText(bytes.data(), static_cast<std::int32_t>(bytes.size())));
+  const QRawFont raw = QRawFont::fromFont(font);
+  for (const QChar c : shown) {
+    if (!raw.supportsCharacter(c)) return false;
+  }
+  return true;
+}
+
+// A character the default font lacks would make some dump lines taller than the others, and
+// the view would leave room for a line empty wherever none of them is on screen.
+TEST(DefaultFontTest, DrawsEveryDumpCharacterItself) {
+  EXPECT_TRUE(DrawsEveryDumpCharacter(DefaultWindowFont()))
+      << QRawFont::fromFont(DefaultWindowFont()).familyName().toStdString();
+}
+
+struct TFontCase {
+  const char* name;
+  const char* family;
+  int points;
+};
+
+void PrintTo(const TFontCase& tested, std::ostream* out) {
+  *out << tested.family << ' ' << tested.points;
+}
+
+class LineFitTest : public FormTest, public ::testing::WithParamInterface<TFontCase> {};
+
+// The view size rule keeps a margin of 3 pixels above and below the lines.
+TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
+  Start(dir.WriteCounting("data.bin", 4096));
+  QFont chosen(QString::fromLatin1(GetParam().family), GetParam().points);
+  chosen.setStyleHint(QFont::TypeWriter);
+  dialogs.FontAnswers = {chosen};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(form->Memo->font().pointSize(), GetParam().points);
+  const bool ownGlyphs = DrawsEveryDumpCharacter(form->Memo->font());
+
+  // The counting file puts every byte value on screen within 16 lines.
+  ResizeViewport(6 + 18 * form->LineHeight());
+  const std::vector<int> tops = LineTops(*form->Memo, 18);
+  ASSERT_EQ(tops.size(), 19u);
+  int pitch = 0;
+  for (std::size_t i = 0; i + 1 < tops.size(); ++i) pitch = std::max(pitch, tops[i + 1] - tops[i]);
+  if (ownGlyphs) {
+    for (std::size_t i = 0; i + 1 < tops.size(); ++i) {
+      EXPECT_EQ(tops[i + 1] - tops[i], pitch) << "line " << i;
+    }
+  }
+
+  for (int height = 40; height <= 160 && !HasFailure(); ++height) {
+    ResizeViewport(height);
+    const auto lines = static_cast<int>(DumpLines().size());
+    ASSERT_EQ(form->State().ViewSize, 16 * lines) << height;
+    const std::vector<int> drawn = LineTops(*form->Memo, lines);
+    ASSERT_EQ(static_cast<int>(drawn.size()), lines + 1) << height;
+    const int bottom = drawn.back();
+    EXPECT_EQ(drawn.front(), 3) << height;
+    EXPECT_LE(bottom, height - 3) << "the last of " << lines << " lines is cut at " << height;
+    if (ownGlyphs) {
+      EXPECT_GT(bottom + pitch, height - 3)
+          << "room for another line is left empty below " << lines << " lines at " << height;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, LineFitTest,
+                         ::testing::Values(TFontCase{"Courier9", "Courier", 9},
+                                           TFontCase{"Courier10", "Courier", 10},
+                                           TFontCase{"Courier12", "Courier", 12},
+                                           TFontCase{"Courier14", "Courier", 14},
+                                           TFontCase{"Courier20", "Courier", 20},
+                                           TFontCase{"DejaVuSansMono7", "DejaVu Sans Mono", 7},
+                                           TFontCase{"DejaVuSansMono10", "DejaVu Sans Mono", 10},
+                                           TFontCase{"DejaVuSansMono13", "DejaVu Sans Mono", 13}),
+                         CaseName());
+
+// What the window has put on the screen where the scroll bar stands, against the scroll bar
+// drawn afresh. The offscreen screen grabs a window from its backing store.
+bool ScrollBarIsOnScreen(const TMainForm& form) {
+  const QRect place(form.ScrollBar->mapTo(&form, QPoint(0, 0)), form.ScrollBar->size());
+  const QImage shown = form.screen()
+                           ->grabWindow(form.winId())
+                           .copy(place)
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = form.ScrollBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  return shown == fresh;
+}
+
+// The layout suspends the window's updates while it moves the controls; the scroll bar must be
+// repainted when they resume, also when only the height changed and nothing was exposed.
+TEST_F(FormTest, ResizeRepaintsTheScrollBarAtItsNewHeight) {
+  Start(dir.WriteCounting("data.bin", 100000));
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ScrollBarIsOnScreen(*form));
+  for (const QSize size :
+       {QSize(form->width(), form->height() - 40), QSize(form->width(), form->height() + 60),
+        QSize(form->width() - 50, form->height() - 30)}) {
+    form->resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->ScrollBar->height(), form->centralwidget->height());
+    EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << size.width() << "x" << size.height();
+  }
+}
+
+}  // namespace
+}  // namespace quib::test
