@@ -1,11 +1,13 @@
 // Tests for core/pattern_finder: the vectorised finder and the portable one answer the same
-// cases, always with the first position, and stay linear on repetitive data.
+// cases, always with the first position, and their counted work stays linear on repetitive
+// data.
 #include "core/pattern_finder.h"
+
+#include "core/pattern_finder_internal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <ostream>
 #include <random>
@@ -244,23 +246,133 @@ TEST_P(FinderTest, AgreesWithTheDefinitionOnRandomInput) {
   }
 }
 
-// Quadratic matching would compare about 16 K bytes at each of 32 M positions here, which
-// takes minutes; linear matching takes a fraction of a second, even under the sanitizers.
-TEST_P(FinderTest, LinearOnRepetitiveData) {
-  const Bytes data = Repeat(0, std::size_t{32} << 20);
-  const Bytes pattern = Concat({Repeat(0, 16382), Bytes{1}, Bytes{0}});
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Find(data, pattern), -1);
-  const auto seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_LT(seconds, 5.0);
-}
-
 INSTANTIATE_TEST_SUITE_P(BothFinders, FinderTest,
                          ::testing::Values(Finder{"Dispatched", FindPattern},
                                            Finder{"Sse2", FindPatternSse2},
                                            Finder{"Portable", FindPatternPortable}),
                          [](const ::testing::TestParamInfo<Finder>& param) {
+                           return std::string(param.param.name);
+                         });
+
+// The linear bound is checked by counting the finders' steps, not by timing them: a count
+// fails the same way on every machine and under any load.
+using CountedFunction = std::int32_t (*)(const std::uint8_t*, std::int32_t, const std::uint8_t*,
+                                         std::int32_t, TFindWork&);
+
+struct CountedFinder {
+  const char* name;
+  CountedFunction find;
+};
+
+void PrintTo(const CountedFinder& finder, std::ostream* out) {
+  *out << finder.name;
+}
+
+struct Adversary {
+  Bytes data;
+  Bytes pattern;
+  std::int32_t expected;
+};
+
+// `length` bytes repeating `unit`.
+Bytes Cycle(const Bytes& unit, std::size_t length) {
+  Bytes bytes(length);
+  for (std::size_t i = 0; i < length; ++i) bytes[i] = unit[i % unit.size()];
+  return bytes;
+}
+
+// Data and pattern of the given lengths on which matching position by position, or a
+// first/last-byte filter without a fallback, compares about a pattern's length a start.
+struct AdversaryShape {
+  const char* name;
+  Adversary (*make)(std::size_t length, std::size_t patternLength);
+};
+
+const AdversaryShape AdversaryShapes[] = {
+    {"zeros, 00..00 01",
+     [](std::size_t n, std::size_t m) {
+       return Adversary{Repeat(0, n), Concat({Repeat(0, m - 1), Bytes{1}}), -1};
+     }},
+    {"zeros, 01 00..00",
+     [](std::size_t n, std::size_t m) {
+       return Adversary{Repeat(0, n), Concat({Bytes{1}, Repeat(0, m - 1)}), -1};
+     }},
+    // First and last byte match everywhere; the only match is the last start.
+    {"zeros, 00..00 01 00 at the end",
+     [](std::size_t n, std::size_t m) {
+       Bytes data = Repeat(0, n);
+       data[n - 2] = 1;
+       return Adversary{data, Concat({Repeat(0, m - 2), Bytes{1, 0}}),
+                        static_cast<std::int32_t>(n - m)};
+     }},
+    {"zeros, 00..00 01 00..00",
+     [](std::size_t n, std::size_t m) {
+       return Adversary{Repeat(0, n),
+                        Concat({Repeat(0, m / 2), Bytes{1}, Repeat(0, m - m / 2 - 1)}), -1};
+     }},
+    {"(ab)*, (ab)..c",
+     [](std::size_t n, std::size_t m) {
+       return Adversary{Cycle(Text("ab"), n), Concat({Cycle(Text("ab"), m - 1), Text("c")}), -1};
+     }},
+    // The last byte is the data's at that distance, so every other start is a candidate.
+    {"(ab)*, (ab)..c then the data's byte",
+     [](std::size_t n, std::size_t m) {
+       const Bytes data = Cycle(Text("ab"), n);
+       return Adversary{data, Concat({Cycle(Text("ab"), m - 2), Text("c"), Bytes{data[m - 1]}}),
+                        -1};
+     }},
+    {"(a..ab)*, a..aa",
+     [](std::size_t n, std::size_t m) {
+       return Adversary{Cycle(Concat({Repeat('a', m - 1), Text("b")}), n), Repeat('a', m), -1};
+     }},
+};
+
+class FinderWorkTest : public ::testing::TestWithParam<CountedFinder> {};
+
+// The bound, in steps per byte of data (n) and of pattern (m), summed over the parts, each
+// counted as if it covered all of the data:
+// - the filter passes each start once: n;
+// - verification costs the budget at least one byte a candidate and may not outgrow one byte
+//   a start passed beyond the allowance, save the candidate that tips it and a match: n + 2m;
+// - two-way matching makes at most 2n comparisons (Crochemore and Perrin), and per start at
+//   most one shift, one first-byte test and one byte passed by memchr: 5n; finding its
+//   critical position takes at most 2m comparisons in each of two passes, and its periodicity
+//   test m more: 5m.
+// That is 7n + 7m plus a few bytes of candidate cost; 8 leaves room for those. Without the
+// fallback, verification costs about a pattern's length a start: 250 times n for 255 bytes.
+constexpr std::int64_t WorkPerByte = 8;
+
+TEST_P(FinderWorkTest, LinearOnRepetitiveData) {
+  for (const AdversaryShape& shape : AdversaryShapes) {
+    for (std::size_t m : {std::size_t{2}, std::size_t{3}, std::size_t{16}, std::size_t{17},
+                          std::size_t{255}, std::size_t{4096}}) {
+      // Data just past one filter round, one search block, and a few MiB.
+      for (std::size_t n : {m + 63, std::size_t{64} << 10, std::size_t{4} << 20}) {
+        const Adversary input = shape.make(n, m);
+        TFindWork work;
+        const std::int32_t found =
+            GetParam().find(input.data.data(), Length(input.data), input.pattern.data(),
+                            Length(input.pattern), work);
+        const std::string where = std::string(shape.name) + ", pattern " + std::to_string(m) +
+                                  ", data " + std::to_string(n);
+        EXPECT_EQ(found, input.expected) << where;
+        EXPECT_LE(work.Total(),
+                  WorkPerByte * static_cast<std::int64_t>(n + m) + FilterWorkAllowance)
+            << where << ": filter " << work.filteredBytes << ", verification " << work.verifiedBytes
+            << ", two-way " << work.twoWaySteps;
+        // No finder rules out more than a pattern's length of starts in one step, so less
+        // means the count has come loose from the search.
+        EXPECT_GE(work.Total(), static_cast<std::int64_t>((n - m + 1) / m)) << where;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFinder, FinderWorkTest,
+                         ::testing::Values(CountedFinder{"Dispatched", FindPatternCounted},
+                                           CountedFinder{"Sse2", FindPatternSse2Counted},
+                                           CountedFinder{"Portable", FindPatternPortableCounted}),
+                         [](const ::testing::TestParamInfo<CountedFinder>& param) {
                            return std::string(param.param.name);
                          });
 
