@@ -2,7 +2,6 @@
 // the scroll bar's repaint after a resize.
 #include <QRawFont>
 #include <QScreen>
-#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <array>
