@@ -230,7 +230,9 @@ class TFilterFinder {
     for (; i + 64 <= starts; i += 64) {
       count_.Filtered(64);
       const std::uint64_t mask = Rounds::Candidates64(y + i, m_, first_, last_);
-      if (mask != 0) {
+      // Candidates are rare, or dense only until the hand-over; so hinted, the compiler keeps
+      // the scan loop's values in registers.
+      if (mask != 0) [[unlikely]] {
         if (const auto answer = Verify(y, n, i, mask)) return *answer;
       }
     }
@@ -280,8 +282,8 @@ class TFilterFinder {
     return std::nullopt;
   }
 
-  // Two-way matching from `from` on. Rare, so kept out of line: inlined into every finder it
-  // doubled their code and crowded the scan loop's registers.
+  // Two-way matching from `from` on. Rare, so kept out of line: inlined with Verify at its four
+  // calls, it doubled the finder's code.
   [[gnu::noinline]] Index HandOver(const std::uint8_t* y, Index n, Index from) const {
     if (n - from < m_) return -1;
     const Index found = TTwoWay<Count>(x_, m_, count_).Find(y + from, n - from);
