@@ -281,8 +281,9 @@ Bytes Cycle(const Bytes& unit, std::size_t length) {
   return bytes;
 }
 
-// Data and pattern of the given lengths on which matching position by position, or a
-// first/last-byte filter without a fallback, compares about a pattern's length a start.
+// Repetitive data and a pattern of the given lengths that nearly fits it: the benchmark's two
+// adversarial pairs, and pairs where the first/last-byte filter finds a candidate at every start
+// or every other one, each costing about a pattern's length to verify.
 struct AdversaryShape {
   const char* name;
   Adversary (*make)(std::size_t length, std::size_t patternLength);
