@@ -28,8 +28,9 @@ bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::int32_t count)
 // Two upper-case digits a byte, one blank between bytes ("41 0A FF"); empty for count <= 0.
 std::string BytesToHex(const std::uint8_t* data, std::int32_t count);
 
-// Reads `text` two characters at a time (see the rules in the .cpp) into dest, storing at most
-// `room` bytes; returns the number of bytes stored. Never fails: a non-hex pair gives 0x00.
+// Reads the trimmed `text` two characters at a time, skipping blank-like characters between
+// pairs ("41 42", "4142" and "4 1" give 41 42, 41 42 and 04 01), into dest, storing at most `room`
+// bytes; returns the number stored. Never fails: a pair that is not hex gives 0x00.
 std::int32_t HexToBytes(std::string_view text, std::uint8_t* dest, std::int32_t room);
 
 // One character a byte; bytes below 0x20, 0x7F and 0xFF become ReplacementChar.

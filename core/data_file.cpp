@@ -19,6 +19,8 @@ class FileLayerErrorCategory : public std::error_category {
         return "Read beyond end of file";
       case TFileLayerError::DiskFull:
         return "Disk full";
+      case TFileLayerError::FileShortened:
+        return "File is shorter than when it was opened";
     }
     return "Unknown file error " + std::to_string(code);
   }
@@ -65,16 +67,22 @@ class PosixDataFile : public TDataFile {
 
   void WriteExact(const void* src, std::size_t count) override {
     const auto* bytes = static_cast<const char*>(src);
+    bool partial = false;
     while (count > 0) {
       const ssize_t put = ::write(fd_, bytes, count);
       if (put < 0) {
         if (errno == EINTR) continue;
+        // A full disk shows as a short write, then ENOSPC on the rest.
+        if (partial && errno == ENOSPC) {
+          throw IoError(MakeErrorCode(TFileLayerError::DiskFull), "Cannot write the file");
+        }
         ThrowErrno("Cannot write the file");
       }
       if (put == 0)
         throw IoError(MakeErrorCode(TFileLayerError::DiskFull), "Cannot write the file");
       bytes += put;
       count -= static_cast<std::size_t>(put);
+      partial = true;
     }
   }
 
@@ -94,7 +102,7 @@ class PosixFileSystemImpl : public TFileSystem {
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
     // The system would stop at a NUL byte and open the file that the name's first part names.
     if (name.find('\0') != std::string::npos)
-      throw IoError(std::make_error_code(std::errc::invalid_argument), "Cannot open the file");
+      throw IoError(std::error_code(EINVAL, std::system_category()), "Cannot open the file");
     // No O_CREAT or O_TRUNC: only existing files open, and they keep their length. No lock is
     // taken, so other programs may read and write the file meanwhile.
     const int flags = (mode == TOpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY;
@@ -107,7 +115,7 @@ class PosixFileSystemImpl : public TFileSystem {
     struct stat info {};
     if (::fstat(fd, &info) != 0) ThrowErrno("Cannot open the file");
     if (S_ISDIR(info.st_mode)) {
-      throw IoError(std::make_error_code(std::errc::is_a_directory), "Cannot open the file");
+      throw IoError(std::error_code(EISDIR, std::system_category()), "Cannot open the file");
     }
     return file;
   }

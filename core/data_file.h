@@ -14,6 +14,7 @@ namespace quib {
 enum class TFileLayerError : int {
   ReadBeyondEnd = 1,  // a read delivered fewer bytes than asked
   DiskFull = 2,       // a write wrote fewer bytes than asked
+  FileShortened = 3,  // another program cut the file below the page about to be written back
 };
 const std::error_category& FileLayerCategory();
 std::error_code MakeErrorCode(TFileLayerError e);

@@ -143,16 +143,25 @@ void TViewer::ConfirmWriteBack() {
   s.Modified = false;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   if (!host_.AskYesNo(messages_[msgSaveBuffer])) return;
-  s.DataFile->Seek(s.TopOffset);
-  s.DataFile->WriteExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+  WriteBack();
 }
 
 void TViewer::WritePage() {
   TViewerState& s = State;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
+  WriteBack();
+  s.Modified = false;
+}
+
+void TViewer::WriteBack() {
+  TViewerState& s = State;
+  // Should another program have cut the file below the page, writing it would lengthen the file
+  // again, with the page's bytes where the file had ended.
+  if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
+    throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
+  }
   s.DataFile->Seek(s.TopOffset);
   s.DataFile->WriteExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
-  s.Modified = false;
 }
 
 void TViewer::ReleaseViewerState() {

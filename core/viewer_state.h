@@ -53,6 +53,8 @@ class TViewer {
   // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
   void LoadPage();
   // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No.
+  // Like WritePage, it refuses (TFileLayerError::FileShortened) to lengthen a file that another
+  // program has cut below the page.
   void ConfirmWriteBack();
   // Writes the page without a question (read-write, non-empty page); clears Modified after.
   void WritePage();
@@ -63,6 +65,9 @@ class TViewer {
   const TMessages& Messages() const { return messages_; }
 
  private:
+  // Writes the page over the bytes it came from; refuses when the file has become shorter.
+  void WriteBack();
+
   ViewerHost& host_;
   const TMessages& messages_;
   TFileSystem& files_;

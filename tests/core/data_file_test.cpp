@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -246,6 +248,42 @@ TYPED_TEST(FileLayerContract, FullDeviceWriteFailsWithTheSystemCode) {
   const Bytes bytes(16, 0xAB);
   const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
   EXPECT_EQ(error.Code(), ENOSPC);
+}
+
+// A small file system of its own, mounted for the test's life; needs the right to mount.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const std::string& path) : path_(path) {
+    std::filesystem::create_directory(path_);
+    mounted_ = ::mount("quib-test", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+  bool Mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+TYPED_TEST(FileLayerContract, WriteCutShortByAFullDiskIsDiskFull) {
+  // Writing into a sparse file's hole needs room on the disk: with too little, the system writes
+  // part of the bytes and then refuses the rest.
+  SmallFileSystem small(this->dir_.File("small"));
+  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+  const std::string path = this->dir_.File("small/sparse.bin");
+  { std::ofstream create(path); }
+  std::filesystem::resize_file(path, 1 << 20);
+  auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+  const Bytes bytes(256 * 1024, 0xAB);
+  file->Seek(0);
+  const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
+  EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::DiskFull));
+  EXPECT_EQ(file->Size(), 1 << 20);  // the length stays
+  file->Close();
 }
 
 TYPED_TEST(FileLayerContract, OffsetsBeyond32Bits) {

@@ -290,6 +290,32 @@ TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
   }
 }
 
+TEST_F(SearchEngineTest, AFileClosedOrReplacedDuringEventProcessingIsNotReadOn) {
+  // The window holds such commands back while a search runs; the engine must not rely on it.
+  const struct {
+    const char* name;
+    bool replace;
+  } cases[] = {{"closed by a failed open", false}, {"replaced by another file", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(BigFileLength, FourBytes, {70003});
+    SetPattern(FourBytes);
+    const std::string other = dir.Write("other.bin", Bytes(BigFileLength, 0));
+    window = RecordingSearchWindow();
+    window.OnEvents = [&](int round) {
+      if (round == 1) viewer.OpenDataFile(c.replace ? other : dir.File("missing.bin"));
+      files.Log.clear();
+    };
+
+    Search();
+
+    EXPECT_EQ(viewer.State.FileIsOpen, c.replace);
+    EXPECT_TRUE(files.Log.empty());  // no block read after the events
+    EXPECT_EQ(viewer.State.TopOffset, 0);
+    EXPECT_EQ(window.Log, SearchCalls({16}, false));
+  }
+}
+
 TEST_F(SearchEngineTest, AbortChosenBeforeTheSearchIsForgotten) {
   OpenZerosWith(BigFileLength, FourBytes, {70003});
   SetPattern(FourBytes);

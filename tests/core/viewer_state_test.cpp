@@ -429,7 +429,8 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
-    EXPECT_EQ(files_.Log, c.written ? (Lines{"Seek(4080)", "Write(4096)"}) : Lines{});
+    // The size is taken first, so that a file cut by another program is never lengthened.
+    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "Seek(4080)", "Write(4096)"}) : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
@@ -454,7 +455,7 @@ TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, (Lines{"Seek(992)", "Write(8)"}));
+    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(992)", "Write(8)"}));
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -539,6 +540,7 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
       "SetAppTitle(QUIB)",
       "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
+      "Size",
       "Seek(0)",
       "Write(1000)",
       "Close",
@@ -873,6 +875,34 @@ TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
   EXPECT_EQ(std::filesystem::file_size(path), 5000u);  // never grown back with stale bytes
   LoadAt(0);
   EXPECT_EQ(Page(), CountingBytes(0, 4096));
+}
+
+TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
+  // Another program cuts the file after the page at 4096 was loaded: writing the page would
+  // lengthen the file again with the page's bytes behind its new end.
+  const struct {
+    const char* name;
+    bool withQuestion;
+  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = OpenCounting(10000);
+    LoadAt(4096);
+    std::filesystem::resize_file(path, 5000);
+    Edit(0, 0x5A);
+    const IoError error = IoErrorOf([&] {
+      if (c.withQuestion) {
+        viewer_.ConfirmWriteBack();
+      } else {
+        viewer_.WritePage();
+      }
+    });
+    EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::FileShortened));
+    EXPECT_EQ(std::filesystem::file_size(path), 5000u);
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 5000));
+    // A failed Save Buffer keeps the edits pending; the question has already dropped them.
+    EXPECT_EQ(s_.Modified, !c.withQuestion);
+  }
 }
 
 TEST_F(ViewerTest, AFileThatGrewShowsOnlyItsFirstLength) {
