@@ -296,7 +296,8 @@ TEST_F(FormTest, SaveBufferWritesTheWholePageAndClearsTheEdits) {
   form->ScrollBar->setSliderPosition(0x10);
   faulty.Log.clear();
   form->miSaveBuffer->trigger();  // also without edits
-  EXPECT_THAT(faulty.Log, ElementsAre("Seek(256)", "Write(4096)"));
+  // The size first: a file that another program has cut is never lengthened again.
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(256)", "Write(4096)"));
   EXPECT_TRUE(dialogs.Log.empty());
 }
 
