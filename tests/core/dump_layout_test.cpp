@@ -125,6 +125,7 @@ TViewerState PageState(std::int32_t length, std::int32_t viewSize, std::int32_t 
     state.PageBuffer[i] = CountingByte(static_cast<std::int64_t>(i));
   }
   state.FileIsOpen = true;
+  state.FileLength = INT32_MAX;  // a file with bytes; the empty file is a case of its own
   state.PageLength = length;
   state.ViewSize = viewSize;
   state.TopOffset = topOffset;
@@ -162,9 +163,20 @@ TEST(DumpPageTest, NothingToShow) {
   TViewerState closed = PageState(100, 384);
   closed.FileIsOpen = false;
   EXPECT_FALSE(DumpPage(closed).has_value());
-  EXPECT_FALSE(DumpPage(PageState(0, 384)).has_value());
-  EXPECT_FALSE(DumpPage(PageState(-1, 384)).has_value());
+  // No page loaded (a failed load) in a file with bytes: the text area keeps what it shows.
+  TViewerState unloaded = PageState(0, 384);
+  unloaded.FileLength = 1000;
+  EXPECT_FALSE(DumpPage(unloaded).has_value());
+  unloaded.PageLength = -1;
+  EXPECT_FALSE(DumpPage(unloaded).has_value());
   EXPECT_FALSE(DumpPage(TViewerState{}).has_value());
+
+  // An open empty file shows its empty page instead of what the text area held before.
+  TViewerState empty = PageState(0, 384);
+  empty.FileLength = 0;
+  const auto none = DumpPage(empty);
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
 
   // A window too low for one line empties the text area.
   for (std::int32_t viewSize : {0, -16, -32, INT32_MIN}) {
