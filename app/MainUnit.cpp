@@ -202,7 +202,16 @@ void TMainForm::ShutDown() {
   TViewerState& s = viewer_.State;
   // Pending edits are offered first: leaving must not drop them without a word. A file opened
   // for reading only is closed without a question.
-  if (s.FileIsOpen && s.Modified) viewer_.ConfirmWriteBack();
+  if (s.FileIsOpen && s.Modified) {
+    try {
+      viewer_.ConfirmWriteBack();
+    } catch (...) {
+      // The question cleared the flag, but the edits never reached the file: the next Quit or
+      // close must offer them again instead of dropping them.
+      s.Modified = true;
+      throw;
+    }
+  }
   viewer_.ReleaseViewerState();
   // The message table lives as long as the window; from here on nothing reads it.
   shutDown_ = true;

@@ -141,6 +141,35 @@ TEST_F(FormTest, DragMovesTheViewAndTheReleaseChangesNothing) {
   EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 30 * 16));
 }
 
+TEST_F(FormTest, EndOfScrollingWithPendingEditsAsksAndReloadsNothing) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  QScrollBar& bar = *form->ScrollBar;
+  // Dragged to the end: the page load puts the thumb on the last line, so the release's thumb
+  // position moves it back to where it was proposed, just before the end of scrolling.
+  bar.setSliderDown(true);
+  bar.setSliderPosition(bar.maximum());
+  int readsAtEdit = -1;
+  const QMetaObject::Connection editBetween =
+      QObject::connect(&bar, &QScrollBar::valueChanged, [&](int value) {
+        if (bar.isSliderDown() || value != bar.maximum() || readsAtEdit >= 0) return;
+        dialogs.TextAnswers = {Accept("EE")};
+        ClickAt(0, 10);
+        readsAtEdit = faulty.Count(TFileOp::Read);
+      });
+  dialogs.YesNoAnswers = {false};
+  bar.setSliderDown(false);
+  QObject::disconnect(editBetween);
+
+  ASSERT_GE(readsAtEdit, 0) << "no edit between the thumb position and the end of scrolling";
+  EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
+  EXPECT_EQ(faulty.Count(TFileOp::Read), readsAtEdit);
+  EXPECT_TRUE(form->State().Modified);
+  EXPECT_EQ(DumpLines()[0].mid(10, 2), "EE");
+  EXPECT_EQ(bar.value(), bar.maximum());
+}
+
 TEST_F(FormTest, StepsPastTheEndKeepTheLastLineAndMoveTheThumbOn) {
   Start(dir.WriteCounting("data.bin", 2000));
   form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
@@ -363,6 +392,36 @@ TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
   EXPECT_EQ(dialogs.LogOf("AskFont").size(), 2u);
 }
 
+struct TFontCase {
+  const char* name;
+  bool accepted;  // with the font the window already has
+};
+
+class FontRelayoutTest : public FormTest, public ::testing::WithParamInterface<TFontCase> {};
+
+TEST_P(FontRelayoutTest, LaysTheWindowOutAndRendersAgain) {
+  Start(dir.WriteCounting("data.bin", 4000), 10);
+  const QRect memoGeometry = form->Memo->geometry();
+  const int pageStep = form->ScrollBar->pageStep();
+  // Behind the window's back: a squeezed dump, a wrong page step and a changed page byte.
+  form->Memo->setGeometry(0, 0, 50, 50);
+  form->ScrollBar->setPageStep(1);
+  form->State().PageBuffer[0] = 0x99;
+  dialogs.FontAnswers = {GetParam().accepted ? std::optional<QFont>(form->WindowFont())
+                                             : std::nullopt};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskFont"));
+  EXPECT_EQ(form->Memo->geometry(), memoGeometry);
+  EXPECT_EQ(form->ScrollBar->pageStep(), pageStep);
+  EXPECT_EQ(DumpLines().size(), 10);
+  EXPECT_EQ(DumpLines()[0].mid(10, 2), "99");
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FontRelayoutTest,
+                         ::testing::Values(TFontCase{"Cancelled", false},
+                                           TFontCase{"Accepted", true}),
+                         CaseName());
+
 // --- dropped files ---
 
 TEST_F(FormTest, DropOfThreeFilesWithTheMiddleOneMissing) {
@@ -468,6 +527,64 @@ TEST_F(FormTest, FailedCloseKeepsTheWindowOpen) {
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(quitRequests, 0);
 }
+
+enum class TLeave { Quit, Close };
+
+struct TFailedWriteBackCase {
+  const char* name;
+  TLeave first;
+  TLeave second;
+};
+
+class FailedWriteBackAtShutDownTest : public FormTest,
+                                      public ::testing::WithParamInterface<TFailedWriteBackCase> {
+ protected:
+  void Leave(TLeave how) {
+    if (how == TLeave::Quit) {
+      Key(Qt::Key_Q, Qt::ControlModifier);
+    } else {
+      form->close();
+    }
+  }
+};
+
+TEST_P(FailedWriteBackAtShutDownTest, KeepsTheEditsAndTheNextRequestAsksAgain) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  faulty.FailNth(TFileOp::Write, 1, std::make_error_code(std::errc::io_error));
+  dialogs.YesNoAnswers = {true};
+  Leave(GetParam().first);
+  EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 1u);
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_FALSE(form->IsShutDown());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(quitRequests, 0);
+  EXPECT_EQ(DumpLines()[0].mid(10, 2), "EE");
+  EXPECT_EQ(ReadAll(path), Counting(100));
+
+  dialogs.YesNoAnswers = {true};
+  Leave(GetParam().second);
+  EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 2u);
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  auto expected = Counting(100);
+  expected[0] = 0xEE;
+  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_TRUE(form->IsShutDown());
+  // Quit ends the message loop and leaves the window to it; closing hides the window.
+  EXPECT_EQ(form->isVisible(), GetParam().second == TLeave::Quit);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, FailedWriteBackAtShutDownTest,
+    ::testing::Values(TFailedWriteBackCase{"QuitThenQuit", TLeave::Quit, TLeave::Quit},
+                      TFailedWriteBackCase{"QuitThenClose", TLeave::Quit, TLeave::Close},
+                      TFailedWriteBackCase{"CloseThenClose", TLeave::Close, TLeave::Close},
+                      TFailedWriteBackCase{"CloseThenQuit", TLeave::Close, TLeave::Quit}),
+    CaseName());
 
 // --- shortcuts, as key events on the window ---
 
