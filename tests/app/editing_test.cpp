@@ -165,6 +165,47 @@ TEST_F(FormTest, CancelledSecondDialogStillRendersTheNewView) {
   EXPECT_FALSE(form->State().Modified);
 }
 
+struct TEditWriteBackCase {
+  const char* name;
+  int key;
+  const char* caption;
+  bool addressAccepted;  // then the second dialog is cancelled
+};
+
+class EditWriteBackTest : public FormTest,
+                          public ::testing::WithParamInterface<TEditWriteBackCase> {};
+
+TEST_P(EditWriteBackTest, PendingEditsAreOfferedBeforeTheFirstDialog) {
+  const TEditWriteBackCase& c = GetParam();
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {true};
+  int byteWhileAsking = -1;
+  dialogs.TextAnswers = {TTextAnswer{c.addressAccepted, std::string("40"),
+                                     [&] { byteWhileAsking = ReadAll(path)[0]; }}};
+  if (c.addressAccepted) dialogs.TextAnswers.push_back(Cancel());
+  Key(c.key);
+
+  std::vector<std::string> expected = {"AskText(Edit(Hex))", "AskYesNo(Save Buffer?)",
+                                       std::string("AskText(") + c.caption + ")"};
+  if (c.addressAccepted) expected.push_back(expected.back());
+  EXPECT_EQ(dialogs.Log, expected);
+  EXPECT_EQ(byteWhileAsking, 0xEE);  // written before the address was asked for
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+  EXPECT_FALSE(form->State().Modified);
+  EXPECT_EQ(form->State().TopOffset, c.addressAccepted ? 0x40 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, EditWriteBackTest,
+    ::testing::Values(TEditWriteBackCase{"HexCancelled", Qt::Key_F5, "Edit(Hex)", false},
+                      TEditWriteBackCase{"StringCancelled", Qt::Key_F6, "Edit(String)", false},
+                      TEditWriteBackCase{"HexAccepted", Qt::Key_F5, "Edit(Hex)", true},
+                      TEditWriteBackCase{"StringAccepted", Qt::Key_F6, "Edit(String)", true}),
+    CaseName());
+
 // --- the click in the dump ---
 
 struct TClickCase {

@@ -36,6 +36,7 @@ bool TScriptedDialogs::AskText(const std::string& caption, const std::string& pr
 
 bool TScriptedDialogs::AskYesNo(const std::string& text) {
   Log.push_back("AskYesNo(" + text + ")");
+  if (WhileYesNo) WhileYesNo();
   if (YesNoAnswers.empty()) {
     ADD_FAILURE() << "unexpected AskYesNo: " << text;
     return true;

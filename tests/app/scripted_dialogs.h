@@ -52,6 +52,8 @@ class TScriptedDialogs : public TDialogs {
   std::deque<std::optional<QFont>> FontAnswers;        // none: cancelled
   // Runs while a notice is open (e.g. to look at the application title then).
   std::function<void()> WhileNotice;
+  // Runs while the Yes/No question is open, before it is answered.
+  std::function<void()> WhileYesNo;
 
   void SetOwner(QWidget* owner) override { owner_ = owner; }
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;

@@ -98,6 +98,37 @@ TEST_F(FormTest, SearchAsksTheWriteBackQuestionBeforeItsDialog) {
   EXPECT_EQ(form->State().PatternLength, 0);
 }
 
+TEST_F(FormTest, SearchNextOffersPendingEditsBeforeItReads) {
+  files = &faulty;
+  const std::string path = dir.Write("data.bin", WithPattern(300, "\x11", {0x80, 0x100}));
+  Start(path);
+  dialogs.TextAnswers = {Accept("11"), Accept("EE")};
+  Key(Qt::Key_F1);
+  ASSERT_EQ(TopLine(), "00000080");
+  ClickAt(0, 13);  // byte 0x81
+  dialogs.YesNoAnswers = {true};
+  faulty.Log.clear();
+  Key(Qt::Key_F3);
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(128)", "Write(172)",  // the page, first
+                                      "Seek(144)", "Read(156)",           // the search
+                                      "Seek(256)", "Read(44)"));          // the match's page
+  EXPECT_EQ(TopLine(), "00000100");
+  EXPECT_EQ(ReadAll(path)[0x81], 0xEE);
+}
+
+TEST_F(FormTest, SearchNextWithoutAPatternAsksNothingEvenWithPendingEdits) {
+  files = &faulty;
+  Start(dir.WriteCounting("data.bin", 300));
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  faulty.Log.clear();
+  Key(Qt::Key_F3);
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Edit(Hex))"));
+  EXPECT_TRUE(faulty.Log.empty());
+  EXPECT_TRUE(form->State().Modified);
+}
+
 TEST_F(FormTest, EmptyHexTextClearsThePatternAndSearchNextThenDoesNothing) {
   Start(dir.Write("data.bin", WithPattern(300, "\x11", {0x80})));
   dialogs.TextAnswers = {Accept("11"), Accept("  ")};
@@ -242,6 +273,56 @@ TEST_F(FormTest, ScrollingDuringASearchWorksAtOnce) {
   Key(Qt::Key_F1);
   EXPECT_EQ(topDuringSearch, 16);
   EXPECT_EQ(form->State().TopOffset, 150000 / 16 * 16);  // the search still finds its match
+}
+
+TEST_F(FormTest, SearchNextDuringASearchRunsWholeBeforeTheFirstGoesOn) {
+  files = &faulty;
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {100, 150000})));
+  dialogs.TextAnswers = {Accept("CA FE"), Accept("20000")};
+  std::int32_t topAfterSecondSearch = -1;
+  WhenEventsRun(form.get(), [&] {
+    Key(Qt::Key_J, Qt::ControlModifier);  // the second search starts from 0x20000
+    Key(Qt::Key_F3);
+    topAfterSecondSearch = form->State().TopOffset;
+  });
+  faulty.Log.clear();
+  Key(Qt::Key_F1);
+  EXPECT_EQ(topAfterSecondSearch, 150000 / 16 * 16);
+  EXPECT_THAT(faulty.Log, ElementsAre("Seek(131072)", "Read(4096)",   // Jump
+                                      "Seek(131088)", "Read(65520)",  // the second search
+                                      "Seek(150000)", "Read(4096)",   // its match
+                                      "Seek(16)", "Read(65536)",      // the first, from its start
+                                      "Seek(96)", "Read(4096)"));     // its match
+  EXPECT_EQ(form->State().TopOffset, 96);
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(AppTitle(), "big.bin");
+}
+
+TEST_F(FormTest, DeferredCommandsWaitForTheOutermostHandler) {
+  const std::string big = dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000}));
+  const std::string other = dir.WriteCounting("other.bin", 64);
+  Start(big);
+  dialogs.TextAnswers = {Accept("CA FE"), Accept("EE")};
+  WhenEventsRun(form.get(), [&] {
+    ClickAt(0, 10);                       // an edit, still pending when the search ends
+    Key(Qt::Key_Q, Qt::ControlModifier);  // deferred, and the search aborted
+    DropFiles({other});                   // deferred behind the Quit
+  });
+  // The Quit's write-back question is a modal dialog: a resize handled while it is open runs a
+  // handler of its own, which must not start the drop in the middle of the Quit.
+  std::string captionWhileAsking;
+  dialogs.YesNoAnswers = {true};
+  dialogs.WhileYesNo = [&] {
+    ShowLines(5);
+    captionWhileAsking = FromQString(form->windowTitle());
+  };
+  Key(Qt::Key_F1);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(captionWhileAsking, "QUIB big.bin 196608 " + dir.Path());
+  EXPECT_EQ(ReadAll(big)[0], 0xEE);  // the edit reached its own file
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_TRUE(form->IsShutDown());
 }
 
 }  // namespace
