@@ -330,6 +330,17 @@ TEST_F(FormTest, OpenAsksForAFileAndOffersPendingEditsFirst) {
   EXPECT_EQ(form->windowTitle().toStdString(), "QUIB second.bin 300 " + dir.Path());
 }
 
+TEST_F(FormTest, OpeningAnEmptyFileEmptiesTheDump) {
+  const std::string first = dir.WriteCounting("first.bin", 300);
+  const std::string empty = dir.Write("empty.bin", "");
+  Start(first);
+  ASSERT_FALSE(DumpLines().isEmpty());
+  dialogs.FileAnswers = {empty};
+  form->miOpen->trigger();
+  EXPECT_EQ(form->windowTitle().toStdString(), "QUIB empty.bin 0 " + dir.Path());
+  EXPECT_TRUE(DumpLines().isEmpty());  // not the first file's bytes under the new caption
+}
+
 TEST_F(FormTest, SaveBufferWritesTheWholePageAndClearsTheEdits) {
   files = &faulty;
   const std::string path = dir.WriteCounting("data.bin", 5000);
