@@ -335,13 +335,9 @@ std::string OfferedText(bool hex, const std::uint8_t* data, std::int32_t count) 
   return hex ? BytesToHex(data, count) : BytesToText(data, count);
 }
 
-// Stores what the accepted text yields at `dest`, never more than `room` bytes.
-void StoreText(bool hex, const std::string& text, std::uint8_t* dest, std::int32_t room) {
-  if (hex) {
-    HexToBytes(text, dest, room);
-  } else {
-    TextToBytes(text, dest, room);
-  }
+// Stores what the accepted text yields at `dest`, never more than `room` bytes; returns how many.
+std::int32_t StoreText(bool hex, const std::string& text, std::uint8_t* dest, std::int32_t room) {
+  return hex ? HexToBytes(text, dest, room) : TextToBytes(text, dest, room);
 }
 
 }  // namespace
@@ -423,8 +419,7 @@ void TMainForm::SearchWithNewPattern(TTextKind kind) {
   // The pattern changes only once no search reads it any more.
   RunOrDefer([this, hex, text] {
     TViewerState& state = viewer_.State;
-    state.PatternLength = hex ? HexToBytes(text, state.PatternBuffer.get(), state.PatternCapacity)
-                              : TextToBytes(text, state.PatternBuffer.get(), state.PatternCapacity);
+    state.PatternLength = StoreText(hex, text, state.PatternBuffer.get(), state.PatternCapacity);
     if (state.FileIsOpen && state.PatternLength >= 1) SearchFromView();
   });
 }
