@@ -12,7 +12,7 @@ TEST_FUZZ_SECONDS ?= 10
 FILE ?=
 
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev \
-	libbenchmark-dev qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+	qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 FUZZERS := conversions_fuzz language_file_fuzz
@@ -28,8 +28,8 @@ deps:
 	done; \
 	if [ -n "$$missing" ]; then \
 	  echo "Installing:$$missing"; \
-	  $(SUDO) apt-get update && \
-	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y --no-install-recommends $$missing; \
+	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update && \
+	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $$missing; \
 	fi
 
 # Each build states all of its options, so an old cache cannot hide a part of the build.

@@ -20,18 +20,18 @@
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
+#include "core/program.h"
 
 namespace quib {
 
-const char* const AboutText =
-    "Title: QUIB\r"
-    "Version: 0.1.1\r"
-    "QUIB developers, 2026\r"
-    "https://example.org/quib\r";
+std::string AboutText() {
+  return std::string("Title: ") + ProgramName + "\r" + "Version: " + ProgramVersion + "\r" +
+         "QUIB developers, 2026\r"
+         "https://example.org/quib\r";
+}
 
 namespace {
 
-constexpr const char* ProgramTitle = "QUIB";
 constexpr std::int32_t MenuEditBytes = 8;  // offered by Edit(Hex), Edit(String) and a hex click
 constexpr std::int32_t CharClickBytes = 16;
 
@@ -164,7 +164,7 @@ void TMainForm::RunOrDefer(std::function<void()> command) {
 void TMainForm::FormCreate() {
   InitMessages(messages_);
   LoadLanguageFile(options_.LanguageFile, *this, messages_);
-  setWindowTitle(QString::fromLatin1(ProgramTitle));
+  setWindowTitle(QString::fromLatin1(ProgramName));
   viewer_.InitViewerState();
   setAcceptDrops(true);
   if (options_.FileArgument) viewer_.OpenDataFile(*options_.FileArgument);
@@ -455,7 +455,7 @@ void TMainForm::miHelpMeClick() {
 }
 
 void TMainForm::miAboutClick() {
-  dialogs_.ShowNotice(AboutText + messages_[msgAboutExtra]);
+  dialogs_.ShowNotice(AboutText() + messages_[msgAboutExtra]);
 }
 
 // --- menu captions ---

@@ -30,7 +30,7 @@ struct TFormOptions {
 };
 
 // The About text before msgAboutExtra: four lines, each ended by a carriage return.
-extern const char* const AboutText;
+std::string AboutText();
 
 class TMainForm : public QMainWindow,
                   public Ui::TMainForm,

@@ -8,12 +8,11 @@
 
 #include "app/code_page.h"
 #include "app/text_dialog.h"
+#include "core/program.h"
 
 namespace quib {
 
 namespace {
-
-constexpr const char* NoticeCaption = "QUIB";
 
 // The warning question. Escape and the No key answer No; closing the window any other way
 // answers like Yes, so only an explicit No drops the edits.
@@ -81,7 +80,7 @@ bool TQtDialogs::AskYesNo(const std::string& text) {
 }
 
 void TQtDialogs::ShowNotice(const std::string& text) {
-  QMessageBox notice(QMessageBox::NoIcon, QString::fromLatin1(NoticeCaption), ToQString(text),
+  QMessageBox notice(QMessageBox::NoIcon, QString::fromLatin1(ProgramName), ToQString(text),
                      QMessageBox::Ok, owner_);
   notice.exec();
 }

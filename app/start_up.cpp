@@ -10,6 +10,7 @@
 #include "app/app_title.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
+#include "core/program.h"
 
 namespace quib {
 
@@ -26,7 +27,7 @@ QSize StartSize(const TMainForm& form) {
 }  // namespace
 
 void SetUpApplication() {
-  SetApplicationTitle(nullptr, QStringLiteral("QUIB"));
+  SetApplicationTitle(nullptr, QString::fromLatin1(ProgramName));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/quib.png")));
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/conversions.h"
 #include "core/pattern_finder.h"
+#include "core/program.h"
 
 namespace quib {
 
@@ -101,7 +102,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   }
   block.reset();
 
-  window.SetAppTitle("QUIB");
+  window.SetAppTitle(ProgramName);
   if (found) {
     s.TopOffset = static_cast<std::int32_t>(matchOffset);
     viewer.LoadPage();

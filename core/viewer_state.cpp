@@ -4,12 +4,12 @@
 #include <limits>
 
 #include "core/file_name.h"
+#include "core/program.h"
 
 namespace quib {
 
 namespace {
 
-constexpr const char* ProgramTitle = "QUIB";
 constexpr std::int32_t LineMask = ~std::int32_t{15};
 
 // Opens `name` in `mode`, or gives nothing; a failed attempt is not reported.
@@ -35,7 +35,7 @@ std::int32_t ScrollShiftFor(std::int32_t fileLength) {
 
 std::string FileCaption(const std::string& fileName, std::int32_t fileLength,
                         TAccessMode accessMode, const TMessages& messages) {
-  std::string caption = ProgramTitle;
+  std::string caption = ProgramName;
   if (accessMode == amReadOnly) caption.append(" ").append(messages[msgReadOnly]);
   caption.append(" ").append(FileNamePart(fileName));
   caption.append(" ").append(std::to_string(fileLength));
@@ -57,8 +57,8 @@ void TViewer::InitViewerState() {
 
 void TViewer::OpenDataFile(const std::string& fileName) {
   TViewerState& s = State;
-  host_.SetAppTitle(ProgramTitle);
-  host_.SetWindowCaption(ProgramTitle);
+  host_.SetAppTitle(ProgramName);
+  host_.SetWindowCaption(ProgramName);
 
   if (s.FileIsOpen) {
     if (s.Modified) ConfirmWriteBack();

@@ -351,7 +351,7 @@ TEST_F(FormTest, LanguageFileSetsFontCaptionsAndTheDialogsFollow) {
   EXPECT_THAT(dialogs.LogOf("AskOpenFileName"), ElementsAre("AskOpenFileName(Oeffnen)"));
   EXPECT_THAT(dialogs.OpenFilters, ElementsAre("Alle|*"));
   Key(Qt::Key_A, Qt::ControlModifier);
-  EXPECT_EQ(dialogs.Notices.back(), std::string(AboutText) + "Extra");
+  EXPECT_EQ(dialogs.Notices.back(), AboutText() + "Extra");
 }
 
 TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
@@ -368,7 +368,7 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
   EXPECT_EQ(form->miHelpMe->text(), "Help");
   Key(Qt::Key_H, Qt::ControlModifier);
   Key(Qt::Key_A, Qt::ControlModifier);
-  EXPECT_THAT(dialogs.Notices, ElementsAre("Help me, please!", AboutText));
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Help me, please!", AboutText()));
 }
 
 TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
