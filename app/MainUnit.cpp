@@ -14,7 +14,6 @@
 #include <numeric>
 #include <utility>
 
-#include "app/app_title.h"
 #include "app/code_page.h"
 #include "app/drop_files.h"
 #include "app/window_font.h"
@@ -49,7 +48,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       dialogs_(dialogs),
       options_(std::move(options)),
       viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
-      windowFont_(DefaultWindowFont()) {
+      windowFont_(DefaultWindowFont()),
+      pacer_(this, options_.FrameClock) {
   setupUi(this);
   dialogs_.SetOwner(this);
   fontColor_ = palette().color(QPalette::WindowText);
@@ -507,7 +507,8 @@ std::string TMainForm::Caption(TMenuItem item) const {
 // --- host operations ---
 
 void TMainForm::SetAppTitle(const std::string& text) {
-  SetApplicationTitle(this, ToQString(text));
+  // Before every block of a search: the title on screen follows once a frame.
+  pacer_.SetTitle(ToQString(text), search_.IsRunning());
 }
 
 std::string TMainForm::GetAppTitle() {
@@ -543,7 +544,7 @@ void TMainForm::Relayout() {
 }
 
 void TMainForm::ProcessPendingEvents() {
-  QCoreApplication::processEvents();
+  pacer_.ProcessEventsEachFrame();
 }
 
 void TMainForm::RenderPage() {

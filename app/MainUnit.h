@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/dialogs.h"
+#include "app/frame_pacer.h"
 #include "app/scroll_bar_adapter.h"
 #include "core/language_file.h"
 #include "core/messages.h"
@@ -27,6 +28,7 @@ struct TFormOptions {
   std::optional<std::string> FileArgument;  // the first command-line argument, if any
   std::function<void()> RequestQuit;        // ends the message loop; empty: QCoreApplication::quit
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
+  TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
 };
 
 // The About text before msgAboutExtra: four lines, each ended by a carriage return.
@@ -133,6 +135,7 @@ class TMainForm : public QMainWindow,
   int handlerDepth_ = 0;
   std::deque<std::function<void()>> deferred_;
   bool shutDown_ = false;
+  TFramePacer pacer_;  // the title and the event passes while a search runs
 };
 
 }  // namespace quib

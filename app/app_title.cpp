@@ -8,6 +8,10 @@ namespace quib {
 
 void SetApplicationTitle(QWidget* mainWindow, const QString& title) {
   QGuiApplication::setApplicationDisplayName(title);
+  RefreshShownTitle(mainWindow);
+}
+
+void RefreshShownTitle(QWidget* mainWindow) {
   // Qt applies a new display name only when a title is set on the platform window;
   // setWindowTitle with an unchanged text returns early, so go to the window itself.
   if (mainWindow != nullptr && mainWindow->windowHandle() != nullptr) {

@@ -12,4 +12,8 @@ namespace quib {
 // not be visible yet) so that the new title appears at once.
 void SetApplicationTitle(QWidget* mainWindow, const QString& title);
 
+// Shows the current application title in the title of `mainWindow` (null or not yet visible:
+// nothing to do).
+void RefreshShownTitle(QWidget* mainWindow);
+
 }  // namespace quib

@@ -40,6 +40,7 @@ void FormTest::Start(std::optional<std::string> argument, int lines) {
   options.FileArgument = std::move(argument);
   options.RequestQuit = [this] { ++quitRequests; };
   options.Files = files;
+  options.FrameClock = clock;
   form = std::make_unique<TMainForm>(dialogs, std::move(options));
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));

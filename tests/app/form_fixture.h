@@ -64,6 +64,7 @@ class FormTest : public ::testing::Test {
   std::string languageFile;  // before Start; by default a file that does not exist
   FaultyFileSystem faulty;   // set `files = &faulty` before Start to use it
   TFileSystem* files = nullptr;
+  TFrameClock clock;  // before Start; by default the monotonic clock
   int quitRequests = 0;
   std::unique_ptr<TMainForm> form;
 };

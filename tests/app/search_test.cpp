@@ -1,9 +1,11 @@
 // Search(Hex), Search(String), Search Next and Abort Search, and the commands that wait for a
 // running search to end.
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -150,18 +152,65 @@ TEST_F(FormTest, SearchCommandsWithoutAFileDoNothing) {
   EXPECT_TRUE(dialogs.Log.empty());
 }
 
-TEST_F(FormTest, ProgressShowsInTheApplicationTitleBlockByBlock) {
-  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+// A clock on which every reading is a frame later than the one before.
+TFrameClock FrameByFrame() {
+  return [now = std::chrono::nanoseconds(0)]() mutable { return now += FramePeriod; };
+}
+
+// The application title at each pass over the waiting events while `action` runs.
+std::vector<std::string> TitlesSeenDuring(const std::function<void()>& action) {
   std::vector<std::string> titles;
   QTimer recorder;
   QObject::connect(&recorder, &QTimer::timeout, [&] { titles.push_back(AppTitle()); });
   recorder.start(0);
+  action();
+  return titles;
+}
+
+TEST_F(FormTest, ProgressShowsInTheApplicationTitleBlockByBlock) {
+  clock = FrameByFrame();
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
   dialogs.TextAnswers = {Accept("12 34")};
-  Key(Qt::Key_F1);
-  recorder.stop();
-  EXPECT_THAT(titles, ElementsAre("00000010", "0001000F", "0002000E"));
+  EXPECT_THAT(TitlesSeenDuring([this] { Key(Qt::Key_F1); }),
+              ElementsAre("00000010", "0001000F", "0002000E"));
   EXPECT_EQ(AppTitle(), "big.bin");
   EXPECT_EQ(form->State().TopOffset, 3 * Block - 16);
+}
+
+// Blocks are read faster than frames pass: the events are handled before the first block and
+// then once a frame, and the title that GetAppTitle gives is always the latest.
+TEST_F(FormTest, WithinAFrameTheSearchHandlesNoMoreEvents) {
+  clock = [] { return std::chrono::nanoseconds(0); };  // no time passes
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+  dialogs.TextAnswers = {Accept("12 34")};
+  EXPECT_THAT(TitlesSeenDuring([this] { Key(Qt::Key_F1); }), ElementsAre("00000010"));
+  EXPECT_EQ(AppTitle(), "big.bin");
+  EXPECT_EQ(form->State().TopOffset, 3 * Block - 16);  // every block was still searched
+}
+
+// On this clock a block takes a millisecond to read, so a frame lasts 16 blocks. The key is
+// pressed between two passes, while the search reads.
+TEST_F(FormTest, AbortKeyPressedDuringASearchStopsItWithinAFrame) {
+  files = &faulty;
+  int readsAtKey = -1;
+  clock = [&] {
+    const int reads = faulty.Count(TFileOp::Read);
+    if (reads == 5 && readsAtKey < 0) {
+      readsAtKey = reads;
+      // Queued as the window system queues a key; it runs its shortcut when it is handled.
+      QCoreApplication::postEvent(form.get(),
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_F4, Qt::NoModifier));
+    }
+    return std::chrono::milliseconds(reads);
+  };
+  Start(dir.Write("big.bin", WithPattern(64 * Block, "\xCA\xFE", {63 * Block})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  Key(Qt::Key_F1);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  ASSERT_EQ(readsAtKey, 5);
+  const int blocksAfterKey = faulty.Count(TFileOp::Read) - readsAtKey;
+  EXPECT_LE(blocksAfterKey, FramePeriod / std::chrono::milliseconds(1) + 1);
+  EXPECT_EQ(AppTitle(), "big.bin");
 }
 
 TEST_F(FormTest, AbortDuringTheFirstBlockEndsTheSearchWithItsNotice) {
