@@ -1,0 +1,396 @@
+// The window's search against its engine: on one page-cached file of 1 GiB, Search(Hex) for an
+// absent pattern from the real window, timed from the accepted pattern to the "Not Found"
+// notice, and in the same process RunSearch with window operations that do nothing. The window
+// runs on Qt's offscreen platform, then under Xvfb when it is installed, each in a child
+// process of this same program.
+//
+//   window_search_bench [rounds [directory [MiB]]]   (defaults: 7, the temporary directory, 1024)
+//   window_search_bench --child ROUNDS FILE          (one platform, as the above starts it)
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "app/MainUnit.h"
+#include "app/start_up.h"
+#include "bench/bench_support.h"
+#include "core/messages.h"
+#include "core/search_engine.h"
+#include "core/viewer_host.h"
+#include "core/viewer_state.h"
+
+namespace {
+using quib::bench::CpuModel;
+using quib::bench::LoadAverage;
+using quib::bench::TScratchDir;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* ChildFlag = "--child";
+constexpr const char* ReportTag = "window-search:";
+// The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
+// bytes agree with no position, as with an absent pattern in random data.
+constexpr const char* PatternHex = "FF FF FF FF";
+const std::vector<std::uint8_t> PatternBytes(4, 0xFF);
+constexpr int WindowWidth = 1000;
+constexpr int WindowHeight = 800;
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+  throw std::system_error(errno, std::generic_category(), what);
+}
+
+void WriteSevenBitFile(const std::string& path, std::int64_t length) {
+  std::vector<std::uint8_t> chunk(std::size_t{16} << 20);
+  std::uint64_t state = 20260611;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::int64_t written = 0; written < length;) {
+    for (std::uint8_t& byte : chunk) {
+      state = state * 6364136223846793005u + 1442695040888963407u;  // a plain LCG is enough
+      byte = static_cast<std::uint8_t>((state >> 56) & 0x7F);
+    }
+    const auto count =
+        std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), length - written);
+    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(count));
+    written += count;
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+void ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> buffer(std::size_t{1} << 20);
+  while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+  }
+}
+
+// --- the child: the window and the engine on one platform ---
+
+// Accepts the pattern for Search(Hex) and stamps the moment; stamps the notice.
+class TTimedDialogs : public quib::TDialogs {
+ public:
+  Clock::time_point Accepted;
+  Clock::time_point Noticed;
+  std::vector<std::string> Notices;
+
+  bool AskText(const std::string&, const std::string&, std::string& text) override {
+    text = PatternHex;
+    Accepted = Clock::now();
+    return true;
+  }
+  bool AskYesNo(const std::string&) override { return true; }
+  void ShowNotice(const std::string& text) override {
+    Noticed = Clock::now();
+    Notices.push_back(text);
+  }
+  bool AskOpenFileName(const std::string&, const std::string&, std::string&) override {
+    return false;
+  }
+  bool AskFont(QFont&) override { return false; }
+  void ShowError(const std::string& caption, const std::string& text) override {
+    Errors.push_back(caption + ": " + text);
+  }
+  std::vector<std::string> Errors;
+};
+
+class TNullHost : public quib::ViewerHost {
+ public:
+  void SetAppTitle(const std::string&) override {}
+  void SetWindowCaption(const std::string&) override {}
+  void EnableSaveBuffer(bool) override {}
+  void SetScrollMax(std::int32_t) override {}
+  void SetScrollPosition(std::int32_t) override {}
+  bool AskYesNo(const std::string&) override { return true; }
+  void ShowNotice(const std::string&) override {}
+  void Relayout() override {}
+};
+
+// Window operations that do nothing but count the notices.
+class TNullWindow : public quib::SearchWindow {
+ public:
+  int Notices = 0;
+  std::string GetAppTitle() override { return "bench"; }
+  void SetAppTitle(const std::string&) override {}
+  void ProcessPendingEvents() override {}
+  void ShowNotice(const std::string&) override { ++Notices; }
+  void RenderPage() override {}
+};
+
+double SecondsOf(Clock::duration duration) {
+  return std::chrono::duration<double>(duration).count();
+}
+
+// RunSearch from the top of the file with window operations that do nothing, in seconds.
+double EngineSearch(const std::string& path) {
+  TNullHost host;
+  quib::TMessages messages;
+  quib::InitMessages(messages);
+  quib::TViewer viewer(host, messages);
+  viewer.InitViewerState();
+  viewer.OpenDataFile(path);
+  if (!viewer.State.FileIsOpen) throw std::runtime_error("cannot open " + path);
+  std::copy(PatternBytes.begin(), PatternBytes.end(), viewer.State.PatternBuffer.get());
+  viewer.State.PatternLength = static_cast<std::int32_t>(PatternBytes.size());
+  quib::TSearchEngine engine;
+  TNullWindow window;
+  const auto start = Clock::now();
+  engine.RunSearch(viewer, window);
+  const double seconds = SecondsOf(Clock::now() - start);
+  viewer.ReleaseViewerState();
+  if (window.Notices != 1) throw std::runtime_error("RunSearch found the absent pattern");
+  return seconds;
+}
+
+// Search(Hex) through F1 from the window's top line, in seconds from the accepted pattern to
+// the notice.
+double WindowSearch(quib::TMainForm& form, TTimedDialogs& dialogs) {
+  dialogs.Notices.clear();
+  // A key event that was not sent by the window system runs its shortcut first, as a real one.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+  QCoreApplication::sendEvent(&form, &release);
+  if (!dialogs.Errors.empty()) throw std::runtime_error("error report " + dialogs.Errors[0]);
+  if (dialogs.Notices != std::vector<std::string>{"Not Found"}) {
+    throw std::runtime_error("the window's search did not end with its notice");
+  }
+  if (form.State().TopOffset != 0) throw std::runtime_error("the window's search moved the view");
+  return SecondsOf(dialogs.Noticed - dialogs.Accepted);
+}
+
+// Waits until the window is on screen and active: the menu's shortcuts need the active window.
+void WaitForActiveWindow(QWidget& form) {
+  form.activateWindow();
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  while (form.windowHandle() == nullptr || !form.windowHandle()->isExposed() ||
+         !form.isActiveWindow()) {
+    if (Clock::now() > deadline) throw std::runtime_error("the window was never active");
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  // Whatever the first frame brings in.
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+int RunChild(int argc, char* argv[]) {
+  const int rounds = std::stoi(argv[2]);
+  const std::string path = argv[3];
+  std::vector<char*> args{argv[0], argv[3], nullptr};
+  int appArgc = 2;
+  (void)argc;
+  QApplication application(appArgc, args.data());
+  quib::SetUpApplication();
+  TTimedDialogs dialogs;
+  quib::TMainForm form(dialogs, quib::StartOptions(appArgc, args.data()));
+  quib::ShowMainForm(form);
+  form.resize(WindowWidth, WindowHeight);
+  WaitForActiveWindow(form);
+  if (!form.State().FileIsOpen) throw std::runtime_error("the window did not open " + path);
+
+  for (int round = 0; round < rounds; ++round) {
+    // Each round both, in turns, so that a drift of the machine's speed hits both alike.
+    double window = 0;
+    double engine = 0;
+    if (round % 2 == 0) {
+      window = WindowSearch(form, dialogs);
+      engine = EngineSearch(path);
+    } else {
+      engine = EngineSearch(path);
+      window = WindowSearch(form, dialogs);
+    }
+    std::printf("%s %.6f %.6f\n", ReportTag, window, engine);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// --- the parent ---
+
+struct TRound {
+  double Window = 0;  // seconds
+  double Engine = 0;
+};
+
+// Runs this program as a child with `environment` added; its rounds, or nothing when it failed.
+std::vector<TRound> RunPlatform(int rounds, const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& env) {
+  int output[2];
+  if (pipe(output) != 0) ThrowErrno("pipe");
+  const pid_t child = fork();
+  if (child < 0) ThrowErrno("fork");
+  if (child == 0) {
+    dup2(output[1], STDOUT_FILENO);
+    close(output[0]);
+    close(output[1]);
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    const std::string roundsText = std::to_string(rounds);
+    execl("/proc/self/exe", "window_search_bench", ChildFlag, roundsText.c_str(), path.c_str(),
+          nullptr);
+    _exit(127);
+  }
+  close(output[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(output[0], buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(output[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::vector<TRound> result;
+  std::size_t at = 0;
+  while ((at = text.find(ReportTag, at)) != std::string::npos) {
+    TRound round;
+    if (std::sscanf(text.c_str() + at + std::strlen(ReportTag), "%lf %lf", &round.Window,
+                    &round.Engine) == 2) {
+      result.push_back(round);
+    }
+    at += std::strlen(ReportTag);
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || result.size() != std::size_t(rounds)) {
+    std::fprintf(stderr, "child failed (status %d):\n%s\n", status, text.c_str());
+    return {};
+  }
+  return result;
+}
+
+// An Xvfb server on a free display, ended with this object.
+class TXvfb {
+ public:
+  TXvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) ThrowErrno("pipe");
+    pid_ = fork();
+    if (pid_ < 0) ThrowErrno("fork");
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int devNull = open("/dev/null", O_WRONLY);
+      dup2(devNull, STDERR_FILENO);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", nullptr);
+      _exit(127);
+    }
+    close(fds[1]);
+    char number[32] = {};
+    const ssize_t n = read(fds[0], number, sizeof number - 1);
+    close(fds[0]);
+    if (n <= 0) throw std::runtime_error("Xvfb did not start");
+    display_ = std::string(":") + std::to_string(std::atoi(number));
+  }
+  ~TXvfb() {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  TXvfb(const TXvfb&) = delete;
+  TXvfb& operator=(const TXvfb&) = delete;
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+bool XvfbInstalled() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/bin";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t to = std::min(dirs.find(':', from), dirs.size());
+    if (access((dirs.substr(from, to - from) + "/Xvfb").c_str(), X_OK) == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+bool Report(const char* platform, const std::vector<TRound>& rounds, std::int64_t length) {
+  std::vector<double> window, engine, ratio;
+  for (const TRound& round : rounds) {
+    window.push_back(round.Window);
+    engine.push_back(round.Engine);
+    ratio.push_back(round.Engine / round.Window);  // speed of the window over the engine's
+  }
+  const auto rate = [length](double seconds) {
+    return static_cast<double>(length) / seconds / 1e6;
+  };
+  const double mid = Median(ratio);
+  const bool met = mid >= 0.9;
+  std::printf(
+      "%-10s window %7.1f ms (%5.0f MB/s)  engine %7.1f ms (%5.0f MB/s)  "
+      "window/engine %.3fx [%.3f - %.3f]  (target >= 0.9x: %s)\n",
+      platform, Median(window) * 1e3, rate(Median(window)), Median(engine) * 1e3,
+      rate(Median(engine)), mid, *std::min_element(ratio.begin(), ratio.end()),
+      *std::max_element(ratio.begin(), ratio.end()), met ? "met" : "MISSED");
+  return met;
+}
+
+int Run(int rounds, const std::filesystem::path& parent, std::int64_t length) {
+  TScratchDir dir(parent, "quib-window-search");
+  const std::string path = dir.File("seven-bit.bin");
+  std::printf("Writing %lld MiB of bytes 00 to 7F in %s ...\n",
+              static_cast<long long>(length >> 20), parent.c_str());
+  WriteSevenBitFile(path, length);
+  ReadWhole(path);  // into the page cache before anything is timed
+
+  std::printf("\nMachine: %u processors, %s; load average %s\n",
+              std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
+  std::printf(
+      "File: %lld bytes, page-cached; pattern %s (absent); window %dx%d; %d rounds, "
+      "medians [min - max of the rounds' ratios]\n\n",
+      static_cast<long long>(length), PatternHex, WindowWidth, WindowHeight, rounds);
+
+  bool met = true;
+  const std::vector<TRound> offscreen =
+      RunPlatform(rounds, path, {{"QT_QPA_PLATFORM", "offscreen"}});
+  if (offscreen.empty()) return 2;
+  met &= Report("offscreen", offscreen, length);
+  if (XvfbInstalled()) {
+    TXvfb server;
+    const std::vector<TRound> xcb =
+        RunPlatform(rounds, path, {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", server.Display()}});
+    if (xcb.empty()) return 2;
+    met &= Report("Xvfb", xcb, length);
+  } else {
+    std::printf("Xvfb       not installed: skipped\n");
+  }
+  return met ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argc, argv);
+    const int rounds = argc > 1 ? std::stoi(argv[1]) : 7;
+    const std::filesystem::path parent =
+        argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();
+    const std::int64_t mebibytes = argc > 3 ? std::stoll(argv[3]) : 1024;
+    if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
+    if (mebibytes < 1 || mebibytes > 2047) throw std::invalid_argument("size: 1 to 2047 MiB");
+    return Run(rounds, parent, mebibytes << 20);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "window_search_bench: %s\n", error.what());
+    return 2;
+  }
+}
