@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
-#include <QTextCursor>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -375,10 +374,9 @@ void TMainForm::EditFromMenu(TTextKind kind) {
 void TMainForm::MemoClick() {
   TViewerState& s = viewer_.State;
   if (!s.FileIsOpen) return;
-  const QTextCursor caret = Memo->textCursor();
-  if (caret.hasSelection()) return;
-  const auto byte =
-      CaretToByte(caret.blockNumber(), static_cast<std::int32_t>(caret.positionInBlock()));
+  if (Memo->HasSelection()) return;
+  const TDumpCaret caret = Memo->Caret();
+  const auto byte = CaretToByte(caret.Line, caret.Column);
   // Lines past the 256th would address bytes behind the page buffer.
   if (!byte || byte->Index < 0 || byte->Index >= s.PageCapacity) return;
   const std::int32_t index = byte->Index;
@@ -548,15 +546,9 @@ void TMainForm::ProcessPendingEvents() {
 }
 
 void TMainForm::RenderPage() {
-  const auto lines = DumpPage(viewer_.State);
+  auto lines = DumpPage(viewer_.State);
   if (!lines) return;
-  QString text;
-  text.reserve(static_cast<qsizetype>(lines->size()) * (PositionsPerLine - 1));
-  for (const std::string& line : *lines) {
-    text += ToQString(line);
-    text += u'\n';
-  }
-  Memo->setPlainText(text);
+  Memo->SetLines(std::move(*lines));
 }
 
 void TMainForm::SetFontName(const std::string& name) {

@@ -16,9 +16,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
@@ -37,6 +34,7 @@
 #include <vector>
 
 #include "app/MainUnit.h"
+#include "app/dump_memo.h"
 #include "app/qt_dialogs.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
@@ -73,10 +71,10 @@ std::int64_t MonotonicNs() {
 // after that, then ends the message loop. Without a file the first frame at all ends it.
 class TFirstDump : public QObject {
  public:
-  TFirstDump(QPlainTextEdit& memo, bool expectDump, std::int64_t startNs)
+  TFirstDump(quib::TDumpMemo& memo, bool expectDump, std::int64_t startNs)
       : memo_(memo), expectDump_(expectDump), startNs_(startNs) {
     NoteDump();
-    connect(&memo_, &QPlainTextEdit::textChanged, this, [this] { NoteDump(); });
+    connect(&memo_, &quib::TDumpMemo::LinesChanged, this, [this] { NoteDump(); });
     memo_.viewport()->installEventFilter(this);
   }
 
@@ -99,10 +97,10 @@ class TFirstDump : public QObject {
 
  private:
   void NoteDump() {
-    if (DumpNs == 0 && !memo_.document()->isEmpty()) DumpNs = MonotonicNs() - startNs_;
+    if (DumpNs == 0 && memo_.LineCount() > 0) DumpNs = MonotonicNs() - startNs_;
   }
 
-  QPlainTextEdit& memo_;
+  quib::TDumpMemo& memo_;
   bool expectDump_;
   std::int64_t startNs_;
   bool framePending_ = false;
@@ -129,14 +127,12 @@ int RunChild(int argc, char* argv[]) {
   const int result = QApplication::exec();
   if (result != 0) return result;
 
-  const QTextBlock top = form.Memo->document()->firstBlock();
-  const std::string topOffset = top.text().left(8).toStdString();
+  const std::string topOffset = form.Memo->LineText(0).left(8).toStdString();
   std::printf("%s main=%lld form=%lld dump=%lld frame=%lld open=%d length=%lld lines=%d top=%s\n",
               ReportTag, static_cast<long long>(mainNs - startNs), static_cast<long long>(formNs),
               static_cast<long long>(probe.DumpNs), static_cast<long long>(probe.FrameNs),
               form.State().FileIsOpen ? 1 : 0, static_cast<long long>(form.State().FileLength),
-              form.Memo->document()->isEmpty() ? 0 : form.Memo->document()->blockCount() - 1,
-              topOffset.empty() ? "-" : topOffset.c_str());
+              form.Memo->LineCount(), topOffset.empty() ? "-" : topOffset.c_str());
   return 0;
 }
 

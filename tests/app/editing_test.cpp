@@ -1,8 +1,6 @@
 // Jump, Edit(Hex), Edit(String), the click in the dump, Open and Save Buffer.
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -259,18 +257,13 @@ TEST_F(FormTest, ClickOutsideBothFieldsOrOnASelectionDoesNothing) {
   ClickAt(1, 58);  // between the fields
   ClickAt(1, 75);  // the trailing blank
   // A drag that selects text.
-  const QTextBlock block = form->Memo->document()->findBlockByNumber(2);
-  QTextCursor from(block);
-  from.setPosition(block.position() + 20);
-  QTextCursor to(block);
-  to.setPosition(block.position() + 30);
-  const QPoint start = form->Memo->cursorRect(from).center();
-  const QPoint end = form->Memo->cursorRect(to).center();
+  const QPoint start = form->Memo->CaretRect(2, 20).center();
+  const QPoint end = form->Memo->CaretRect(2, 30).center();
   QTest::mousePress(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, start);
   QMouseEvent move(QEvent::MouseMove, end, form->Memo->viewport()->mapToGlobal(end), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form->Memo->viewport(), &move);
-  ASSERT_TRUE(form->Memo->textCursor().hasSelection());
+  ASSERT_TRUE(form->Memo->HasSelection());
   QTest::mouseRelease(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, end);
   EXPECT_TRUE(dialogs.Log.empty());
 }

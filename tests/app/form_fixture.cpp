@@ -5,8 +5,6 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 
@@ -63,10 +61,8 @@ void FormTest::ResizeViewport(int height) {
 }
 
 QStringList FormTest::DumpLines() const {
-  // toRawText: toPlainText would turn the no-break space of byte 0xA0 into a blank.
-  QStringList lines = form->Memo->document()->toRawText().split(QChar::ParagraphSeparator);
-  // The text ends with the line break of its last line.
-  if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
+  QStringList lines;
+  for (int i = 0; i < form->Memo->LineCount(); ++i) lines << form->Memo->LineText(i);
   return lines;
 }
 
@@ -81,11 +77,8 @@ QString FormTest::LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t o
 }
 
 void FormTest::ClickAt(int line, int column) {
-  const QTextBlock block = form->Memo->document()->findBlockByNumber(line);
-  ASSERT_TRUE(block.isValid()) << "no dump line " << line;
-  QTextCursor place(block);
-  place.setPosition(block.position() + column);
-  const QRect caret = form->Memo->cursorRect(place);
+  ASSERT_LT(line, form->Memo->LineCount()) << "no dump line " << line;
+  const QRect caret = form->Memo->CaretRect(line, column);
   QTest::mouseClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(caret.left() + 1, caret.center().y()));
 }

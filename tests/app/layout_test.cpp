@@ -2,8 +2,6 @@
 // the scroll bar's repaint after a resize.
 #include <QRawFont>
 #include <QScreen>
-#include <QTextBlock>
-#include <QTextCursor>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -20,10 +18,8 @@ namespace {
 // the top of the empty block after the last line break: line i is tops[i + 1] - tops[i] high.
 std::vector<int> LineTops(const TDumpMemo& memo, int lines) {
   std::vector<int> tops;
-  for (int i = 0; i <= lines; ++i) {
-    const QTextBlock block = memo.document()->findBlockByNumber(i);
-    if (!block.isValid()) break;
-    tops.push_back(memo.cursorRect(QTextCursor(block)).top());
+  for (int i = 0; i <= lines && i <= memo.LineCount(); ++i) {
+    tops.push_back(memo.CaretRect(i, 0).top());
   }
   return tops;
 }

@@ -28,7 +28,7 @@ TEST_F(FormTest, StartsEmptyWithoutArgument) {
   Start();
   EXPECT_EQ(Caption(*form), "QUIB");
   EXPECT_EQ(AppTitle(), "QUIB");
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  EXPECT_TRUE(form->Memo->Text().isEmpty());
   EXPECT_FALSE(form->miSaveBuffer->isEnabled());
   EXPECT_EQ(form->ScrollBar->minimum(), 0);
   EXPECT_EQ(form->ScrollBar->maximum(), 100);
@@ -90,7 +90,7 @@ TEST_F(FormTest, LayoutFillsTheClientAreaAndSetsThePageStep) {
 TEST_F(FormTest, TooLowForOneLineEmptiesTheDumpUntilItGrows) {
   Start(dir.WriteCounting("data.bin", 1000));
   ShowLines(0);
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  EXPECT_TRUE(form->Memo->Text().isEmpty());
   ShowLines(4);
   EXPECT_EQ(DumpLines().size(), 4);
 }
@@ -188,7 +188,7 @@ TEST_F(FormTest, ScrollingWithoutAFileMovesOnlyTheThumb) {
   EXPECT_EQ(form->ScrollBar->value(), 2 * 16 + 1);  // page step = ViewSize, ScrollShift 0
   form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(form->ScrollBar->value(), 100);
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  EXPECT_TRUE(form->Memo->Text().isEmpty());
 }
 
 TEST_F(FormTest, LineUpAtTheTopReloadsAfterTheQuestion) {
