@@ -176,6 +176,14 @@ std::optional<TCaretByte> TDumpMemo::ByteAt(QPoint point) const {
   return std::nullopt;
 }
 
+void TDumpMemo::SetMark(std::int32_t first, std::int32_t count) {
+  if (count <= 0) first = count = 0;
+  if (first == markFirst_ && count == markCount_) return;
+  markFirst_ = first;
+  markCount_ = count;
+  viewport()->update();
+}
+
 // --- selection and copying ---
 
 void TDumpMemo::SetCaret(TDumpCaret caret, bool extend) {
