@@ -236,8 +236,6 @@ void TDumpMemo::PaintLine(QPainter& painter, int line, qreal top) {
   const std::int32_t markFrom = std::max(markFirst_, lineFirst) - lineFirst;
   const std::int32_t markTo =
       std::min(markFirst_ + markCount_, lineFirst + BytesPerLine) - lineFirst;  // exclusive
-  const int hexColumn = 10;
-  const int charColumn = 59;
   const auto fillColumns = [&](int first, int last, const QColor& colour) {
     if (last <= first) return;
     const qreal x0 = ColumnX(line, first);
@@ -247,8 +245,8 @@ void TDumpMemo::PaintLine(QPainter& painter, int line, qreal top) {
   };
   if (markCount_ > 0 && markFrom < markTo) {
     const QColor mark = MarkColor(palette());
-    fillColumns(hexColumn + 3 * markFrom, hexColumn + 3 * markTo - 1, mark);
-    fillColumns(charColumn + markFrom, charColumn + markTo, mark);
+    fillColumns(HexFieldColumn + 3 * markFrom, HexFieldColumn + 3 * markTo - 1, mark);
+    fillColumns(CharFieldColumn + markFrom, CharFieldColumn + markTo, mark);
   }
   fillColumns(selectedFrom, selectedTo, palette().color(QPalette::Highlight));
 

@@ -7,9 +7,9 @@
 #
 #   bench/scroll_bench.sh [QUIB_EXECUTABLE]   (default build-bench/app/quib, from `make bench`)
 #   ROUNDS=5 STEPS=200 KEY_DELAY_MS=40 GHEX_RENDERER=cairo SCRATCH=/tmp SHOTS=DIR \
-#     bench/scroll_bench.sh
+#     QUIB_BEFORE=OTHER_QUIB_EXECUTABLE bench/scroll_bench.sh
 #   (40 ms is about the repeat rate of a held key; SHOTS: a directory for a screenshot of each
-#   viewer after its steps)
+#   viewer after its steps; QUIB_BEFORE: another build of QUIB to run in the same rounds)
 #
 # It installs Xvfb, xdotool, Okteta and GHex when they are missing (Debian packages), and skips
 # a peer that still cannot be had.
@@ -28,6 +28,7 @@ HEIGHT=800
 
 [ -x "$QUIB" ] || { echo "no executable $QUIB (run make bench first)" >&2; exit 2; }
 QUIB=$(realpath "$QUIB")
+QUIB_BEFORE=${QUIB_BEFORE:+$(realpath "$QUIB_BEFORE")}
 
 # --- packages ---
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
@@ -108,12 +109,14 @@ find_window() {
 start_viewer() {
   case $1 in
     quib) exec env QT_QPA_PLATFORM=xcb "$QUIB" "$FILE" ;;
+    quib-before) exec env QT_QPA_PLATFORM=xcb "$QUIB_BEFORE" "$FILE" ;;
     okteta) exec env QT_QPA_PLATFORM=xcb okteta "$FILE" ;;
     ghex) exec env GSK_RENDERER="$GHEX_RENDERER" ghex "$FILE" ;;
   esac
 }
 
 VIEWERS=(quib)
+[ -n "$QUIB_BEFORE" ] && VIEWERS+=(quib-before)
 command -v okteta >/dev/null && VIEWERS+=(okteta) || echo "okteta is missing: skipped"
 command -v ghex >/dev/null && VIEWERS+=(ghex) || echo "ghex is missing: skipped"
 declare -A RESULTS
@@ -155,7 +158,7 @@ for round in $(seq 1 "$ROUNDS"); do
     name=${VIEWERS[$(((k + round - 1) % count))]}
     read -r step idle < <(one_run "$name") || continue
     RESULTS[$name]="${RESULTS[$name]:-} $step"
-    printf 'round %d  %-7s %7.3f ms a step  (idle over the same time: %.3f ms a step)\n' \
+    printf 'round %d  %-11s %7.3f ms a step  (idle over the same time: %.3f ms a step)\n' \
       "$round" "$name" "$step" "$idle"
   done
 done
@@ -166,6 +169,6 @@ echo "Medians of $ROUNDS rounds, ms of CPU a step:"
 quib_median=$(echo "${RESULTS[quib]:-}" | median)
 for name in "${VIEWERS[@]}"; do
   m=$(echo "${RESULTS[$name]:-}" | median)
-  printf '  %-7s %7.3f ms   QUIB / %-7s %.3f\n' "$name" "$m" "$name" \
+  printf '  %-11s %7.3f ms   QUIB / %-11s %.3f\n' "$name" "$m" "$name" \
     "$(awk -v q="$quib_median" -v p="$m" 'BEGIN { print (p > 0) ? q / p : 0 }')"
 done

@@ -8,10 +8,8 @@ namespace quib {
 
 namespace {
 
-constexpr std::int32_t HexFieldColumn = 10;
 constexpr std::int32_t HexFieldWidth = 49;
 constexpr std::int32_t LastHexColumn = 57;  // the first blank behind byte 15's digits
-constexpr std::int32_t CharFieldColumn = 59;
 constexpr std::int32_t LastCharColumn = 74;
 constexpr std::int32_t ClientMargin = 6;  // pixels of the client area no line can use
 

@@ -14,6 +14,10 @@ namespace quib {
 inline constexpr std::int32_t BytesPerLine = 16;
 // Characters a text position counts for one full line: 76 and a two-character line break.
 inline constexpr std::int32_t PositionsPerLine = 78;
+// The columns where a line's hex field and character field begin; byte j of the line has its
+// digits at HexFieldColumn + 3j and its character at CharFieldColumn + j.
+inline constexpr std::int32_t HexFieldColumn = 10;
+inline constexpr std::int32_t CharFieldColumn = 59;
 
 // ViewSize for a client area `clientHeight` pixels high and lines `lineHeight` pixels high;
 // 16 bytes a visible line, truncating toward zero; 0 when lineHeight <= 0.
