@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/page_geometry.h"
 #include "core/viewer_state.h"
 
 namespace quib {
 
-inline constexpr std::int32_t BytesPerLine = 16;
 // Characters a text position counts for one full line: 76 and a two-character line break.
 inline constexpr std::int32_t PositionsPerLine = 78;
 

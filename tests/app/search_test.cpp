@@ -267,7 +267,7 @@ TEST_F(FormTest, ScrollingDuringASearchWorksAtOnce) {
   dialogs.TextAnswers = {Accept("CA FE")};
   std::int32_t topDuringSearch = -1;
   WhenEventsRun(form.get(), [&] {
-    form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     topDuringSearch = form->State().TopOffset;
   });
   Key(Qt::Key_F1);
