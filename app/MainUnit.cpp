@@ -13,6 +13,7 @@
 #include <limits>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
@@ -73,10 +74,6 @@ QScrollBar* TMainForm::ScrollBar() const {
 
 QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
-}
-
-QLabel* TMainForm::LabelX() const {
-  return ui_->LabelX;
 }
 
 void TMainForm::ApplyDefaultCaptions() {

@@ -38,7 +38,9 @@ struct TCaretByte {
 // The byte under a caret at `line` and `column` (0-based) of the dump, or nullopt.
 std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column);
 
-// The same for a caret counted in characters from the text's start, a line break counting two.
+// The same for a caret counted in characters from the text's start, a line break counting two:
+// the dump's own coordinates (78 a line). The window has the line and column at hand and takes
+// the form above; the tests hold both forms to each other.
 std::optional<TCaretByte> CaretToByte(std::int32_t position);
 
 }  // namespace quib

@@ -1,8 +1,10 @@
 // Jump, Edit(Hex), Edit(String), the click in the dump, Open and Save Buffer.
 #include <QScrollBar>
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"

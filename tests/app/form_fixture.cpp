@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"

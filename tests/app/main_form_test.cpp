@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <fstream>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/language_file.h"

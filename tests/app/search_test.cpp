@@ -1,9 +1,11 @@
 // Search(Hex), Search(String), Search Next and Abort Search, and the commands that wait for a
 // running search to end.
 #include <QGuiApplication>
+
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"

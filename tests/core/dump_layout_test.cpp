@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <numeric>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/messages.h"

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
