@@ -135,7 +135,7 @@ class ViewerTest : public testing::Test {
     return path;
   }
   void Edit(std::int32_t index, std::uint8_t value) {
-    viewer_.StoreTyped(TTextKind::Hex, index, BytesToHex(&value, 1));
+    viewer_.StoreTyped(TTextKind::Hex, index, "", BytesToHex(&value, 1));
   }
   Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
   void ClearLogs() {
@@ -396,7 +396,7 @@ TEST(ScrollShiftTest, SmallestShiftThatKeepsEveryPositionBelow32768) {
   }
 }
 
-TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
+TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
   const struct {
     const char* what;
     bool modified;
@@ -406,7 +406,8 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
       {"No", true, {false}, false},
       {"Yes", true, {true}, true},
       {"closed without a choice", true, {}, true},
-      {"Yes, nothing edited", false, {true}, true},  // the caller decides whether to ask
+      // The caller decides whether to ask; with nothing changed nothing is written.
+      {"Yes, nothing edited", false, {true}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,8 +429,11 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
-    // The size is taken first, so that a file cut by another program is never lengthened.
-    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "Seek(4080)", "Write(4096)"}) : Lines{});
+    // The size is taken first, so that a file cut by another program is never lengthened; then
+    // one write for each run of changed bytes.
+    EXPECT_EQ(files_.Log, c.written
+                              ? (Lines{"Size", "Seek(4080)", "Write(1)", "Seek(8175)", "Write(1)"})
+                              : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
@@ -440,7 +444,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
   }
 }
 
-TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
+TEST_F(ViewerTest, WritePageWritesTheChangedBytesWithoutAQuestion) {
   for (const bool modified : {true, false}) {
     SCOPED_TRACE(modified ? "edited" : "nothing edited");
     const std::string path = OpenCounting(1000);
@@ -454,7 +458,7 @@ TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(992)", "Write(8)"}));
+    EXPECT_EQ(files_.Log, modified ? (Lines{"Size", "Seek(999)", "Write(1)"}) : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -540,8 +544,8 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
       "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
       "Size",
-      "Seek(0)",
-      "Write(1000)",
+      "Seek(2)",
+      "Write(1)",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + missing + ")",
