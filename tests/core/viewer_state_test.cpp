@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -16,6 +17,7 @@
 
 #include "core/conversions.h"
 #include "core/messages.h"
+#include "core/page_diff.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -880,6 +882,86 @@ TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
   EXPECT_EQ(std::filesystem::file_size(path), 5000u);  // never grown back with stale bytes
   LoadAt(0);
   EXPECT_EQ(Page(), CountingBytes(0, 4096));
+}
+
+// Another program writes the same page between the load and the save, through a descriptor of
+// its own: only the bytes the user changed are written, so its bytes survive.
+TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
+  const struct {
+    const char* name;
+    bool withQuestion;
+  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = OpenCounting(10000);
+    LoadAt(4096);
+    Edit(10, 0xAA);
+    Edit(11, 0xBB);
+    Edit(300, 0xCC);
+    {
+      std::FILE* other = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(other, nullptr);
+      std::fseek(other, 4096 + 100, SEEK_SET);
+      std::fputs("other", other);
+      std::fclose(other);
+    }
+    ClearLogs();
+    if (c.withQuestion) {
+      viewer_.ConfirmWriteBack();
+    } else {
+      viewer_.WritePage();
+    }
+
+    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(4106)", "Write(2)", "Seek(4396)", "Write(1)"}));
+    Bytes expected = CountingBytes(0, 10000);
+    std::copy_n("other", 5, expected.begin() + 4096 + 100);
+    expected[4096 + 10] = 0xAA;
+    expected[4096 + 11] = 0xBB;
+    expected[4096 + 300] = 0xCC;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_FALSE(s_.Modified);
+
+    // What was written is the page as read now: saving again writes nothing.
+    ClearLogs();
+    viewer_.WritePage();
+    EXPECT_TRUE(files_.Log.empty());
+  }
+}
+
+TEST_F(ViewerTest, AFailedRunIsWrittenAgainByTheNextWriteBack) {
+  const std::string path = OpenCounting(1000);
+  Edit(1, 0xAA);
+  Edit(500, 0xBB);
+  files_.FailNth(TFileOp::Write, 2, Eio);  // the second run
+  EXPECT_EQ(IoErrorOf([&] { viewer_.WritePage(); }).Code(), EIO);
+  EXPECT_TRUE(s_.Modified);
+  ClearLogs();
+  viewer_.WritePage();
+  EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(500)", "Write(1)"}));  // the first one is on disk
+  Bytes expected = CountingBytes(0, 1000);
+  expected[1] = 0xAA;
+  expected[500] = 0xBB;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST(ChangedRunsTest, MaximalRunsOfDifferingBytes) {
+  const struct {
+    const char* name;
+    Bytes read, edited;
+    std::vector<TByteRun> runs;
+  } cases[] = {
+      {"nothing changed", {1, 2, 3}, {1, 2, 3}, {}},
+      {"one byte", {1, 2, 3}, {1, 9, 3}, {{1, 1}}},
+      {"a run at each end", {1, 2, 3, 4, 5}, {9, 9, 3, 4, 9}, {{0, 2}, {4, 1}}},
+      {"everything", {1, 2}, {3, 4}, {{0, 2}}},
+      {"an edit that put the same byte back is no change", {7, 7, 7}, {7, 8, 7}, {{1, 1}}},
+      {"empty page", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChangedRuns(c.read.data(), c.edited.data(), static_cast<std::int32_t>(c.read.size())),
+              c.runs);
+  }
 }
 
 TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
