@@ -149,6 +149,9 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TMainForm::ReportError(const std::exception& error) {
+  // A failure may have left the page empty (a read that failed): the dump must not go on
+  // showing, and offering for edits, the page that was there before.
+  RenderPage();
   dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + ".");
 }
 
@@ -350,7 +353,8 @@ void TMainForm::SearchWithNewPattern(TTextKind kind) {
 }
 
 void TMainForm::miSearchNextClick() {
-  if (!viewer_.CanSearch()) return;
+  // A held F3 key starts a search inside each running one; past the bound it is ignored.
+  if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   SearchFromView();
 }

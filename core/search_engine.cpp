@@ -57,6 +57,7 @@ class TTitleRestorer {
 }  // namespace
 
 void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
+  if (!CanStart()) return;
   const TDepthCount running(depth_);
   std::string savedTitle = window.GetAppTitle();
   SearchAborted = false;
@@ -104,6 +105,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 
   window.SetAppTitle(ProgramName);
   if (found) {
+    // A view move like any other: edits made while the search ran are offered first.
+    viewer.OfferPendingEdits();
     viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
     window.RenderPage();
   } else {

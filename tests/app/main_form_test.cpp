@@ -450,7 +450,39 @@ TEST_F(FormTest, FailureDuringADropEndsTheRestOfIt) {
   EXPECT_EQ(Caption(*form), "QUIB second.bin 60 " + dir.Path());
 }
 
+TEST_F(FormTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+  const std::string latin1 = dir.WriteCounting("caf\xE9.bin", 64);
+  const std::string open = dir.WriteCounting("open.bin", 32);
+  Start(open);
+  DropFiles({latin1});
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(Caption(*form), "QUIB caf\xE9.bin 64 " + dir.Path());
+  EXPECT_EQ(DumpLines().size(), 4);
+}
+
 // --- error report ---
+
+TEST_F(FormTest, AFailedPageLoadEmptiesTheDumpSoNothingStaleCanBeEdited) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 5000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {true};
+  faulty.FailNth(TFileOp::Read, 1, std::make_error_code(std::errc::io_error));
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_TRUE(DumpLines().empty());
+
+  ClickAt(0, 0);  // nothing left to click on
+  faulty.Log.clear();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(faulty.Log.empty());  // an empty page has nothing to write
+  EXPECT_THAT(dialogs.LogOf("AskText"), ElementsAre("AskText(Edit(Hex))"));
+  std::vector<std::uint8_t> expected = Counting(5000);
+  expected[0] = 0xEE;  // written by the Yes before the move
+  EXPECT_EQ(ReadAll(path), expected);
+}
 
 TEST_F(FormTest, FailedSaveIsReportedWithTheApplicationTitleAndTheProgramGoesOn) {
   files = &faulty;
