@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+#include <string>
+#include <vector>
 
 namespace quib {
 

@@ -1,6 +1,7 @@
 #include "core/dump_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/conversions.h"
 

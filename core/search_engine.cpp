@@ -63,7 +63,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   auto block = std::make_unique_for_overwrite<std::uint8_t[]>(SearchBlockSize);
   TTitleRestorer title(window, std::move(savedTitle));
 
-  TViewerState& s = viewer.State;
+  const TViewerState& s = viewer.State();
   const std::int32_t patternLength = s.PatternLength;
   // Without a file, or with a pattern that does not fit a block, there is nothing to examine.
   const bool searchable = s.FileIsOpen && s.DataFile != nullptr && s.PatternBuffer != nullptr &&
@@ -104,8 +104,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 
   window.SetAppTitle(ProgramName);
   if (found) {
-    s.TopOffset = static_cast<std::int32_t>(matchOffset);
-    viewer.LoadPage();
+    viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
     window.RenderPage();
   } else {
     window.ShowNotice(viewer.Messages()[msgNotFound]);

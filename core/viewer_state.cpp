@@ -10,7 +10,7 @@ namespace quib {
 
 namespace {
 
-constexpr std::int32_t LineMask = ~std::int32_t{15};
+constexpr std::int32_t LineMask = ~(BytesPerLine - 1);
 
 // Opens `name` in `mode`, or gives nothing; a failed attempt is not reported.
 std::unique_ptr<TDataFile> TryOpen(TFileSystem& files, const std::string& name, TOpenMode mode) {
@@ -47,16 +47,17 @@ TViewer::TViewer(ViewerHost& host, const TMessages& messages, TFileSystem& files
     : host_(host), messages_(messages), files_(files) {}
 
 void TViewer::InitViewerState() {
-  State = TViewerState{};
-  State.PageCapacity = DefaultPageCapacity;
-  State.PageBuffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(State.PageCapacity));
-  State.PatternCapacity = DefaultPatternCapacity;
-  State.PatternBuffer =
-      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(State.PatternCapacity));
+  state_ = TViewerState{};
+  state_.PageCapacity = DefaultPageCapacity;
+  state_.PageBuffer =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PageCapacity));
+  state_.PatternCapacity = DefaultPatternCapacity;
+  state_.PatternBuffer =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PatternCapacity));
 }
 
 void TViewer::OpenDataFile(const std::string& fileName) {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   host_.SetAppTitle(ProgramName);
   host_.SetWindowCaption(ProgramName);
 
@@ -116,7 +117,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
 }
 
 void TViewer::LoadPage() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (!s.FileIsOpen) return;
   s.TopOffset &= LineMask;
   if (s.TopOffset < 0) s.TopOffset = 0;
@@ -139,22 +140,29 @@ void TViewer::LoadPage() {
 }
 
 void TViewer::ConfirmWriteBack() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   s.Modified = false;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   if (!host_.AskYesNo(messages_[msgSaveBuffer])) return;
-  WriteBack();
+  try {
+    WriteBack();
+  } catch (...) {
+    // The edits never reached the file: the next move, open or quit must offer them again
+    // rather than drop them without a word.
+    s.Modified = true;
+    throw;
+  }
 }
 
 void TViewer::WritePage() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   WriteBack();
   s.Modified = false;
 }
 
 void TViewer::WriteBack() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   // Should another program have cut the file below the page, writing it would lengthen the file
   // again, with the page's bytes where the file had ended.
   if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
@@ -165,7 +173,7 @@ void TViewer::WriteBack() {
 }
 
 void TViewer::ReleaseViewerState() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (s.FileIsOpen) {
     s.DataFile->Close();
     s.DataFile.reset();
@@ -174,6 +182,76 @@ void TViewer::ReleaseViewerState() {
   }
   s.PatternBuffer.reset();
   s.PageBuffer.reset();
+}
+
+void TViewer::OfferPendingEdits() {
+  if (state_.FileIsOpen && state_.Modified) ConfirmWriteBack();
+}
+
+void TViewer::MoveViewTo(std::int32_t offset) {
+  state_.TopOffset = offset;
+  LoadPage();
+}
+
+bool TViewer::Scroll(TScrollCode code, std::int32_t scrollPos) {
+  if (!state_.FileIsOpen || code == scEndScroll) return false;
+  OfferPendingEdits();
+  const auto target =
+      ScrollTarget(code, state_.TopOffset, state_.ViewSize, scrollPos, state_.ScrollShift);
+  // Compared before the page load normalises it: a line up at offset 0 reads the page again.
+  if (!target || *target == state_.TopOffset) return false;
+  MoveViewTo(*target);
+  return true;
+}
+
+std::optional<std::int32_t> TViewer::MoveViewToAddress(std::int32_t address) {
+  // A negative address would put the page index before the page buffer.
+  if (address < 0 || address >= state_.FileLength) return std::nullopt;
+  MoveViewTo(address);
+  return address - state_.TopOffset;
+}
+
+bool TViewer::IsPageIndex(std::int32_t index) const {
+  return state_.PageBuffer != nullptr && index >= 0 && index < state_.PageCapacity;
+}
+
+std::int32_t TViewer::OffsetOfIndex(std::int32_t index) const {
+  return ClampOffset(std::int64_t{state_.TopOffset} + index);
+}
+
+std::string TViewer::PageText(TTextKind kind, std::int32_t index, std::int32_t count) const {
+  if (!IsPageIndex(index)) return std::string();
+  return BytesToTyped(kind, state_.PageBuffer.get() + index,
+                      std::min(count, state_.PageCapacity - index));
+}
+
+void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& typed) {
+  if (!IsPageIndex(index)) return;
+  TypedToBytes(kind, typed, state_.PageBuffer.get() + index, state_.PageCapacity - index);
+  state_.Modified = true;
+}
+
+std::string TViewer::PatternText(TTextKind kind) const {
+  if (state_.PatternBuffer == nullptr) return std::string();
+  return BytesToTyped(kind, state_.PatternBuffer.get(), state_.PatternLength);
+}
+
+void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
+  if (state_.PatternBuffer == nullptr) return;
+  state_.PatternLength =
+      TypedToBytes(kind, typed, state_.PatternBuffer.get(), state_.PatternCapacity);
+}
+
+bool TViewer::CanSearch() const {
+  return state_.FileIsOpen && state_.PatternLength >= 1;
+}
+
+void TViewer::SetViewSize(std::int32_t viewSize) {
+  state_.ViewSize = viewSize;
+}
+
+std::int16_t TViewer::PageStep() const {
+  return PageStepFor(state_.ViewSize, state_.ScrollShift);
 }
 
 }  // namespace quib

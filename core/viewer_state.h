@@ -4,18 +4,20 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "core/conversions.h"
 #include "core/data_file.h"
 #include "core/messages.h"
+#include "core/page_geometry.h"
+#include "core/scrolling.h"
 #include "core/viewer_host.h"
 
 namespace quib {
 
 enum TAccessMode { amReadWrite, amReadOnly };
 
-inline constexpr std::int32_t DefaultPageCapacity = 4096;
-inline constexpr std::int32_t DefaultPatternCapacity = 4096;
 // Longest file name that OpenDataFile accepts, in bytes; longer names are refused as unopenable.
 inline constexpr std::size_t MaxFileNameLength = 4095;
 
@@ -37,12 +39,17 @@ struct TViewerState {
 };
 
 // The operations on the one document state. They reach the window only through ViewerHost;
-// file failures pass out as IoError, after the steps before them have taken effect.
+// file failures pass out as IoError, after the steps before them have taken effect. The window
+// reads the state and changes it only through these operations, which keep its rules: the order
+// of a view move, the bounds of the buffers, the pending edits.
 class TViewer {
  public:
   TViewer(ViewerHost& host, const TMessages& messages, TFileSystem& files = PosixFileSystem());
 
-  TViewerState State;
+  // The one document state, for reading.
+  const TViewerState& State() const { return state_; }
+  // The message table the page window and the search show their texts from.
+  const TMessages& Messages() const { return messages_; }
 
   // Clears every field and acquires the page and pattern buffers.
   void InitViewerState();
@@ -61,13 +68,53 @@ class TViewer {
   // Closes the file without a question and releases both buffers.
   void ReleaseViewerState();
 
-  ViewerHost& Host() { return host_; }
-  const TMessages& Messages() const { return messages_; }
+  // Offers the pending edits (ConfirmWriteBack) when a file is open and Modified is set: the
+  // first step of every command that moves the view, opens another file or quits.
+  void OfferPendingEdits();
+  // Shows the line of `offset` at the top: TopOffset := offset, then LoadPage, which brings it
+  // into the file. The caller has offered the pending edits first.
+  void MoveViewTo(std::int32_t offset);
+  // A scroll event: offers the pending edits, moves TopOffset as `code` and the proposed thumb
+  // position `scrollPos` ask, and loads the page when the offset changed. True when a page was
+  // loaded and must be rendered. Without a file, and for scEndScroll, it does nothing.
+  bool Scroll(TScrollCode code, std::int32_t scrollPos);
+  // Shows the line of a menu edit's `address` and gives the address's page index; nothing, and
+  // no move, for an address before the file or at or past its end.
+  std::optional<std::int32_t> MoveViewToAddress(std::int32_t address);
+
+  // True when page index `index` lies inside the page buffer (0 to PageCapacity - 1); an edit
+  // may start there, also past PageLength.
+  bool IsPageIndex(std::int32_t index) const;
+  // The file offset of page index `index`, clamped into 32 bits.
+  std::int32_t OffsetOfIndex(std::int32_t index) const;
+  // The text an edit dialog offers for `count` page bytes from `index`, cut at the end of the
+  // page buffer; empty when `index` lies outside it.
+  std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
+  // Stores what `typed` yields into the page buffer from `index` on, cut at the buffer's end,
+  // and sets Modified (also when it yields no byte); an index outside the buffer stores nothing.
+  void StoreTyped(TTextKind kind, std::int32_t index, const std::string& typed);
+
+  // The search pattern as the search dialog of `kind` offers it.
+  std::string PatternText(TTextKind kind) const;
+  // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
+  // clears the pattern.
+  void SetPattern(TTextKind kind, const std::string& typed);
+  // True when a file is open and a search pattern is set.
+  bool CanSearch() const;
+
+  // The view holds `viewSize` bytes (visible lines times 16), as the window's layout measured.
+  void SetViewSize(std::int32_t viewSize);
+  // The scroll bar's page step for the view and the open file's scroll shift.
+  std::int16_t PageStep() const;
 
  private:
+  // Tests set fields that no command sets on its own through this door; the program never does.
+  friend class TViewerTestDoor;
+
   // Writes the page over the bytes it came from; refuses when the file has become shorter.
   void WriteBack();
 
+  TViewerState state_;
   ViewerHost& host_;
   const TMessages& messages_;
   TFileSystem& files_;

@@ -1,8 +1,10 @@
 // Jump, Edit(Hex), Edit(String), the click in the dump, Open and Save Buffer.
 #include <QScrollBar>
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -30,7 +32,7 @@ class JumpTest : public FormTest, public ::testing::WithParamInterface<TJumpCase
 
 TEST_P(JumpTest, PutsTheLineOfTheAddressAtTheTop) {
   Start(dir.WriteCounting("data.bin", 2000));
-  form->ScrollBar->setSliderPosition(0x12);  // view at 0x120
+  form->ScrollBar()->setSliderPosition(0x12);  // view at 0x120
   dialogs.TextAnswers = {Accept(GetParam().typed)};
   Key(Qt::Key_J, Qt::ControlModifier);
   ASSERT_EQ(dialogs.TextCalls.size(), 1u);
@@ -69,13 +71,13 @@ TEST_F(FormTest, JumpUnchangedRereadsThePageAfterTheQuestion) {
 TEST_F(FormTest, EditHexAtThirteenMovesTheViewAndOffersEightBytes) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  form->ScrollBar->setSliderPosition(0x40);
+  form->ScrollBar()->setSliderPosition(0x40);
   const QString before = DumpLines().front();
   QString shownWhileAsking;
   int thumbWhileAsking = -1;
   dialogs.TextAnswers = {Accept("13"), Accept("AA BB", [&] {
                            shownWhileAsking = DumpLines().front();
-                           thumbWhileAsking = form->ScrollBar->value();
+                           thumbWhileAsking = form->ScrollBar()->value();
                          })};
   Key(Qt::Key_F5);
 
@@ -141,12 +143,12 @@ class RefusedAddressTest : public FormTest,
 TEST_P(RefusedAddressTest, EndsTheEditSilentlyWithoutMovingTheView) {
   const std::string path = dir.WriteCounting("data.bin", 100);
   Start(path);
-  form->ScrollBar->setSliderPosition(2);
+  form->ScrollBar()->setSliderPosition(2);
   dialogs.TextAnswers = {Accept(GetParam().typed)};
   Key(Qt::Key_F5);
   EXPECT_EQ(dialogs.TextCalls.size(), 1u);
   EXPECT_EQ(form->State().TopOffset, 0x20);
-  EXPECT_EQ(form->ScrollBar->value(), 2);
+  EXPECT_EQ(form->ScrollBar()->value(), 2);
   EXPECT_FALSE(form->State().Modified);
 }
 
@@ -223,7 +225,7 @@ class ClickTest : public FormTest, public ::testing::WithParamInterface<TClickCa
 TEST_P(ClickTest, EditsThePageInPlace) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  form->ScrollBar->setSliderPosition(0x10);  // view at 0x100
+  form->ScrollBar()->setSliderPosition(0x10);  // view at 0x100
   const TClickCase& c = GetParam();
   dialogs.TextAnswers = {Accept(c.hex ? "41 42" : "AB")};
   ClickAt(c.line, c.column);
@@ -259,19 +261,19 @@ TEST_F(FormTest, ClickOutsideBothFieldsOrOnASelectionDoesNothing) {
   ClickAt(1, 58);  // between the fields
   ClickAt(1, 75);  // the trailing blank
   // A drag that selects text.
-  const QTextBlock block = form->Memo->document()->findBlockByNumber(2);
+  const QTextBlock block = form->Memo()->document()->findBlockByNumber(2);
   QTextCursor from(block);
   from.setPosition(block.position() + 20);
   QTextCursor to(block);
   to.setPosition(block.position() + 30);
-  const QPoint start = form->Memo->cursorRect(from).center();
-  const QPoint end = form->Memo->cursorRect(to).center();
-  QTest::mousePress(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, start);
-  QMouseEvent move(QEvent::MouseMove, end, form->Memo->viewport()->mapToGlobal(end), Qt::NoButton,
+  const QPoint start = form->Memo()->cursorRect(from).center();
+  const QPoint end = form->Memo()->cursorRect(to).center();
+  QTest::mousePress(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier, start);
+  QMouseEvent move(QEvent::MouseMove, end, form->Memo()->viewport()->mapToGlobal(end), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(form->Memo->viewport(), &move);
-  ASSERT_TRUE(form->Memo->textCursor().hasSelection());
-  QTest::mouseRelease(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier, end);
+  QCoreApplication::sendEvent(form->Memo()->viewport(), &move);
+  ASSERT_TRUE(form->Memo()->textCursor().hasSelection());
+  QTest::mouseRelease(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier, end);
   EXPECT_TRUE(dialogs.Log.empty());
 }
 
@@ -318,7 +320,7 @@ TEST_F(FormTest, OpenAsksForAFileAndOffersPendingEditsFirst) {
   ClickAt(0, 10);
   dialogs.FileAnswers = {second};
   dialogs.YesNoAnswers = {true};
-  form->miOpen->trigger();
+  form->MenuAction(TMenuItem::miOpen)->trigger();
   EXPECT_THAT(dialogs.OpenFilters, ElementsAre("All Files (*.*)|*.*"));
   EXPECT_THAT(dialogs.LogOf("Ask"),
               ElementsAre("AskText(Edit(Hex))", "AskOpenFileName(Open)", "AskYesNo(Save Buffer?)"));
@@ -326,7 +328,7 @@ TEST_F(FormTest, OpenAsksForAFileAndOffersPendingEditsFirst) {
   EXPECT_EQ(form->windowTitle().toStdString(), "QUIB second.bin 300 " + dir.Path());
 
   dialogs.FileAnswers = {std::nullopt};
-  form->miOpen->trigger();
+  form->MenuAction(TMenuItem::miOpen)->trigger();
   EXPECT_EQ(form->windowTitle().toStdString(), "QUIB second.bin 300 " + dir.Path());
 }
 
@@ -336,7 +338,7 @@ TEST_F(FormTest, OpeningAnEmptyFileEmptiesTheDump) {
   Start(first);
   ASSERT_FALSE(DumpLines().isEmpty());
   dialogs.FileAnswers = {empty};
-  form->miOpen->trigger();
+  form->MenuAction(TMenuItem::miOpen)->trigger();
   EXPECT_EQ(form->windowTitle().toStdString(), "QUIB empty.bin 0 " + dir.Path());
   EXPECT_TRUE(DumpLines().isEmpty());  // not the first file's bytes under the new caption
 }
@@ -345,9 +347,9 @@ TEST_F(FormTest, SaveBufferWritesTheWholePageAndClearsTheEdits) {
   files = &faulty;
   const std::string path = dir.WriteCounting("data.bin", 5000);
   Start(path);
-  form->ScrollBar->setSliderPosition(0x10);
+  form->ScrollBar()->setSliderPosition(0x10);
   faulty.Log.clear();
-  form->miSaveBuffer->trigger();  // also without edits
+  form->MenuAction(TMenuItem::miSaveBuffer)->trigger();  // also without edits
   // The size first: a file that another program has cut is never lengthened again.
   EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(256)", "Write(4096)"));
   EXPECT_TRUE(dialogs.Log.empty());

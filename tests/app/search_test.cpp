@@ -1,9 +1,11 @@
 // Search(Hex), Search(String), Search Next and Abort Search, and the commands that wait for a
 // running search to end.
 #include <QGuiApplication>
+
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -267,7 +269,7 @@ TEST_F(FormTest, ScrollingDuringASearchWorksAtOnce) {
   dialogs.TextAnswers = {Accept("CA FE")};
   std::int32_t topDuringSearch = -1;
   WhenEventsRun(form.get(), [&] {
-    form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     topDuringSearch = form->State().TopOffset;
   });
   Key(Qt::Key_F1);

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <numeric>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/messages.h"
@@ -213,10 +214,10 @@ TEST(DumpPageTest, FirstPageOfARealFile) {
   TViewer viewer(host, messages);
   viewer.InitViewerState();
   viewer.OpenDataFile(path);
-  ASSERT_TRUE(viewer.State.FileIsOpen);
-  viewer.State.ViewSize = 384;
+  ASSERT_TRUE(viewer.State().FileIsOpen);
+  viewer.SetViewSize(384);
 
-  const auto lines = DumpPage(viewer.State);
+  const auto lines = DumpPage(viewer.State());
   ASSERT_TRUE(lines.has_value());
   ASSERT_THAT(*lines, SizeIs(7));
   const std::vector<std::uint8_t> file = test::ReadAll(path);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"

@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
 #include "core/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/viewer_test_door.h"
 
 namespace quib {
 namespace {
@@ -126,18 +128,14 @@ class ViewerTest : public testing::Test {
     return path;
   }
   // Moves the view as the commands do, without a write-back.
-  void LoadAt(std::int32_t offset) {
-    s_.TopOffset = offset;
-    viewer_.LoadPage();
-  }
+  void LoadAt(std::int32_t offset) { viewer_.MoveViewTo(offset); }
   std::string Sparse(const std::string& name, std::int64_t length) {
     const std::string path = dir_.Write(name, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
     return path;
   }
   void Edit(std::int32_t index, std::uint8_t value) {
-    s_.PageBuffer[static_cast<std::size_t>(index)] = value;
-    s_.Modified = true;
+    viewer_.StoreTyped(TTextKind::Hex, index, BytesToHex(&value, 1));
   }
   Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
   void ClearLogs() {
@@ -161,7 +159,8 @@ class ViewerTest : public testing::Test {
   FaultyFileSystem files_;
   TimelineHost host_{files_};
   TViewer viewer_{host_, messages_, files_};
-  TViewerState& s_ = viewer_.State;
+  // For the fields no command sets on its own, and for reading.
+  TViewerState& s_ = TViewerTestDoor::State(viewer_);
 };
 
 TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
@@ -254,8 +253,8 @@ TEST_F(ViewerTest, AFileWithoutWritePermissionOpensReadOnly) {
   const std::string path = dir_.WriteCounting("locked.bin", 1000);
   if (dir_.MakeUnwritable(path) == 0) GTEST_SKIP() << "this system cannot make a file unwritable";
   real.OpenDataFile(path);
-  EXPECT_TRUE(real.State.FileIsOpen);
-  EXPECT_EQ(real.State.AccessMode, amReadOnly);
+  EXPECT_TRUE(real.State().FileIsOpen);
+  EXPECT_EQ(real.State().AccessMode, amReadOnly);
   EXPECT_EQ(host_.WindowCaption, "QUIB [ReadOnly] locked.bin 1000 " + dir_.Path());
   EXPECT_FALSE(host_.SaveBufferEnabled);
   real.ReleaseViewerState();
@@ -595,7 +594,7 @@ TEST_F(ViewerTest, EveryOpenFailureIsTheNoticeNotAnError) {
     TViewer viewer(host, messages_, refusing);
     viewer.InitViewerState();
     EXPECT_NO_THROW(viewer.OpenDataFile(path));
-    EXPECT_FALSE(viewer.State.FileIsOpen);
+    EXPECT_FALSE(viewer.State().FileIsOpen);
     EXPECT_EQ(host.Notices, Lines{"File Not Found"});
   }
 }
@@ -736,7 +735,7 @@ TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
 
 // Failure handling: what each failing step leaves changed, and what not.
 
-TEST_F(ViewerTest, FailedWriteBackLeavesModifiedClearAndTheViewUnmoved) {
+TEST_F(ViewerTest, FailedWriteBackKeepsTheEditsPendingAndTheViewUnmoved) {
   const struct {
     TFileOp op;
     std::error_code code;
@@ -754,7 +753,8 @@ TEST_F(ViewerTest, FailedWriteBackLeavesModifiedClearAndTheViewUnmoved) {
     files_.FailNth(c.op, 1, c.code);
     const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
     EXPECT_EQ(error.code(), c.code);
-    EXPECT_FALSE(s_.Modified);  // the edits are not offered again
+    EXPECT_TRUE(s_.Modified);  // offered again by the next move, open or quit
+    EXPECT_EQ(Page()[1], 0xAA);
     EXPECT_EQ(s_.TopOffset, 4080);
     EXPECT_EQ(s_.PageLength, 4096);
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
@@ -807,7 +807,8 @@ TEST_F(ViewerTest, FailureWithThePreviousFileLeavesItOpen) {
     EXPECT_TRUE(host_.SaveBufferEnabled);  // never disabled: the old file is still open
     EXPECT_TRUE(s_.FileIsOpen);
     EXPECT_EQ(s_.DataFile.get(), previous);
-    EXPECT_FALSE(s_.Modified);
+    // A failed write keeps the edits pending; a failed close comes after they were written.
+    EXPECT_EQ(s_.Modified, c.op == TFileOp::Write);
     EXPECT_EQ(s_.FileLength, 1000);
     EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
   }
@@ -900,8 +901,8 @@ TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
     EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::FileShortened));
     EXPECT_EQ(std::filesystem::file_size(path), 5000u);
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 5000));
-    // A failed Save Buffer keeps the edits pending; the question has already dropped them.
-    EXPECT_EQ(s_.Modified, !c.withQuestion);
+    // Both keep the edits pending, so the next move or quit offers them again.
+    EXPECT_TRUE(s_.Modified);
   }
 }
 
