@@ -118,8 +118,9 @@ class PosixDataFile : public TDataFile {
       if (put < 0) {
         if (errno == EINTR) continue;
         // A full disk shows as a short write, then ENOSPC on the rest.
-        if (partial && errno == ENOSPC)
+        if (partial && errno == ENOSPC) {
           ThrowOwn(TFileLayerError::DiskFull, "Cannot write the file");
+        }
         ThrowErrno("Cannot write the file");
       }
       if (put == 0) ThrowOwn(TFileLayerError::DiskFull, "Cannot write the file");

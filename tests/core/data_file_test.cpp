@@ -541,43 +541,41 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-TYPED_TEST(FileLayerContract, WriteCutShortByAFullDiskIsDiskFull) {
-  // Writing into a sparse file's hole needs room on the disk: with too little, the system writes
-  // part of the bytes and then refuses the rest.
-  SmallFileSystem small(this->dir_.File("small"));
-  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
-  const std::string path = this->dir_.File("small/sparse.bin");
-  { std::ofstream create(path); }
-  std::filesystem::resize_file(path, 1 << 20);
-  auto file = this->Files().Open(path, TOpenMode::ReadWrite);
-  const Bytes bytes(256 * 1024, 0xAB);
-  file->Seek(0);
-  const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
-  EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::DiskFull));
-  EXPECT_EQ(file->Size(), 1 << 20);  // the length stays
-  file->Close();
-}
-
-TYPED_TEST(FileLayerContract, WriteToAFullDiskFailsWithTheSystemCode) {
-  // Nothing at all can be written, so the system's code comes through as it is.
-  SmallFileSystem small(this->dir_.File("small"));
-  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
-  const std::string path = this->dir_.File("small/sparse.bin");
-  { std::ofstream create(path); }
-  std::filesystem::resize_file(path, 1 << 20);
-  {
-    std::ofstream filler(this->dir_.File("small/filler"), std::ios::binary);
-    const std::string block(4096, 'f');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-      filler.flush();
+TYPED_TEST(FileLayerContract, WriteToAFullDisk) {
+  // Writing into a sparse file's hole needs room on the disk. With too little, the system writes
+  // part of the bytes and then refuses the rest: the layer's own code. With none, it refuses
+  // the first byte: the system's code as it is.
+  const struct {
+    const char* name;
+    bool filledFirst;
+    std::size_t count;
+    std::error_code expected;
+  } cases[] = {
+      {"cut short", false, 256 * 1024, MakeErrorCode(TFileLayerError::DiskFull)},
+      {"no room at all", true, 16, std::error_code(ENOSPC, std::system_category())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem small(this->dir_.File("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string path = this->dir_.File("small/sparse.bin");
+    { std::ofstream create(path); }
+    std::filesystem::resize_file(path, 1 << 20);
+    if (c.filledFirst) {
+      std::ofstream filler(this->dir_.File("small/filler"), std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        filler.flush();
+      }
     }
+    auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+    const Bytes bytes(c.count, 0xAB);
+    file->Seek(0);
+    const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
+    EXPECT_EQ(error.code(), c.expected);
+    EXPECT_EQ(file->Size(), 1 << 20);  // the length stays
+    file->Close();
   }
-  auto file = this->Files().Open(path, TOpenMode::ReadWrite);
-  const Bytes bytes(16, 0xAB);
-  file->Seek(0);
-  const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
-  EXPECT_EQ(error.code(), std::error_code(ENOSPC, std::system_category()));
-  file->Close();
 }
 
 TYPED_TEST(FileLayerContract, OffsetsBeyond32Bits) {
