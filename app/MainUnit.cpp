@@ -295,8 +295,11 @@ void TMainForm::EditFromMenu(TTextKind kind) {
   const std::int32_t target = HexToOffset(address);
   const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
   if (!index) return;
-  std::string text = viewer_.PageText(kind, *index, MenuEditBytes);
-  if (dialogs_.AskText(caption, OffsetToHex(target), text)) viewer_.StoreTyped(kind, *index, text);
+  const std::string offered = viewer_.PageText(kind, *index, MenuEditBytes);
+  std::string text = offered;
+  if (dialogs_.AskText(caption, OffsetToHex(target), text)) {
+    viewer_.StoreTyped(kind, *index, offered, text);
+  }
   RenderPage();
 }
 
@@ -309,13 +312,14 @@ void TMainForm::MemoClick() {
   // Lines past the 256th would address bytes behind the page buffer.
   if (!byte || !viewer_.IsPageIndex(byte->Index)) return;
   const TTextKind kind = byte->Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-  std::string text =
+  const std::string offered =
       viewer_.PageText(kind, byte->Index, kind == TTextKind::Hex ? MenuEditBytes : CharClickBytes);
+  std::string text = offered;
   const TMenuItem item = kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString;
   if (!dialogs_.AskText(Caption(item), OffsetToHex(viewer_.OffsetOfIndex(byte->Index)), text)) {
     return;
   }
-  viewer_.StoreTyped(kind, byte->Index, text);
+  viewer_.StoreTyped(kind, byte->Index, offered, text);
   RenderPage();
 }
 

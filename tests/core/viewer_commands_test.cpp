@@ -180,7 +180,7 @@ TEST_F(ViewerCommandsTest, ScrollingWithoutAFileDoesNothing) {
 TEST_F(ViewerCommandsTest, ScrollingOffersPendingEditsFirstButEndOfScrollingDoesNot) {
   const std::string path = Counting(1000);
   Open(path);
-  viewer_.StoreTyped(TTextKind::Hex, 0, "EE");
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "EE");
   host_.YesNoAnswers = {false};
 
   EXPECT_FALSE(viewer_.Scroll(scEndScroll, 0));
@@ -317,7 +317,7 @@ TEST_F(ViewerCommandsTest, EditsStayInsideThePageBuffer) {
     SCOPED_TRACE(c.name);
     Open(Counting(1000));
     const Bytes before = Buffer();
-    viewer_.StoreTyped(c.kind, c.index, c.typed);
+    viewer_.StoreTyped(c.kind, c.index, "", c.typed);
 
     Bytes expected = before;
     Bytes typed(64);
@@ -381,7 +381,7 @@ TEST_F(ViewerCommandsTest, PendingEditsAreOfferedOnceWithOneRuleForEveryAnswer) 
     const std::string path = Counting(1000);
     if (c.readOnly) files_.RefuseWriteOpen();
     Open(path);
-    if (c.edited) viewer_.StoreTyped(TTextKind::Hex, 2, "AA");
+    if (c.edited) viewer_.StoreTyped(TTextKind::Hex, 2, "", "AA");
     if (c.answer) host_.YesNoAnswers = {*c.answer};
     if (c.failWrite) files_.FailNth(TFileOp::Write, 1, eio);
 
@@ -406,7 +406,7 @@ TEST_F(ViewerCommandsTest, PendingEditsAreOfferedOnceWithOneRuleForEveryAnswer) 
 TEST_F(ViewerCommandsTest, AFailedWriteBackIsOfferedAgainByTheNextCommand) {
   const std::string path = Counting(1000);
   Open(path);
-  viewer_.StoreTyped(TTextKind::Hex, 0, "AA");
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
   files_.FailNth(TFileOp::Write, 1, std::error_code(ENOSPC, std::system_category()));
   EXPECT_EQ(IoErrorOf([&] { viewer_.Scroll(scLineDown, 1); }).Code(), ENOSPC);
   EXPECT_EQ(State().TopOffset, 0);  // the view did not move
