@@ -88,6 +88,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
   s.DataFile = std::move(file);
   s.FileIsOpen = true;
+  ++s.OpenCount;
   // Should a later step fail, no page of the previous file may be written into this one.
   s.FileLength = 0;
   s.TopOffset = 0;
@@ -178,12 +179,16 @@ void TViewer::WriteBack() {
   if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
     throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
   }
+  // A file renamed over or deleted since it was opened would take the bytes into the void.
+  s.DataFile->CheckSameFile();
   for (const TByteRun& run : runs) {
     const auto length = static_cast<std::size_t>(run.Length);
     s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
     s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, length);
     std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start, length);
   }
+  // No error shown means the bytes are on the disk.
+  s.DataFile->Sync();
 }
 
 void TViewer::ReleaseViewerState() {

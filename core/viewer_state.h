@@ -30,6 +30,9 @@ struct TViewerState {
   bool FileIsOpen = false;
   std::int32_t ViewSize = 0;  // bytes the window shows: visible lines * 16
   std::unique_ptr<TDataFile> DataFile;
+  // Files opened so far: tells a file opened again apart from the one it replaced, even where
+  // the new TDataFile takes the old one's address.
+  std::uint64_t OpenCount = 0;
   std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
   std::int32_t FileLength = 0;  // taken once, at open
   std::unique_ptr<std::uint8_t[]> PatternBuffer;
@@ -64,8 +67,9 @@ class TViewer {
   void LoadPage();
   // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No;
   // a failed write sets Modified again, so the edits stay pending. Like WritePage, it writes only
-  // the bytes that differ from the page as read, and refuses (TFileLayerError::FileShortened) to
-  // lengthen a file that another program has cut below the page.
+  // the bytes that differ from the page as read, then syncs them to the disk; it refuses
+  // (TFileLayerError::FileShortened) to lengthen a file that another program has cut below the
+  // page, and (FileReplaced) to write into a file that its name no longer names.
   void ConfirmWriteBack();
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.

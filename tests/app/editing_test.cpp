@@ -439,7 +439,7 @@ TEST_F(FormTest, SaveBufferWritesTheChangedBytesAndClearsTheEdits) {
   ClickAt(0, 13);  // bytes 0x101 and 0x102
   form->MenuAction(TMenuItem::miSaveBuffer)->trigger();
   // The size first: a file that another program has cut is never lengthened again.
-  EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(257)", "Write(2)"));
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "Seek(257)", "Write(2)", "Sync"));
   EXPECT_FALSE(form->State().Modified);
   EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Edit(Hex))"));
   std::vector<std::uint8_t> expected = Counting(5000);

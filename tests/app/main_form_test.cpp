@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -619,6 +621,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedWriteBackCase{"CloseThenClose", TLeave::Close, TLeave::Close},
                       TFailedWriteBackCase{"CloseThenQuit", TLeave::Close, TLeave::Quit}),
     CaseName());
+
+// A compiler, an editor or `cp --remove-destination` replaces the file under QUIB, or it is
+// deleted: saving must not write into the old, unlinked file and say nothing.
+struct TReplacedCase {
+  const char* name;
+  bool deleted;  // else renamed over by another file
+};
+
+class ReplacedFileTest : public FormTest, public ::testing::WithParamInterface<TReplacedCase> {};
+
+TEST_P(ReplacedFileTest, IsRefusedAndTheEditsStayPending) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  const std::vector<std::uint8_t> newer(100, 0x33);
+  if (GetParam().deleted) {
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+  } else {
+    const std::string replacement = dir.Write("data.bin.new", newer);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+  }
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_EQ(dialogs.Errors[0],
+            "data.bin|Cannot write the file: The file was replaced or deleted since it was "
+            "opened.");
+  EXPECT_TRUE(form->State().Modified);
+  if (GetParam().deleted) {
+    EXPECT_FALSE(std::filesystem::exists(path));
+  } else {
+    EXPECT_EQ(ReadAll(path), newer);  // the file now at the name is untouched
+  }
+
+  dialogs.YesNoAnswers = {true};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // asks again, and is refused again
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(dialogs.Errors.size(), 2u);
+  EXPECT_FALSE(form->IsShutDown());
+  dialogs.YesNoAnswers = {false};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // No drops the edits on purpose
+  EXPECT_TRUE(form->IsShutDown());
+  if (!GetParam().deleted) {
+    EXPECT_EQ(ReadAll(path), newer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplacedFileTest,
+                         ::testing::Values(TReplacedCase{"RenamedOver", false},
+                                           TReplacedCase{"Deleted", true}),
+                         CaseName());
 
 // --- shortcuts, as key events on the window ---
 

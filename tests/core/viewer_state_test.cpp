@@ -431,11 +431,12 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
-    // The size is taken first, so that a file cut by another program is never lengthened; then
-    // one write for each run of changed bytes.
-    EXPECT_EQ(files_.Log, c.written
-                              ? (Lines{"Size", "Seek(4080)", "Write(1)", "Seek(8175)", "Write(1)"})
-                              : Lines{});
+    // The size is taken first, so that a file cut by another program is never lengthened, and
+    // the name checked, so that a replaced file is not written into; then one write for each run
+    // of changed bytes, and the sync that puts them on the disk.
+    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "CheckSameFile", "Seek(4080)", "Write(1)",
+                                             "Seek(8175)", "Write(1)", "Sync"})
+                                    : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
@@ -460,7 +461,9 @@ TEST_F(ViewerTest, WritePageWritesTheChangedBytesWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, modified ? (Lines{"Size", "Seek(999)", "Write(1)"}) : Lines{});
+    EXPECT_EQ(files_.Log, modified
+                              ? (Lines{"Size", "CheckSameFile", "Seek(999)", "Write(1)", "Sync"})
+                              : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -546,8 +549,10 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
       "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
       "Size",
+      "CheckSameFile",
       "Seek(2)",
       "Write(1)",
+      "Sync",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + missing + ")",
@@ -912,7 +917,8 @@ TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
       viewer_.WritePage();
     }
 
-    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(4106)", "Write(2)", "Seek(4396)", "Write(1)"}));
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(4106)", "Write(2)", "Seek(4396)",
+                                 "Write(1)", "Sync"}));
     Bytes expected = CountingBytes(0, 10000);
     std::copy_n("other", 5, expected.begin() + 4096 + 100);
     expected[4096 + 10] = 0xAA;
@@ -937,11 +943,30 @@ TEST_F(ViewerTest, AFailedRunIsWrittenAgainByTheNextWriteBack) {
   EXPECT_TRUE(s_.Modified);
   ClearLogs();
   viewer_.WritePage();
-  EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(500)", "Write(1)"}));  // the first one is on disk
+  // The first run is on the disk.
+  EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(500)", "Write(1)", "Sync"}));
   Bytes expected = CountingBytes(0, 1000);
   expected[1] = 0xAA;
   expected[500] = 0xBB;
   EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(ViewerTest, AFailedSyncIsReportedAndKeepsTheEditsPending) {
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
+    OpenCounting(1000);
+    Edit(1, 0xAA);
+    files_.FailNth(TFileOp::Sync, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] {
+                if (withQuestion) {
+                  viewer_.ConfirmWriteBack();
+                } else {
+                  viewer_.WritePage();
+                }
+              }).Code(),
+              EIO);
+    EXPECT_TRUE(s_.Modified);
+  }
 }
 
 TEST(ChangedRunsTest, MaximalRunsOfDifferingBytes) {
