@@ -18,6 +18,7 @@
 #include "core/conversions.h"
 #include "core/messages.h"
 #include "core/page_diff.h"
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -566,6 +567,24 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
   EXPECT_EQ(host_.WindowCaption, "QUIB");
   EXPECT_FALSE(host_.SaveBufferEnabled);
   EXPECT_EQ(ReadAll(path)[2], 0xAA);
+}
+
+TEST_F(ViewerTest, WhatIsNeitherAFileNorADeviceShowsTheNoticeWithoutWaiting) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.Path()}) {
+    SCOPED_TRACE(path);
+    // In a child, so that an open that waits fails the test instead of hanging it.
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+      viewer_.InitViewerState();
+      host_.Clear();
+      viewer_.OpenDataFile(path);
+      return std::string(s_.FileIsOpen ? "open" : "no file") + " " +
+             (host_.Notices.empty() ? "" : host_.Notices.front());
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.answer, "no file File Not Found");
+  }
 }
 
 TEST_F(ViewerTest, UnopenableNamesShowTheNoticeAndLeaveNoFile) {
