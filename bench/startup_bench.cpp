@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -32,6 +33,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include "app/dump_memo.h"
 
 #include "app/MainUnit.h"
 #include "app/dump_memo.h"
@@ -120,19 +122,19 @@ int RunChild(int argc, char* argv[]) {
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(appArgc, args.data()));
   const std::int64_t formNs = MonotonicNs() - startNs;
-  TFirstDump probe(*form.Memo, appArgc > 1, startNs);
+  TFirstDump probe(*form.Memo(), appArgc > 1, startNs);
   quib::ShowMainForm(form);
   // A notice or a question would wait for a click that never comes.
   QTimer::singleShot(ChildTimeoutMs, &application, [] { QCoreApplication::exit(2); });
   const int result = QApplication::exec();
   if (result != 0) return result;
 
-  const std::string topOffset = form.Memo->LineText(0).left(8).toStdString();
+  const std::string topOffset = form.Memo()->LineText(0).left(8).toStdString();
   std::printf("%s main=%lld form=%lld dump=%lld frame=%lld open=%d length=%lld lines=%d top=%s\n",
               ReportTag, static_cast<long long>(mainNs - startNs), static_cast<long long>(formNs),
               static_cast<long long>(probe.DumpNs), static_cast<long long>(probe.FrameNs),
               form.State().FileIsOpen ? 1 : 0, static_cast<long long>(form.State().FileLength),
-              form.Memo->LineCount(), topOffset.empty() ? "-" : topOffset.c_str());
+              form.Memo()->LineCount(), topOffset.empty() ? "-" : topOffset.c_str());
   return 0;
 }
 

@@ -33,6 +33,7 @@
 #include "app/MainUnit.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
+#include "core/conversions.h"
 #include "core/messages.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
@@ -49,7 +50,6 @@ constexpr const char* ReportTag = "window-search:";
 // The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
 // bytes agree with no position, as with an absent pattern in random data.
 constexpr const char* PatternHex = "FF FF FF FF";
-const std::vector<std::uint8_t> PatternBytes(4, 0xFF);
 constexpr int WindowWidth = 1000;
 constexpr int WindowHeight = 800;
 
@@ -145,9 +145,8 @@ double EngineSearch(const std::string& path) {
   quib::TViewer viewer(host, messages);
   viewer.InitViewerState();
   viewer.OpenDataFile(path);
-  if (!viewer.State.FileIsOpen) throw std::runtime_error("cannot open " + path);
-  std::copy(PatternBytes.begin(), PatternBytes.end(), viewer.State.PatternBuffer.get());
-  viewer.State.PatternLength = static_cast<std::int32_t>(PatternBytes.size());
+  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  viewer.SetPattern(quib::TTextKind::Hex, PatternHex);
   quib::TSearchEngine engine;
   TNullWindow window;
   const auto start = Clock::now();

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
@@ -53,16 +54,16 @@ void FormTest::ShowLines(int lines) {
 }
 
 void FormTest::ResizeViewport(int height) {
-  const int chrome = form->height() - form->centralwidget->height();
-  const int memoFrame = form->Memo->height() - form->Memo->contentsRect().height();
+  const int chrome = form->height() - form->CentralWidget()->height();
+  const int memoFrame = form->Memo()->height() - form->Memo()->contentsRect().height();
   form->resize(900, chrome + memoFrame + height);
   QCoreApplication::processEvents();
-  ASSERT_EQ(form->Memo->viewport()->height(), height);
+  ASSERT_EQ(form->Memo()->viewport()->height(), height);
 }
 
 QStringList FormTest::DumpLines() const {
   QStringList lines;
-  for (int i = 0; i < form->Memo->LineCount(); ++i) lines << form->Memo->LineText(i);
+  for (int i = 0; i < form->Memo()->LineCount(); ++i) lines << form->Memo()->LineText(i);
   return lines;
 }
 
@@ -77,16 +78,20 @@ QString FormTest::LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t o
 }
 
 void FormTest::ClickAt(int line, int column) {
-  ASSERT_LT(line, form->Memo->LineCount()) << "no dump line " << line;
-  const QRect caret = form->Memo->CaretRect(line, column);
-  QTest::mouseClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
+  // Line LineCount() is the empty one behind the last line break.
+  ASSERT_LE(line, form->Memo()->LineCount()) << "no dump line " << line;
+  const QRect caret = form->Memo()->CaretRect(line, column);
+  QTest::mouseClick(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(caret.left() + 1, caret.center().y()));
 }
 
 void FormTest::DropFiles(const std::vector<std::string>& paths) {
   QMimeData data;
   QList<QUrl> urls;
-  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  // As a file manager sends them: the name's bytes, percent-encoded.
+  for (const std::string& path : paths) {
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  }
   data.setUrls(urls);
   // Qt delivers a drop only to the widget that accepted the drag's entering.
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
