@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/null_window.h"
 #include "core/conversions.h"
 #include "core/data_file.h"
 #include "core/messages.h"
@@ -29,6 +30,8 @@
 
 namespace {
 using quib::bench::CpuModel;
+using quib::bench::TNullHost;
+using quib::bench::TNullWindow;
 using quib::bench::TScratchDir;
 
 using quib::SearchBlockSize;
@@ -171,29 +174,6 @@ std::int32_t SameBytesScan(const std::uint8_t* data, std::int32_t length,
   }
   return -1;
 }
-
-class TNullHost : public quib::ViewerHost {
- public:
-  void SetAppTitle(const std::string&) override {}
-  void SetWindowCaption(const std::string&) override {}
-  void EnableSaveBuffer(bool) override {}
-  void SetScrollMax(std::int32_t) override {}
-  void SetScrollPosition(std::int32_t) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
-};
-
-// Window operations that do nothing but count the notices.
-class TNullWindow : public quib::SearchWindow {
- public:
-  int Notices = 0;
-  std::string GetAppTitle() override { return "bench"; }
-  void SetAppTitle(const std::string&) override {}
-  void ProcessPendingEvents() override {}
-  void ShowNotice(const std::string&) override { ++Notices; }
-  void RenderPage() override {}
-};
 
 // RunSearch from the top of the file; false when it found the pattern.
 bool RunSearchFindsNothing(const std::string& path, const Bytes& pattern) {

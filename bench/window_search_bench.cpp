@@ -33,6 +33,7 @@
 #include "app/MainUnit.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
+#include "bench/null_window.h"
 #include "core/conversions.h"
 #include "core/messages.h"
 #include "core/search_engine.h"
@@ -42,6 +43,8 @@
 namespace {
 using quib::bench::CpuModel;
 using quib::bench::LoadAverage;
+using quib::bench::TNullHost;
+using quib::bench::TNullWindow;
 using quib::bench::TScratchDir;
 using Clock = std::chrono::steady_clock;
 
@@ -108,29 +111,6 @@ class TTimedDialogs : public quib::TDialogs {
     Errors.push_back(caption + ": " + text);
   }
   std::vector<std::string> Errors;
-};
-
-class TNullHost : public quib::ViewerHost {
- public:
-  void SetAppTitle(const std::string&) override {}
-  void SetWindowCaption(const std::string&) override {}
-  void EnableSaveBuffer(bool) override {}
-  void SetScrollMax(std::int32_t) override {}
-  void SetScrollPosition(std::int32_t) override {}
-  bool AskYesNo(const std::string&) override { return true; }
-  void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
-};
-
-// Window operations that do nothing but count the notices.
-class TNullWindow : public quib::SearchWindow {
- public:
-  int Notices = 0;
-  std::string GetAppTitle() override { return "bench"; }
-  void SetAppTitle(const std::string&) override {}
-  void ProcessPendingEvents() override {}
-  void ShowNotice(const std::string&) override { ++Notices; }
-  void RenderPage() override {}
 };
 
 double SecondsOf(Clock::duration duration) {
