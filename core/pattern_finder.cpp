@@ -234,7 +234,9 @@ template <class Vectors, class Count>
 class TFilterFinder {
   using Vector = typename Vectors::Vector;
   static constexpr Index Width = Vectors::Width;
-  static constexpr Index RoundStarts = 4 * Width;
+  static constexpr Index RoundVectors = 8;
+  static constexpr Index RoundStarts = RoundVectors * Width;
+  static constexpr Index PrefetchDistance = 2048;
 
  public:
   TFilterFinder(const std::uint8_t* x, Index m, Count count)
@@ -262,26 +264,26 @@ class TFilterFinder {
     }
     for (; i + RoundStarts <= starts; i += RoundStarts) {
       count_.Filtered(RoundStarts);
-      Vector a;
-      Vector b;
-      Vector c;
-      Vector d;
       const std::uint8_t* p = y + i;
-      Vectors::Misses(a, p, first, p + lastOffset, last);
-      Vectors::Misses(b, p + Width, first, p + Width + lastOffset, last);
-      Vectors::Misses(c, p + 2 * Width, first, p + 2 * Width + lastOffset, last);
-      Vectors::Misses(d, p + 3 * Width, first, p + 3 * Width + lastOffset, last);
+      // The block was just copied in by the system, past the nearest caches; asking for the
+      // bytes a few rounds ahead hides part of the wait. The address stays inside the data.
+      __builtin_prefetch(y + std::min(i + PrefetchDistance, n - 1));
+      Vector any;
+      Vectors::Misses(any, p, first, p + lastOffset, last);
+#pragma GCC unroll 16
+      for (Index part = 1; part < RoundVectors; ++part) {
+        Vector next;
+        Vectors::Misses(next, p + part * Width, first, p + part * Width + lastOffset, last);
+        Vectors::Min(any, next);
+      }
       // One test for the common case of no candidate at all. Candidates are rare, or dense
       // only until the hand-over; so hinted, the compiler keeps the scan loop's values in
       // registers.
-      Vectors::Min(a, b);
-      Vectors::Min(c, d);
-      Vectors::Min(a, c);
-      if (Vectors::ZeroBytes(a) != 0) [[unlikely]] {
-        // Compared again, part by part: cheaper than keeping the parts through the loop.
+      if (Vectors::ZeroBytes(any) != 0) [[unlikely]] {
+        // Compared again, vector by vector: cheaper than keeping them through the loop.
         for (Index part = i; part < i + RoundStarts; part += Width) {
-          Vectors::Misses(a, y + part, first, y + part + lastOffset, last);
-          if (const auto answer = Verify(y, n, part, Vectors::ZeroBytes(a))) return *answer;
+          Vectors::Misses(any, y + part, first, y + part + lastOffset, last);
+          if (const auto answer = Verify(y, n, part, Vectors::ZeroBytes(any))) return *answer;
         }
       }
     }

@@ -255,15 +255,16 @@ TEST_P(FinderTest, EveryPositionInEveryLength) {
   }
 }
 
-// The same around one and two whole rounds of the widest path (four vectors of 64 bytes), with
-// single vectors and a partial one after them.
+// The same around one and two whole rounds of the widest path (eight vectors of 64 bytes),
+// with single vectors and a partial one after them.
 TEST_P(FinderTest, EveryPositionAroundTheWidestRounds) {
-  constexpr std::size_t Round = 256;
+  constexpr std::size_t Round = 512;
   for (std::size_t m : PositionPatternLengths) {
     for (std::size_t rounds : {std::size_t{1}, std::size_t{2}}) {
-      // Numbers of starts just below, at and just above each multiple of 64 in the round.
-      for (std::size_t starts = rounds * Round - 1; starts < (rounds + 1) * Round;
-           starts += starts % 64 == 1 ? 62 : 1) {
+      const std::size_t whole = rounds * Round;
+      for (std::size_t starts :
+           {whole - 1, whole, whole + 1, whole + 63, whole + 64, whole + 65, whole + Round - 1}) {
+        // As many starts in data of that length.
         ExpectEveryPosition(*this, m, starts + m - 1);
         if (HasFatalFailure()) return;
       }
@@ -276,8 +277,8 @@ TEST_P(FinderTest, EveryPositionAroundTheWidestRounds) {
 // alignment.
 TEST_P(FinderTest, EveryAlignmentOfTheData) {
   constexpr std::size_t Alignment = 64;  // the widest vector
-  constexpr std::size_t DataLength =
-      330;  // a whole round of the widest path after the first vector
+  // The first vector and a whole round of the widest path after it, and more.
+  constexpr std::size_t DataLength = 700;
   const Bytes pattern = PositionPattern(5);
   const auto find = [&](const std::uint8_t* data) {
     return Find(data, static_cast<std::int32_t>(DataLength), pattern.data(), Length(pattern));
