@@ -13,14 +13,18 @@
 #include <limits>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
 #include "app/drop_files.h"
+#include "app/dump_memo.h"
+#include "app/scroll_bar_adapter.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
+#include "ui_MainForm.h"
 
 namespace quib {
 
@@ -35,22 +39,19 @@ namespace {
 constexpr std::int32_t MenuEditBytes = 8;  // offered by Edit(Hex), Edit(String) and a hex click
 constexpr std::int32_t CharClickBytes = 16;
 
-// A computed top offset kept inside 32 bits: a step past either end clamps instead of wrapping
-// round to the other end of the file.
-std::int32_t ClampOffset(std::int64_t offset) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      offset, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 }  // namespace
 
 TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
     : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TMainForm>()),
       dialogs_(dialogs),
       options_(std::move(options)),
       viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
+      commands_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
+                [this](const std::exception& error) { ReportError(error); }),
       windowFont_(DefaultWindowFont()) {
-  setupUi(this);
+  ui_->setupUi(this);
+  ApplyDefaultCaptions();
   dialogs_.SetOwner(this);
   fontColor_ = palette().color(QPalette::WindowText);
   ApplyWindowFont();
@@ -63,21 +64,41 @@ TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
 }
 
+TDumpMemo* TMainForm::Memo() const {
+  return ui_->Memo;
+}
+
+QScrollBar* TMainForm::ScrollBar() const {
+  return ui_->ScrollBar;
+}
+
+QWidget* TMainForm::CentralWidget() const {
+  return ui_->centralwidget;
+}
+
+void TMainForm::ApplyDefaultCaptions() {
+  // The built-in captions live in the core, beside the language file that replaces them.
+  for (int item = 0; item < MenuItemCount; ++item) {
+    const auto menuItem = static_cast<TMenuItem>(item);
+    MenuAction(menuItem)->setText(QString::fromLatin1(DefaultMenuCaption(menuItem)));
+  }
+}
+
 void TMainForm::ConnectMenu() {
   const std::pair<QAction*, void (TMainForm::*)()> handlers[] = {
-      {miOpen, &TMainForm::miOpenClick},
-      {miSaveBuffer, &TMainForm::miSaveBufferClick},
-      {miQuit, &TMainForm::miQuitClick},
-      {miJump, &TMainForm::miJumpClick},
-      {miSearchHex, &TMainForm::miSearchHexClick},
-      {miSearchString, &TMainForm::miSearchStringClick},
-      {miSearchNext, &TMainForm::miSearchNextClick},
-      {miAbortSearch, &TMainForm::miAbortSearchClick},
-      {miEditHex, &TMainForm::miEditHexClick},
-      {miEditString, &TMainForm::miEditStringClick},
-      {miFont, &TMainForm::miFontClick},
-      {miHelpMe, &TMainForm::miHelpMeClick},
-      {miAbout, &TMainForm::miAboutClick},
+      {ui_->miOpen, &TMainForm::miOpenClick},
+      {ui_->miSaveBuffer, &TMainForm::miSaveBufferClick},
+      {ui_->miQuit, &TMainForm::miQuitClick},
+      {ui_->miJump, &TMainForm::miJumpClick},
+      {ui_->miSearchHex, &TMainForm::miSearchHexClick},
+      {ui_->miSearchString, &TMainForm::miSearchStringClick},
+      {ui_->miSearchNext, &TMainForm::miSearchNextClick},
+      {ui_->miAbortSearch, &TMainForm::miAbortSearchClick},
+      {ui_->miEditHex, &TMainForm::miEditHexClick},
+      {ui_->miEditString, &TMainForm::miEditStringClick},
+      {ui_->miFont, &TMainForm::miFontClick},
+      {ui_->miHelpMe, &TMainForm::miHelpMeClick},
+      {ui_->miAbout, &TMainForm::miAboutClick},
   };
   for (const auto& [action, handler] : handlers) {
     connect(action, &QAction::triggered, this,
@@ -86,26 +107,26 @@ void TMainForm::ConnectMenu() {
 }
 
 void TMainForm::ConnectControls() {
-  centralwidget->installEventFilter(this);
-  connect(Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
+  ui_->centralwidget->installEventFilter(this);
+  connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
-  connect(Memo, &TDumpMemo::ScrollRequested, ScrollBar, &QAbstractSlider::triggerAction);
+  connect(ui_->Memo, &TDumpMemo::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
-      ScrollBar,
+      ui_->ScrollBar,
       [this](TScrollCode code, std::int32_t& position) {
         Guarded([&] { ScrollBarScroll(code, position); });
       },
       this);
-  Memo->setFocus();
+  ui_->Memo->setFocus();
 }
 
 void TMainForm::ApplyWindowFont() {
   // The menu keeps the system's font; the dump and the measuring label take the window's.
-  centralwidget->setFont(windowFont_);
-  QPalette colours = centralwidget->palette();
+  ui_->centralwidget->setFont(windowFont_);
+  QPalette colours = ui_->centralwidget->palette();
   colours.setColor(QPalette::Text, fontColor_);
   colours.setColor(QPalette::WindowText, fontColor_);
-  centralwidget->setPalette(colours);
+  ui_->centralwidget->setPalette(colours);
 }
 
 int TMainForm::LineHeight() const {
@@ -118,45 +139,20 @@ int TMainForm::LineHeight() const {
     return QStringLiteral("0123456789ABCDEF ") +
            ToQString(BytesToText(bytes.data(), static_cast<std::int32_t>(bytes.size())));
   }();
-  return Memo->LinePitch(everyDumpCharacter);
+  return ui_->Memo->LinePitch(everyDumpCharacter);
 }
 
 // --- the guard around every handler ---
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
-  if (shutDown_) return;
-  ++handlerDepth_;
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ReportError(error);
-  }
-  // Deferred commands wait for the outermost handler: a modal dialog of an inner one would
-  // otherwise run them in the middle of the command that opened it.
-  while (handlerDepth_ == 1 && !search_.IsRunning() && !deferred_.empty() && !shutDown_) {
-    std::function<void()> command = std::move(deferred_.front());
-    deferred_.pop_front();
-    try {
-      command();
-    } catch (const std::exception& error) {
-      ReportError(error);
-    }
-  }
-  --handlerDepth_;
+  commands_.Run(handler);
 }
 
 void TMainForm::ReportError(const std::exception& error) {
+  // A failure may have left the page empty (a read that failed): the dump must not go on
+  // showing, and offering for edits, the page that was there before.
+  RenderPage();
   dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + ".");
-}
-
-void TMainForm::RunOrDefer(std::function<void()> command) {
-  if (!search_.IsRunning()) {
-    command();
-    return;
-  }
-  // The running search reads the file, the buffers and the pattern to its end: stop it first.
-  search_.SearchAborted = true;
-  deferred_.push_back(std::move(command));
 }
 
 // --- start-up, layout, shutdown ---
@@ -171,51 +167,37 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FormResize() {
-  const QRect client = centralwidget->rect();
-  const int barWidth = ScrollBar->width();
+  const QRect client = ui_->centralwidget->rect();
+  const int barWidth = ui_->ScrollBar->width();
   // One repaint for the new layout, not one for each control moved.
-  centralwidget->setUpdatesEnabled(false);
-  Memo->setGeometry(0, 0, client.width() - barWidth, client.height());
-  ScrollBar->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
-  centralwidget->setUpdatesEnabled(true);
+  ui_->centralwidget->setUpdatesEnabled(false);
+  ui_->Memo->setGeometry(0, 0, client.width() - barWidth, client.height());
+  ui_->ScrollBar->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
+  ui_->centralwidget->setUpdatesEnabled(true);
 
-  TViewerState& s = viewer_.State;
   // The dump is drawn in the viewport, which the text area's frame surrounds.
-  s.ViewSize = ViewSizeFor(Memo->contentsRect().height(), LineHeight());
-  const auto pageStep = static_cast<std::int16_t>(static_cast<std::uint16_t>(
-      static_cast<std::uint32_t>(s.ViewSize) >> static_cast<std::uint32_t>(s.ScrollShift)));
-  ScrollBar->setPageStep(pageStep);
+  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->contentsRect().height(), LineHeight()));
+  ui_->ScrollBar->setPageStep(viewer_.PageStep());
   RenderPage();
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {
   event->ignore();
   if (search_.IsRunning()) {
-    RunOrDefer([this] { close(); });
+    commands_.RunOrDefer([this] { close(); });
     return;
   }
   ShutDown();
-  event->setAccepted(shutDown_);
+  event->setAccepted(commands_.Stopped());
 }
 
 void TMainForm::ShutDown() {
-  TViewerState& s = viewer_.State;
   // Pending edits are offered first: leaving must not drop them without a word. A file opened
   // for reading only is closed without a question.
-  if (s.FileIsOpen && s.Modified) {
-    try {
-      viewer_.ConfirmWriteBack();
-    } catch (...) {
-      // The question cleared the flag, but the edits never reached the file: the next Quit or
-      // close must offer them again instead of dropping them.
-      s.Modified = true;
-      throw;
-    }
-  }
+  viewer_.OfferPendingEdits();
   viewer_.ReleaseViewerState();
   // The message table lives as long as the window; from here on nothing reads it.
-  shutDown_ = true;
-  deferred_.clear();
+  commands_.Stop();
   if (options_.RequestQuit) {
     options_.RequestQuit();
   } else {
@@ -224,7 +206,7 @@ void TMainForm::ShutDown() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (shutDown_) {
+  if (commands_.Stopped()) {
     event->accept();
     return;
   }
@@ -233,7 +215,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == centralwidget && event->type() == QEvent::Resize) {
+  if (watched == ui_->centralwidget && event->type() == QEvent::Resize) {
     Guarded([this] { FormResize(); });
   }
   return QMainWindow::eventFilter(watched, event);
@@ -257,7 +239,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::FilesDropped(const std::vector<std::string>& fileNames) {
-  RunOrDefer([this, fileNames] {
+  commands_.RunOrDefer([this, fileNames] {
     // A failure escapes the loop: the rest of this drop is not opened.
     for (const std::string& name : fileNames) viewer_.OpenDataFile(name);
   });
@@ -270,7 +252,7 @@ void TMainForm::miOpenClick() {
   if (!dialogs_.AskOpenFileName(Caption(TMenuItem::miOpen), messages_[msgOpenFilter], fileName)) {
     return;
   }
-  RunOrDefer([this, fileName] { viewer_.OpenDataFile(fileName); });
+  commands_.RunOrDefer([this, fileName] { viewer_.OpenDataFile(fileName); });
 }
 
 void TMainForm::miSaveBufferClick() {
@@ -278,69 +260,25 @@ void TMainForm::miSaveBufferClick() {
 }
 
 void TMainForm::miQuitClick() {
-  RunOrDefer([this] { ShutDown(); });
+  commands_.RunOrDefer([this] { ShutDown(); });
 }
 
 // --- moving the view ---
 
 void TMainForm::ScrollBarScroll(TScrollCode scrollCode, std::int32_t& scrollPos) {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen || scrollCode == scEndScroll) return;
-  if (s.Modified) viewer_.ConfirmWriteBack();
-  const std::int32_t before = s.TopOffset;
-  const std::int64_t top = before;
-  switch (scrollCode) {
-    case scLineUp:
-      s.TopOffset = ClampOffset(top - BytesPerLine);
-      break;
-    case scLineDown:
-      s.TopOffset = ClampOffset(top + BytesPerLine);
-      break;
-    case scPageUp:
-      s.TopOffset = ClampOffset(top - s.ViewSize);
-      break;
-    case scPageDown:
-      s.TopOffset = ClampOffset(top + s.ViewSize);
-      break;
-    case scPosition:
-    case scTrack:
-    case scTop:
-    case scBottom:
-      s.TopOffset = ClampOffset(std::int64_t{scrollPos} << s.ScrollShift);
-      break;
-    case scEndScroll:
-      break;
-  }
-  if (s.TopOffset == before) return;
-  viewer_.LoadPage();
-  RenderPage();
+  if (viewer_.Scroll(scrollCode, scrollPos)) RenderPage();
 }
 
 void TMainForm::miJumpClick() {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen) return;
-  if (s.Modified) viewer_.ConfirmWriteBack();
-  std::string address = OffsetToHex(s.TopOffset);
+  if (!State().FileIsOpen) return;
+  viewer_.OfferPendingEdits();
+  std::string address = OffsetToHex(State().TopOffset);
   if (!dialogs_.AskText(Caption(TMenuItem::miJump), messages_[msgInputAddress], address)) return;
-  s.TopOffset = HexToOffset(address);
-  viewer_.LoadPage();
+  viewer_.MoveViewTo(HexToOffset(address));
   RenderPage();
 }
 
 // --- editing ---
-
-namespace {
-
-std::string OfferedText(bool hex, const std::uint8_t* data, std::int32_t count) {
-  return hex ? BytesToHex(data, count) : BytesToText(data, count);
-}
-
-// Stores what the accepted text yields at `dest`, never more than `room` bytes; returns how many.
-std::int32_t StoreText(bool hex, const std::string& text, std::uint8_t* dest, std::int32_t room) {
-  return hex ? HexToBytes(text, dest, room) : TextToBytes(text, dest, room);
-}
-
-}  // namespace
 
 void TMainForm::miEditHexClick() {
   EditFromMenu(TTextKind::Hex);
@@ -351,48 +289,40 @@ void TMainForm::miEditStringClick() {
 }
 
 void TMainForm::EditFromMenu(TTextKind kind) {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen) return;
-  if (s.Modified) viewer_.ConfirmWriteBack();
-  const bool hex = kind == TTextKind::Hex;
-  const std::string caption = Caption(hex ? TMenuItem::miEditHex : TMenuItem::miEditString);
+  if (!State().FileIsOpen) return;
+  viewer_.OfferPendingEdits();
+  const std::string caption =
+      Caption(kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString);
   std::string address;
   if (!dialogs_.AskText(caption, messages_[msgInputAddress], address)) return;
   const std::int32_t target = HexToOffset(address);
-  // A negative address would put the page index before the page buffer.
-  if (target < 0 || target >= s.FileLength) return;
-  s.TopOffset = target;
-  viewer_.LoadPage();
-  const std::int32_t index = target - s.TopOffset;
-  std::string text = OfferedText(hex, s.PageBuffer.get() + index, MenuEditBytes);
+  const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
+  if (!index) return;
+  const std::string offered = viewer_.PageText(kind, *index, MenuEditBytes);
+  std::string text = offered;
   if (dialogs_.AskText(caption, OffsetToHex(target), text)) {
-    StoreText(hex, text, s.PageBuffer.get() + index, s.PageCapacity - index);
-    s.Modified = true;
+    viewer_.StoreTyped(kind, *index, offered, text);
   }
   RenderPage();
 }
 
 void TMainForm::MemoClick() {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen) return;
-  const QTextCursor caret = Memo->textCursor();
+  if (!State().FileIsOpen) return;
+  const QTextCursor caret = ui_->Memo->textCursor();
   if (caret.hasSelection()) return;
   const auto byte =
       CaretToByte(caret.blockNumber(), static_cast<std::int32_t>(caret.positionInBlock()));
   // Lines past the 256th would address bytes behind the page buffer.
-  if (!byte || byte->Index < 0 || byte->Index >= s.PageCapacity) return;
-  const std::int32_t index = byte->Index;
-  const bool hex = byte->Field == TDumpField::Hex;
-  const std::int32_t room = s.PageCapacity - index;
-  std::string text = OfferedText(hex, s.PageBuffer.get() + index,
-                                 std::min(hex ? MenuEditBytes : CharClickBytes, room));
-  const std::string prompt = OffsetToHex(ClampOffset(std::int64_t{s.TopOffset} + index));
-  if (!dialogs_.AskText(Caption(hex ? TMenuItem::miEditHex : TMenuItem::miEditString), prompt,
-                        text)) {
+  if (!byte || !viewer_.IsPageIndex(byte->Index)) return;
+  const TTextKind kind = byte->Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
+  const std::string offered =
+      viewer_.PageText(kind, byte->Index, kind == TTextKind::Hex ? MenuEditBytes : CharClickBytes);
+  std::string text = offered;
+  const TMenuItem item = kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString;
+  if (!dialogs_.AskText(Caption(item), OffsetToHex(viewer_.OffsetOfIndex(byte->Index)), text)) {
     return;
   }
-  StoreText(hex, text, s.PageBuffer.get() + index, room);
-  s.Modified = true;
+  viewer_.StoreTyped(kind, byte->Index, offered, text);
   RenderPage();
 }
 
@@ -407,27 +337,25 @@ void TMainForm::miSearchStringClick() {
 }
 
 void TMainForm::SearchWithNewPattern(TTextKind kind) {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen) return;
-  if (s.Modified) viewer_.ConfirmWriteBack();
+  if (!State().FileIsOpen) return;
+  viewer_.OfferPendingEdits();
   const bool hex = kind == TTextKind::Hex;
-  std::string text = OfferedText(hex, s.PatternBuffer.get(), s.PatternLength);
+  std::string text = viewer_.PatternText(kind);
   if (!dialogs_.AskText(Caption(hex ? TMenuItem::miSearchHex : TMenuItem::miSearchString),
                         messages_[hex ? msgInputHex : msgInputString], text)) {
     return;
   }
   // The pattern changes only once no search reads it any more.
-  RunOrDefer([this, hex, text] {
-    TViewerState& state = viewer_.State;
-    state.PatternLength = StoreText(hex, text, state.PatternBuffer.get(), state.PatternCapacity);
-    if (state.FileIsOpen && state.PatternLength >= 1) SearchFromView();
+  commands_.RunOrDefer([this, kind, text] {
+    viewer_.SetPattern(kind, text);
+    if (viewer_.CanSearch()) SearchFromView();
   });
 }
 
 void TMainForm::miSearchNextClick() {
-  TViewerState& s = viewer_.State;
-  if (!s.FileIsOpen || s.PatternLength < 1) return;
-  if (s.Modified) viewer_.ConfirmWriteBack();
+  // A held F3 key starts a search inside each running one; past the bound it is ignored.
+  if (!viewer_.CanSearch() || !search_.CanStart()) return;
+  viewer_.OfferPendingEdits();
   SearchFromView();
 }
 
@@ -463,39 +391,39 @@ void TMainForm::miAboutClick() {
 QAction* TMainForm::MenuAction(TMenuItem item) const {
   switch (item) {
     case TMenuItem::miFile:
-      return miFile->menuAction();
+      return ui_->miFile->menuAction();
     case TMenuItem::miOpen:
-      return miOpen;
+      return ui_->miOpen;
     case TMenuItem::miSaveBuffer:
-      return miSaveBuffer;
+      return ui_->miSaveBuffer;
     case TMenuItem::miQuit:
-      return miQuit;
+      return ui_->miQuit;
     case TMenuItem::miEdit:
-      return miEdit->menuAction();
+      return ui_->miEdit->menuAction();
     case TMenuItem::miJump:
-      return miJump;
+      return ui_->miJump;
     case TMenuItem::miSearchHex:
-      return miSearchHex;
+      return ui_->miSearchHex;
     case TMenuItem::miSearchString:
-      return miSearchString;
+      return ui_->miSearchString;
     case TMenuItem::miSearchNext:
-      return miSearchNext;
+      return ui_->miSearchNext;
     case TMenuItem::miAbortSearch:
-      return miAbortSearch;
+      return ui_->miAbortSearch;
     case TMenuItem::miEditHex:
-      return miEditHex;
+      return ui_->miEditHex;
     case TMenuItem::miEditString:
-      return miEditString;
+      return ui_->miEditString;
     case TMenuItem::miView:
-      return miView->menuAction();
+      return ui_->miView->menuAction();
     case TMenuItem::miFont:
-      return miFont;
+      return ui_->miFont;
     case TMenuItem::miHelp:
-      return miHelp->menuAction();
+      return ui_->miHelp->menuAction();
     case TMenuItem::miHelpMe:
-      return miHelpMe;
+      return ui_->miHelpMe;
     case TMenuItem::miAbout:
-      return miAbout;
+      return ui_->miAbout;
   }
   return nullptr;
 }
@@ -519,15 +447,15 @@ void TMainForm::SetWindowCaption(const std::string& text) {
 }
 
 void TMainForm::EnableSaveBuffer(bool enabled) {
-  miSaveBuffer->setEnabled(enabled);
+  ui_->miSaveBuffer->setEnabled(enabled);
 }
 
 void TMainForm::SetScrollMax(std::int32_t max) {
-  ScrollBar->setMaximum(max);
+  ui_->ScrollBar->setMaximum(max);
 }
 
 void TMainForm::SetScrollPosition(std::int32_t position) {
-  ScrollBar->setValue(position);
+  ui_->ScrollBar->setValue(position);
 }
 
 bool TMainForm::AskYesNo(const std::string& text) {
@@ -547,7 +475,7 @@ void TMainForm::ProcessPendingEvents() {
 }
 
 void TMainForm::RenderPage() {
-  const auto lines = DumpPage(viewer_.State);
+  const auto lines = DumpPage(viewer_.State());
   if (!lines) return;
   QString text;
   text.reserve(static_cast<qsizetype>(lines->size()) * (PositionsPerLine - 1));
@@ -555,7 +483,7 @@ void TMainForm::RenderPage() {
     text += ToQString(line);
     text += u'\n';
   }
-  Memo->setPlainText(text);
+  ui_->Memo->setPlainText(text);
 }
 
 void TMainForm::SetFontName(const std::string& name) {

@@ -5,21 +5,31 @@
 #include <QFont>
 #include <QMainWindow>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/command_runner.h"
 #include "app/dialogs.h"
-#include "app/scroll_bar_adapter.h"
 #include "core/language_file.h"
 #include "core/messages.h"
+#include "core/scrolling.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
 #include "core/viewer_state.h"
-#include "ui_MainForm.h"
+
+class QScrollBar;
+
+namespace Ui {
+class TMainForm;
+}
 
 namespace quib {
+
+class TDumpMemo;
+class TScrollBarAdapter;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -33,7 +43,6 @@ struct TFormOptions {
 std::string AboutText();
 
 class TMainForm : public QMainWindow,
-                  public Ui::TMainForm,
                   private ViewerHost,
                   private LanguageHost,
                   private SearchWindow {
@@ -45,9 +54,15 @@ class TMainForm : public QMainWindow,
   ~TMainForm() override;
 
   // The one document state, for reading.
-  const TViewerState& State() const { return viewer_.State; }
+  const TViewerState& State() const { return viewer_.State(); }
   // True once ShutDown has run to its end.
-  bool IsShutDown() const { return shutDown_; }
+  bool IsShutDown() const { return commands_.Stopped(); }
+  // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
+  // tests to look at and to drive.
+  TDumpMemo* Memo() const;
+  QScrollBar* ScrollBar() const;
+  QWidget* CentralWidget() const;
+  QAction* MenuAction(TMenuItem item) const;
   // The window's font as set by the language file or the Font command.
   const QFont& WindowFont() const { return windowFont_; }
   // The distance in pixels between two dump lines in the window's font, as the text area draws
@@ -62,18 +77,15 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  enum class TTextKind { Hex, String };
-
+  void ApplyDefaultCaptions();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
 
-  // Every handler runs through here: an escaping error goes to the error report, and commands
-  // deferred during a search run once no search and no other handler is running any more.
+  // Every handler runs through the command runner: an escaping error goes to the error report,
+  // and commands deferred during a search run once no search and no other handler runs.
   void Guarded(const std::function<void()>& handler);
   void ReportError(const std::exception& error);
-  // Runs `command` now, or, while a search runs, aborts that search and runs it right after.
-  void RunOrDefer(std::function<void()> command);
 
   void FormCreate();
   void FormResize();
@@ -100,7 +112,6 @@ class TMainForm : public QMainWindow,
   void EditFromMenu(TTextKind kind);
   void SearchWithNewPattern(TTextKind kind);
   void SearchFromView();
-  QAction* MenuAction(TMenuItem item) const;
   std::string Caption(TMenuItem item) const;
 
   // ViewerHost and SearchWindow
@@ -122,17 +133,16 @@ class TMainForm : public QMainWindow,
   void SetFontColor(std::int32_t color) override;
   void SetMenuCaption(TMenuItem item, const std::string& caption) override;
 
+  std::unique_ptr<Ui::TMainForm> ui_;
   TDialogs& dialogs_;
   TFormOptions options_;
   TMessages messages_;
   TViewer viewer_;
   TSearchEngine search_;  // holds SearchAborted
+  TCommandRunner commands_;
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
-  int handlerDepth_ = 0;
-  std::deque<std::function<void()>> deferred_;
-  bool shutDown_ = false;
 };
 
 }  // namespace quib

@@ -8,22 +8,11 @@
 #include <functional>
 #include <optional>
 
+#include "core/scrolling.h"
+
 class QScrollBar;
 
 namespace quib {
-
-// The scroll codes of the window's scroll event.
-enum TScrollCode : int {
-  scLineUp = 0,
-  scLineDown = 1,
-  scPageUp = 2,
-  scPageDown = 3,
-  scPosition = 4,  // thumb released after a drag
-  scTrack = 5,     // thumb being dragged
-  scTop = 6,
-  scBottom = 7,
-  scEndScroll = 8,
-};
 
 // The scroll code of a slider action; nothing for an action that is no scroll event.
 std::optional<TScrollCode> ScrollCodeFor(QAbstractSlider::SliderAction action);

@@ -4,10 +4,12 @@
 #include <QFontMetrics>
 #include <QIcon>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
 #include <string>
 
 #include "app/app_title.h"
+#include "app/dump_memo.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
 #include "core/program.h"
@@ -19,7 +21,7 @@ namespace {
 QSize StartSize(const TMainForm& form) {
   const QFontMetrics metrics(form.WindowFont());
   const int dumpWidth = metrics.horizontalAdvance(QString(PositionsPerLine, u'0'));
-  const int width = dumpWidth + form.ScrollBar->width() + 2 * form.Memo->frameWidth();
+  const int width = dumpWidth + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
   const QRect screen = form.screen()->availableGeometry();
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }

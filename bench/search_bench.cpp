@@ -299,9 +299,9 @@ bool RunSearchFindsNothing(const std::string& path, const Bytes& pattern) {
   quib::TViewer viewer(host, messages);
   viewer.InitViewerState();
   viewer.OpenDataFile(path);
-  if (!viewer.State.FileIsOpen) throw std::runtime_error("cannot open " + path);
-  std::copy(pattern.begin(), pattern.end(), viewer.State.PatternBuffer.get());
-  viewer.State.PatternLength = static_cast<std::int32_t>(pattern.size());
+  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  viewer.SetPattern(quib::TTextKind::Hex,
+                    quib::BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
   quib::TSearchEngine engine;
   TNullWindow window;
   engine.RunSearch(viewer, window);

@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -35,6 +36,7 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include "app/dump_memo.h"
 
 #include "app/MainUnit.h"
 #include "app/qt_dialogs.h"
@@ -122,20 +124,20 @@ int RunChild(int argc, char* argv[]) {
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(appArgc, args.data()));
   const std::int64_t formNs = MonotonicNs() - startNs;
-  TFirstDump probe(*form.Memo, appArgc > 1, startNs);
+  TFirstDump probe(*form.Memo(), appArgc > 1, startNs);
   quib::ShowMainForm(form);
   // A notice or a question would wait for a click that never comes.
   QTimer::singleShot(ChildTimeoutMs, &application, [] { QCoreApplication::exit(2); });
   const int result = QApplication::exec();
   if (result != 0) return result;
 
-  const QTextBlock top = form.Memo->document()->firstBlock();
+  const QTextBlock top = form.Memo()->document()->firstBlock();
   const std::string topOffset = top.text().left(8).toStdString();
   std::printf("%s main=%lld form=%lld dump=%lld frame=%lld open=%d length=%lld lines=%d top=%s\n",
               ReportTag, static_cast<long long>(mainNs - startNs), static_cast<long long>(formNs),
               static_cast<long long>(probe.DumpNs), static_cast<long long>(probe.FrameNs),
               form.State().FileIsOpen ? 1 : 0, static_cast<long long>(form.State().FileLength),
-              form.Memo->document()->isEmpty() ? 0 : form.Memo->document()->blockCount() - 1,
+              form.Memo()->document()->isEmpty() ? 0 : form.Memo()->document()->blockCount() - 1,
               topOffset.empty() ? "-" : topOffset.c_str());
   return 0;
 }

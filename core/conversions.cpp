@@ -125,6 +125,15 @@ std::int32_t TextToBytes(std::string_view text, std::uint8_t* dest, std::int32_t
   return static_cast<std::int32_t>(count);
 }
 
+std::string BytesToTyped(TTextKind kind, const std::uint8_t* data, std::int32_t count) {
+  return kind == TTextKind::Hex ? BytesToHex(data, count) : BytesToText(data, count);
+}
+
+std::int32_t TypedToBytes(TTextKind kind, std::string_view text, std::uint8_t* dest,
+                          std::int32_t room) {
+  return kind == TTextKind::Hex ? HexToBytes(text, dest, room) : TextToBytes(text, dest, room);
+}
+
 std::string OffsetToHex(std::int32_t offset) {
   auto bits = static_cast<std::uint32_t>(offset);
   std::string text(8, '0');

@@ -39,6 +39,16 @@ std::string BytesToText(const std::uint8_t* data, std::int32_t count);
 // Copies the text's bytes into dest, at most `room` of them; returns the number stored.
 std::int32_t TextToBytes(std::string_view text, std::uint8_t* dest, std::int32_t room);
 
+// How the user types bytes in a dialog: as hex pairs or as characters.
+enum class TTextKind { Hex, String };
+
+// BytesToHex or BytesToText of the bytes, as `kind` says.
+std::string BytesToTyped(TTextKind kind, const std::uint8_t* data, std::int32_t count);
+
+// HexToBytes or TextToBytes into dest, as `kind` says: at most `room` bytes; returns how many.
+std::int32_t TypedToBytes(TTextKind kind, std::string_view text, std::uint8_t* dest,
+                          std::int32_t room);
+
 // Exactly 8 upper-case hex digits of the offset's 32 bits ("FFFFFFF0" for -16).
 std::string OffsetToHex(std::int32_t offset);
 

@@ -1,16 +1,18 @@
 #include "core/viewer_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/file_name.h"
+#include "core/page_diff.h"
 #include "core/program.h"
 
 namespace quib {
 
 namespace {
 
-constexpr std::int32_t LineMask = ~std::int32_t{15};
+constexpr std::int32_t LineMask = ~(BytesPerLine - 1);
 
 // Opens `name` in `mode`, or gives nothing; a failed attempt is not reported.
 std::unique_ptr<TDataFile> TryOpen(TFileSystem& files, const std::string& name, TOpenMode mode) {
@@ -47,16 +49,19 @@ TViewer::TViewer(ViewerHost& host, const TMessages& messages, TFileSystem& files
     : host_(host), messages_(messages), files_(files) {}
 
 void TViewer::InitViewerState() {
-  State = TViewerState{};
-  State.PageCapacity = DefaultPageCapacity;
-  State.PageBuffer = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(State.PageCapacity));
-  State.PatternCapacity = DefaultPatternCapacity;
-  State.PatternBuffer =
-      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(State.PatternCapacity));
+  state_ = TViewerState{};
+  state_.PageCapacity = DefaultPageCapacity;
+  state_.PageBuffer =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PageCapacity));
+  state_.PatternCapacity = DefaultPatternCapacity;
+  state_.PatternBuffer =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PatternCapacity));
+  state_.PageAsRead =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PageCapacity));
 }
 
 void TViewer::OpenDataFile(const std::string& fileName) {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   host_.SetAppTitle(ProgramName);
   host_.SetWindowCaption(ProgramName);
 
@@ -83,6 +88,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
   s.DataFile = std::move(file);
   s.FileIsOpen = true;
+  ++s.OpenCount;
   // Should a later step fail, no page of the previous file may be written into this one.
   s.FileLength = 0;
   s.TopOffset = 0;
@@ -116,7 +122,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
 }
 
 void TViewer::LoadPage() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (!s.FileIsOpen) return;
   s.TopOffset &= LineMask;
   if (s.TopOffset < 0) s.TopOffset = 0;
@@ -131,6 +137,7 @@ void TViewer::LoadPage() {
   try {
     s.DataFile->Seek(s.TopOffset);
     s.DataFile->ReadExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+    std::memcpy(s.PageAsRead.get(), s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
   } catch (...) {
     // The buffer now mixes this page with the last one; writing it back would corrupt the file.
     s.PageLength = 0;
@@ -139,33 +146,53 @@ void TViewer::LoadPage() {
 }
 
 void TViewer::ConfirmWriteBack() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   s.Modified = false;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   if (!host_.AskYesNo(messages_[msgSaveBuffer])) return;
-  WriteBack();
+  try {
+    WriteBack();
+  } catch (...) {
+    // The edits never reached the file: the next move, open or quit must offer them again
+    // rather than drop them without a word.
+    s.Modified = true;
+    throw;
+  }
 }
 
 void TViewer::WritePage() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   WriteBack();
   s.Modified = false;
 }
 
 void TViewer::WriteBack() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
+  const std::vector<TByteRun> runs =
+      ChangedRuns(s.PageAsRead.get(), s.PageBuffer.get(), s.PageLength);
+  // Bytes the user did not change are left to the file: another program may have written
+  // them since the page was read.
+  if (runs.empty()) return;
   // Should another program have cut the file below the page, writing it would lengthen the file
   // again, with the page's bytes where the file had ended.
   if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
     throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
   }
-  s.DataFile->Seek(s.TopOffset);
-  s.DataFile->WriteExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+  // A file renamed over or deleted since it was opened would take the bytes into the void.
+  s.DataFile->CheckSameFile();
+  for (const TByteRun& run : runs) {
+    const auto length = static_cast<std::size_t>(run.Length);
+    s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
+    s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, length);
+    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start, length);
+  }
+  // No error shown means the bytes are on the disk.
+  s.DataFile->Sync();
 }
 
 void TViewer::ReleaseViewerState() {
-  TViewerState& s = State;
+  TViewerState& s = state_;
   if (s.FileIsOpen) {
     s.DataFile->Close();
     s.DataFile.reset();
@@ -174,6 +201,88 @@ void TViewer::ReleaseViewerState() {
   }
   s.PatternBuffer.reset();
   s.PageBuffer.reset();
+}
+
+void TViewer::OfferPendingEdits() {
+  if (state_.FileIsOpen && state_.Modified) ConfirmWriteBack();
+}
+
+void TViewer::MoveViewTo(std::int32_t offset) {
+  state_.TopOffset = offset;
+  LoadPage();
+}
+
+bool TViewer::Scroll(TScrollCode code, std::int32_t scrollPos) {
+  if (!state_.FileIsOpen || code == scEndScroll) return false;
+  OfferPendingEdits();
+  const auto target =
+      ScrollTarget(code, state_.TopOffset, state_.ViewSize, scrollPos, state_.ScrollShift);
+  // Compared before the page load normalises it: a line up at offset 0 reads the page again.
+  if (!target || *target == state_.TopOffset) return false;
+  MoveViewTo(*target);
+  return true;
+}
+
+std::optional<std::int32_t> TViewer::MoveViewToAddress(std::int32_t address) {
+  // A negative address would put the page index before the page buffer.
+  if (address < 0 || address >= state_.FileLength) return std::nullopt;
+  MoveViewTo(address);
+  return address - state_.TopOffset;
+}
+
+bool TViewer::IsPageIndex(std::int32_t index) const {
+  return state_.PageBuffer != nullptr && index >= 0 && index < state_.PageCapacity;
+}
+
+std::int32_t TViewer::OffsetOfIndex(std::int32_t index) const {
+  return ClampOffset(std::int64_t{state_.TopOffset} + index);
+}
+
+std::string TViewer::PageText(TTextKind kind, std::int32_t index, std::int32_t count) const {
+  if (!IsPageIndex(index)) return std::string();
+  return BytesToTyped(kind, state_.PageBuffer.get() + index,
+                      std::min(count, state_.PageCapacity - index));
+}
+
+void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
+                         const std::string& typed) {
+  if (!IsPageIndex(index)) return;
+  std::uint8_t* const dest = state_.PageBuffer.get() + index;
+  const std::int32_t room = state_.PageCapacity - index;
+  state_.Modified = true;
+  // Hex text round-trips every byte exactly; only characters can stand for several bytes.
+  if (kind == TTextKind::Hex) {
+    TypedToBytes(kind, typed, dest, room);
+    return;
+  }
+  const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i < offered.size() && typed[i] == offered[i]) continue;
+    TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
+  }
+}
+
+std::string TViewer::PatternText(TTextKind kind) const {
+  if (state_.PatternBuffer == nullptr) return std::string();
+  return BytesToTyped(kind, state_.PatternBuffer.get(), state_.PatternLength);
+}
+
+void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
+  if (state_.PatternBuffer == nullptr) return;
+  state_.PatternLength =
+      TypedToBytes(kind, typed, state_.PatternBuffer.get(), state_.PatternCapacity);
+}
+
+bool TViewer::CanSearch() const {
+  return state_.FileIsOpen && state_.PatternLength >= 1;
+}
+
+void TViewer::SetViewSize(std::int32_t viewSize) {
+  state_.ViewSize = viewSize;
+}
+
+std::int16_t TViewer::PageStep() const {
+  return PageStepFor(state_.ViewSize, state_.ScrollShift);
 }
 
 }  // namespace quib

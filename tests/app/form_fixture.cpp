@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
@@ -54,16 +55,16 @@ void FormTest::ShowLines(int lines) {
 }
 
 void FormTest::ResizeViewport(int height) {
-  const int chrome = form->height() - form->centralwidget->height();
-  const int memoFrame = form->Memo->height() - form->Memo->contentsRect().height();
+  const int chrome = form->height() - form->CentralWidget()->height();
+  const int memoFrame = form->Memo()->height() - form->Memo()->contentsRect().height();
   form->resize(900, chrome + memoFrame + height);
   QCoreApplication::processEvents();
-  ASSERT_EQ(form->Memo->viewport()->height(), height);
+  ASSERT_EQ(form->Memo()->viewport()->height(), height);
 }
 
 QStringList FormTest::DumpLines() const {
   // toRawText: toPlainText would turn the no-break space of byte 0xA0 into a blank.
-  QStringList lines = form->Memo->document()->toRawText().split(QChar::ParagraphSeparator);
+  QStringList lines = form->Memo()->document()->toRawText().split(QChar::ParagraphSeparator);
   // The text ends with the line break of its last line.
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.pop_back();
   return lines;
@@ -80,19 +81,22 @@ QString FormTest::LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t o
 }
 
 void FormTest::ClickAt(int line, int column) {
-  const QTextBlock block = form->Memo->document()->findBlockByNumber(line);
+  const QTextBlock block = form->Memo()->document()->findBlockByNumber(line);
   ASSERT_TRUE(block.isValid()) << "no dump line " << line;
   QTextCursor place(block);
   place.setPosition(block.position() + column);
-  const QRect caret = form->Memo->cursorRect(place);
-  QTest::mouseClick(form->Memo->viewport(), Qt::LeftButton, Qt::NoModifier,
+  const QRect caret = form->Memo()->cursorRect(place);
+  QTest::mouseClick(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier,
                     QPoint(caret.left() + 1, caret.center().y()));
 }
 
 void FormTest::DropFiles(const std::vector<std::string>& paths) {
   QMimeData data;
   QList<QUrl> urls;
-  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  // As a file manager sends them: the name's bytes, percent-encoded.
+  for (const std::string& path : paths) {
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  }
   data.setUrls(urls);
   // Qt delivers a drop only to the widget that accepted the drag's entering.
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

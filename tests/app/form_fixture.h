@@ -13,7 +13,13 @@
 #include <string>
 #include <vector>
 
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QScrollBar>
+
 #include "app/MainUnit.h"
+#include "app/dump_memo.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"

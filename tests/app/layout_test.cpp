@@ -69,12 +69,12 @@ TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
   chosen.setStyleHint(QFont::TypeWriter);
   dialogs.FontAnswers = {chosen};
   Key(Qt::Key_F, Qt::ControlModifier);
-  ASSERT_EQ(form->Memo->font().pointSize(), GetParam().points);
-  const bool ownGlyphs = DrawsEveryDumpCharacter(form->Memo->font());
+  ASSERT_EQ(form->Memo()->font().pointSize(), GetParam().points);
+  const bool ownGlyphs = DrawsEveryDumpCharacter(form->Memo()->font());
 
   // The counting file puts every byte value on screen within 16 lines.
   ResizeViewport(6 + 18 * form->LineHeight());
-  const std::vector<int> tops = LineTops(*form->Memo, 18);
+  const std::vector<int> tops = LineTops(*form->Memo(), 18);
   ASSERT_EQ(tops.size(), 19u);
   int pitch = 0;
   for (std::size_t i = 0; i + 1 < tops.size(); ++i) pitch = std::max(pitch, tops[i + 1] - tops[i]);
@@ -88,7 +88,7 @@ TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
     ResizeViewport(height);
     const auto lines = static_cast<int>(DumpLines().size());
     ASSERT_EQ(form->State().ViewSize, 16 * lines) << height;
-    const std::vector<int> drawn = LineTops(*form->Memo, lines);
+    const std::vector<int> drawn = LineTops(*form->Memo(), lines);
     ASSERT_EQ(static_cast<int>(drawn.size()), lines + 1) << height;
     const int bottom = drawn.back();
     EXPECT_EQ(drawn.front(), 3) << height;
@@ -114,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(Fonts, LineFitTest,
 // What the window has put on the screen where the scroll bar stands, against the scroll bar
 // drawn afresh. The offscreen screen grabs a window from its backing store.
 bool ScrollBarIsOnScreen(const TMainForm& form) {
-  const QRect place(form.ScrollBar->mapTo(&form, QPoint(0, 0)), form.ScrollBar->size());
+  const QRect place(form.ScrollBar()->mapTo(&form, QPoint(0, 0)), form.ScrollBar()->size());
   const QImage shown = form.screen()
                            ->grabWindow(form.winId())
                            .copy(place)
                            .toImage()
                            .convertToFormat(QImage::Format_RGB32);
-  const QImage fresh = form.ScrollBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = form.ScrollBar()->grab().toImage().convertToFormat(QImage::Format_RGB32);
   return shown == fresh;
 }
 
@@ -135,7 +135,7 @@ TEST_F(FormTest, ResizeRepaintsTheScrollBarAtItsNewHeight) {
         QSize(form->width() - 50, form->height() - 30)}) {
     form->resize(size);
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->ScrollBar->height(), form->centralwidget->height());
+    EXPECT_EQ(form->ScrollBar()->height(), form->CentralWidget()->height());
     EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << size.width() << "x" << size.height();
   }
 }

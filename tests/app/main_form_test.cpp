@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/language_file.h"
@@ -28,11 +31,11 @@ TEST_F(FormTest, StartsEmptyWithoutArgument) {
   Start();
   EXPECT_EQ(Caption(*form), "QUIB");
   EXPECT_EQ(AppTitle(), "QUIB");
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
-  EXPECT_FALSE(form->miSaveBuffer->isEnabled());
-  EXPECT_EQ(form->ScrollBar->minimum(), 0);
-  EXPECT_EQ(form->ScrollBar->maximum(), 100);
-  EXPECT_EQ(form->ScrollBar->value(), 0);
+  EXPECT_TRUE(form->Memo()->toPlainText().isEmpty());
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miSaveBuffer)->isEnabled());
+  EXPECT_EQ(form->ScrollBar()->minimum(), 0);
+  EXPECT_EQ(form->ScrollBar()->maximum(), 100);
+  EXPECT_EQ(form->ScrollBar()->value(), 0);
   EXPECT_TRUE(dialogs.Log.empty());
 }
 
@@ -41,8 +44,8 @@ TEST_F(FormTest, StartsWithTheFileOfTheFirstArgument) {
   Start(path);
   EXPECT_EQ(Caption(*form), "QUIB data.bin 1000 " + dir.Path());
   EXPECT_EQ(AppTitle(), "data.bin");
-  EXPECT_TRUE(form->miSaveBuffer->isEnabled());
-  EXPECT_EQ(form->ScrollBar->maximum(), 1000 / 16 + 1);
+  EXPECT_TRUE(form->MenuAction(TMenuItem::miSaveBuffer)->isEnabled());
+  EXPECT_EQ(form->ScrollBar()->maximum(), 1000 / 16 + 1);
   const QStringList lines = DumpLines();
   ASSERT_EQ(lines.size(), 10);
   const auto bytes = Counting(1000);
@@ -65,13 +68,13 @@ TEST_F(FormTest, ReadOnlyFileIsMarkedAndItsEditsNeverReachTheDisk) {
   const std::string path = dir.WriteCounting("ro.bin", 100);
   Start(path);
   EXPECT_EQ(Caption(*form), "QUIB [ReadOnly] ro.bin 100 " + dir.Path());
-  EXPECT_FALSE(form->miSaveBuffer->isEnabled());
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miSaveBuffer)->isEnabled());
 
   dialogs.TextAnswers = {Accept("EE")};
   ClickAt(0, 10);
   EXPECT_EQ(DumpLines()[0].mid(10, 2), "EE");
   Key(Qt::Key_S, Qt::ControlModifier);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
   EXPECT_EQ(ReadAll(path), Counting(100));
 }
@@ -79,18 +82,18 @@ TEST_F(FormTest, ReadOnlyFileIsMarkedAndItsEditsNeverReachTheDisk) {
 TEST_F(FormTest, LayoutFillsTheClientAreaAndSetsThePageStep) {
   const std::string path = dir.WriteCounting("big.bin", 1 << 20);  // ScrollShift 6
   Start(path, 12);
-  const QRect client = form->centralwidget->rect();
-  EXPECT_EQ(form->ScrollBar->geometry(), QRect(client.width() - 17, 0, 17, client.height()));
-  EXPECT_EQ(form->Memo->geometry(), QRect(0, 0, client.width() - 17, client.height()));
+  const QRect client = form->CentralWidget()->rect();
+  EXPECT_EQ(form->ScrollBar()->geometry(), QRect(client.width() - 17, 0, 17, client.height()));
+  EXPECT_EQ(form->Memo()->geometry(), QRect(0, 0, client.width() - 17, client.height()));
   EXPECT_EQ(form->State().ScrollShift, 6);
-  EXPECT_EQ(form->ScrollBar->pageStep(), (12 * 16) >> 6);
+  EXPECT_EQ(form->ScrollBar()->pageStep(), (12 * 16) >> 6);
   EXPECT_EQ(DumpLines().size(), 12);
 }
 
 TEST_F(FormTest, TooLowForOneLineEmptiesTheDumpUntilItGrows) {
   Start(dir.WriteCounting("data.bin", 1000));
   ShowLines(0);
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  EXPECT_TRUE(form->Memo()->toPlainText().isEmpty());
   ShowLines(4);
   EXPECT_EQ(DumpLines().size(), 4);
 }
@@ -109,12 +112,12 @@ class ScrollTest : public FormTest, public ::testing::WithParamInterface<TScroll
 TEST_P(ScrollTest, MovesTheViewAndLeavesTheThumbWhereProposed) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  form->ScrollBar->setSliderPosition(0x10);  // a drag to 0x100
+  form->ScrollBar()->setSliderPosition(0x10);  // a drag to 0x100
   ASSERT_EQ(form->State().TopOffset, 0x100);
 
-  form->ScrollBar->triggerAction(GetParam().action);
+  form->ScrollBar()->triggerAction(GetParam().action);
   EXPECT_EQ(form->State().TopOffset, GetParam().expectedTop);
-  EXPECT_EQ(form->ScrollBar->value(), GetParam().expectedThumb);
+  EXPECT_EQ(form->ScrollBar()->value(), GetParam().expectedThumb);
   EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), GetParam().expectedTop));
 }
 
@@ -132,12 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FormTest, DragMovesTheViewAndTheReleaseChangesNothing) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  form->ScrollBar->setSliderDown(true);
-  form->ScrollBar->setSliderPosition(30);
+  form->ScrollBar()->setSliderDown(true);
+  form->ScrollBar()->setSliderPosition(30);
   EXPECT_EQ(form->State().TopOffset, 30 * 16);
-  form->ScrollBar->setSliderDown(false);
+  form->ScrollBar()->setSliderDown(false);
   EXPECT_EQ(form->State().TopOffset, 30 * 16);
-  EXPECT_EQ(form->ScrollBar->value(), 30);
+  EXPECT_EQ(form->ScrollBar()->value(), 30);
   EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 30 * 16));
 }
 
@@ -145,7 +148,7 @@ TEST_F(FormTest, EndOfScrollingWithPendingEditsAsksAndReloadsNothing) {
   files = &faulty;
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  QScrollBar& bar = *form->ScrollBar;
+  QScrollBar& bar = *form->ScrollBar();
   // Dragged to the end: the page load puts the thumb on the last line, so the release's thumb
   // position moves it back to where it was proposed, just before the end of scrolling.
   bar.setSliderDown(true);
@@ -172,23 +175,24 @@ TEST_F(FormTest, EndOfScrollingWithPendingEditsAsksAndReloadsNothing) {
 
 TEST_F(FormTest, StepsPastTheEndKeepTheLastLineAndMoveTheThumbOn) {
   Start(dir.WriteCounting("data.bin", 2000));
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-  EXPECT_EQ(form->ScrollBar->value(), 125);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_EQ(form->ScrollBar()->value(), 125);
   EXPECT_EQ(form->State().TopOffset, 1984 - 16);
-  for (int i = 0; i < 3; ++i) form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  for (int i = 0; i < 3; ++i)
+    form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(form->State().TopOffset, 1984);
-  EXPECT_EQ(form->ScrollBar->value(), 126);
+  EXPECT_EQ(form->ScrollBar()->value(), 126);
 }
 
 TEST_F(FormTest, ScrollingWithoutAFileMovesOnlyTheThumb) {
   Start(std::nullopt, 2);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(form->ScrollBar->value(), 2 * 16 + 1);  // page step = ViewSize, ScrollShift 0
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
-  EXPECT_EQ(form->ScrollBar->value(), 100);
-  EXPECT_TRUE(form->Memo->toPlainText().isEmpty());
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(form->ScrollBar()->value(), 2 * 16 + 1);  // page step = ViewSize, ScrollShift 0
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(form->ScrollBar()->value(), 100);
+  EXPECT_TRUE(form->Memo()->toPlainText().isEmpty());
 }
 
 TEST_F(FormTest, LineUpAtTheTopReloadsAfterTheQuestion) {
@@ -198,7 +202,7 @@ TEST_F(FormTest, LineUpAtTheTopReloadsAfterTheQuestion) {
   ClickAt(0, 10);
   ASSERT_EQ(DumpLines()[0].mid(10, 2), "EE");
   dialogs.YesNoAnswers = {false};
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
   EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
   EXPECT_EQ(DumpLines()[0], LineFor(Counting(2000), 0));  // the edit is dropped
   EXPECT_EQ(ReadAll(path), Counting(2000));
@@ -214,11 +218,11 @@ class WriteBackTest : public FormTest, public ::testing::WithParamInterface<TWri
 TEST_P(WriteBackTest, NextMoveAsksAndWritesOnlyForYes) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);
-  form->ScrollBar->setSliderPosition(0x20);  // view at 0x200
+  form->ScrollBar()->setSliderPosition(0x20);  // view at 0x200
   dialogs.TextAnswers = {Accept("41 42")};
   ClickAt(1, 13);  // byte 0x211
   dialogs.YesNoAnswers = {GetParam().answer};
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
 
   EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
   auto expected = Counting(2000);
@@ -229,7 +233,7 @@ TEST_P(WriteBackTest, NextMoveAsksAndWritesOnlyForYes) {
   EXPECT_EQ(ReadAll(path), expected);
   EXPECT_EQ(form->State().TopOffset, 0x210);
   EXPECT_EQ(DumpLines()[0], LineFor(expected, 0x210));
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 1u);  // asked once only
 }
 
@@ -245,27 +249,27 @@ TEST_F(FormTest, WheelAndPagingKeysScrollThroughTheScrollBar) {
   ClickAt(0, 10);
   dialogs.YesNoAnswers = {false};
 
-  QWheelEvent notchDown(QPointF(20, 20), form->Memo->viewport()->mapToGlobal(QPointF(20, 20)),
+  QWheelEvent notchDown(QPointF(20, 20), form->Memo()->viewport()->mapToGlobal(QPointF(20, 20)),
                         QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                         false);
-  QCoreApplication::sendEvent(form->Memo->viewport(), &notchDown);
+  QCoreApplication::sendEvent(form->Memo()->viewport(), &notchDown);
   EXPECT_EQ(form->State().TopOffset, 3 * 16);
   EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 1u);  // the edit was offered before the move
 
-  QTest::keyClick(form->Memo, Qt::Key_PageDown);
+  QTest::keyClick(form->Memo(), Qt::Key_PageDown);
   EXPECT_EQ(form->State().TopOffset, 3 * 16 + 160);
-  QTest::keyClick(form->Memo, Qt::Key_PageUp);
+  QTest::keyClick(form->Memo(), Qt::Key_PageUp);
   EXPECT_EQ(form->State().TopOffset, 3 * 16);
-  QTest::keyClick(form->Memo, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(form->Memo(), Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(form->State().TopOffset, 1984);
-  EXPECT_EQ(form->ScrollBar->value(), form->ScrollBar->maximum());
-  QTest::keyClick(form->Memo, Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(form->ScrollBar()->value(), form->ScrollBar()->maximum());
+  QTest::keyClick(form->Memo(), Qt::Key_Home, Qt::ControlModifier);
   EXPECT_EQ(form->State().TopOffset, 0);
-  QWheelEvent notchUp(QPointF(20, 20), form->Memo->viewport()->mapToGlobal(QPointF(20, 20)),
+  QWheelEvent notchUp(QPointF(20, 20), form->Memo()->viewport()->mapToGlobal(QPointF(20, 20)),
                       QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
-  form->ScrollBar->setSliderPosition(10);
-  QCoreApplication::sendEvent(form->Memo->viewport(), &notchUp);
+  form->ScrollBar()->setSliderPosition(10);
+  QCoreApplication::sendEvent(form->Memo()->viewport(), &notchUp);
   EXPECT_EQ(form->State().TopOffset, 7 * 16);
 }
 
@@ -279,11 +283,11 @@ TEST_F(FormTest, StepsNearTheEndOfTheLargestFileStayAtItsEnd) {
     out.put('\x5A');
   }
   Start(path);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderToMaximum);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
   EXPECT_EQ(form->State().TopOffset, 0x7FFFFFF0);
   EXPECT_EQ(DumpLines().front().left(8), "7FFFFFF0");
 }
@@ -331,10 +335,10 @@ TEST_F(FormTest, LanguageFileSetsFontCaptionsAndTheDialogsFollow) {
   Start(path);
   EXPECT_EQ(form->WindowFont().family(), "DejaVu Sans Mono");
   EXPECT_EQ(form->WindowFont().pointSize(), 10);
-  EXPECT_EQ(form->Memo->palette().color(QPalette::Text), QColor(255, 0, 0));
-  EXPECT_EQ(form->miFile->title(), "Datei");
-  EXPECT_EQ(form->miAbortSearch->text(), "Abbruch");
-  EXPECT_EQ(form->miAbout->text(), "Info");
+  EXPECT_EQ(form->Memo()->palette().color(QPalette::Text), QColor(255, 0, 0));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "Datei");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miAbortSearch)->text(), "Abbruch");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miAbout)->text(), "Info");
 
   dialogs.TextAnswers = {Cancel(), Cancel(), Cancel()};
   Key(Qt::Key_J, Qt::ControlModifier);
@@ -359,13 +363,13 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
   Start();
   EXPECT_EQ(form->WindowFont().family(), "Courier");
   EXPECT_EQ(form->WindowFont().pointSize(), 12);
-  EXPECT_EQ(form->Memo->palette().color(QPalette::Text),
+  EXPECT_EQ(form->Memo()->palette().color(QPalette::Text),
             form->palette().color(QPalette::WindowText));
-  EXPECT_EQ(form->miFile->title(), "File");
-  EXPECT_EQ(form->miSaveBuffer->text(), "Save Buffer");
-  EXPECT_EQ(form->miSearchString->text(), "Search(String)");
-  EXPECT_EQ(form->miAbortSearch->text(), "Abort Search");
-  EXPECT_EQ(form->miHelpMe->text(), "Help");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "File");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSaveBuffer)->text(), "Save Buffer");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchString)->text(), "Search(String)");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miAbortSearch)->text(), "Abort Search");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miHelpMe)->text(), "Help");
   Key(Qt::Key_H, Qt::ControlModifier);
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_THAT(dialogs.Notices, ElementsAre("Help me, please!", AboutText()));
@@ -374,13 +378,13 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
 TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
   const std::string path = dir.WriteCounting("data.bin", 4000);
   Start(path, 10);
-  const int height = form->Memo->contentsRect().height();
+  const int height = form->Memo()->contentsRect().height();
   QFont large(QStringLiteral("DejaVu Sans Mono"));
   large.setPointSize(24);
   dialogs.FontAnswers = {large, std::nullopt};
   Key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(form->WindowFont().pointSize(), 24);
-  EXPECT_EQ(form->Memo->font().pointSize(), 24);
+  EXPECT_EQ(form->Memo()->font().pointSize(), 24);
   const int lines = (height - 6) / form->LineHeight();
   EXPECT_LT(lines, 10);
   EXPECT_EQ(form->State().ViewSize, 16 * lines);
@@ -401,18 +405,18 @@ class FontRelayoutTest : public FormTest, public ::testing::WithParamInterface<T
 
 TEST_P(FontRelayoutTest, LaysTheWindowOutAndRendersAgain) {
   Start(dir.WriteCounting("data.bin", 4000), 10);
-  const QRect memoGeometry = form->Memo->geometry();
-  const int pageStep = form->ScrollBar->pageStep();
+  const QRect memoGeometry = form->Memo()->geometry();
+  const int pageStep = form->ScrollBar()->pageStep();
   // Behind the window's back: a squeezed dump, a wrong page step and a changed page byte.
-  form->Memo->setGeometry(0, 0, 50, 50);
-  form->ScrollBar->setPageStep(1);
+  form->Memo()->setGeometry(0, 0, 50, 50);
+  form->ScrollBar()->setPageStep(1);
   form->State().PageBuffer[0] = 0x99;
   dialogs.FontAnswers = {GetParam().accepted ? std::optional<QFont>(form->WindowFont())
                                              : std::nullopt};
   Key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_THAT(dialogs.Log, ElementsAre("AskFont"));
-  EXPECT_EQ(form->Memo->geometry(), memoGeometry);
-  EXPECT_EQ(form->ScrollBar->pageStep(), pageStep);
+  EXPECT_EQ(form->Memo()->geometry(), memoGeometry);
+  EXPECT_EQ(form->ScrollBar()->pageStep(), pageStep);
   EXPECT_EQ(DumpLines().size(), 10);
   EXPECT_EQ(DumpLines()[0].mid(10, 2), "99");
 }
@@ -448,7 +452,39 @@ TEST_F(FormTest, FailureDuringADropEndsTheRestOfIt) {
   EXPECT_EQ(Caption(*form), "QUIB second.bin 60 " + dir.Path());
 }
 
+TEST_F(FormTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+  const std::string latin1 = dir.WriteCounting("caf\xE9.bin", 64);
+  const std::string open = dir.WriteCounting("open.bin", 32);
+  Start(open);
+  DropFiles({latin1});
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(Caption(*form), "QUIB caf\xE9.bin 64 " + dir.Path());
+  EXPECT_EQ(DumpLines().size(), 4);
+}
+
 // --- error report ---
+
+TEST_F(FormTest, AFailedPageLoadEmptiesTheDumpSoNothingStaleCanBeEdited) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 5000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {true};
+  faulty.FailNth(TFileOp::Read, 1, std::make_error_code(std::errc::io_error));
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_TRUE(DumpLines().empty());
+
+  ClickAt(0, 0);  // nothing left to click on
+  faulty.Log.clear();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(faulty.Log.empty());  // an empty page has nothing to write
+  EXPECT_THAT(dialogs.LogOf("AskText"), ElementsAre("AskText(Edit(Hex))"));
+  std::vector<std::uint8_t> expected = Counting(5000);
+  expected[0] = 0xEE;  // written by the Yes before the move
+  EXPECT_EQ(ReadAll(path), expected);
+}
 
 TEST_F(FormTest, FailedSaveIsReportedWithTheApplicationTitleAndTheProgramGoesOn) {
   files = &faulty;
@@ -467,7 +503,7 @@ TEST_F(FormTest, FailedSaveIsReportedWithTheApplicationTitleAndTheProgramGoesOn)
   EXPECT_EQ(report.substr(report.size() - ending.size()), ending) << report;
   // Still modified: the next move asks, and Yes writes.
   dialogs.YesNoAnswers = {true};
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(ReadAll(path)[0], 0xEE);
 }
 
@@ -586,6 +622,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedWriteBackCase{"CloseThenQuit", TLeave::Close, TLeave::Quit}),
     CaseName());
 
+// A compiler, an editor or `cp --remove-destination` replaces the file under QUIB, or it is
+// deleted: saving must not write into the old, unlinked file and say nothing.
+struct TReplacedCase {
+  const char* name;
+  bool deleted;  // else renamed over by another file
+};
+
+class ReplacedFileTest : public FormTest, public ::testing::WithParamInterface<TReplacedCase> {};
+
+TEST_P(ReplacedFileTest, IsRefusedAndTheEditsStayPending) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  const std::vector<std::uint8_t> newer(100, 0x33);
+  if (GetParam().deleted) {
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+  } else {
+    const std::string replacement = dir.Write("data.bin.new", newer);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+  }
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_EQ(dialogs.Errors[0],
+            "data.bin|Cannot write the file: The file was replaced or deleted since it was "
+            "opened.");
+  EXPECT_TRUE(form->State().Modified);
+  if (GetParam().deleted) {
+    EXPECT_FALSE(std::filesystem::exists(path));
+  } else {
+    EXPECT_EQ(ReadAll(path), newer);  // the file now at the name is untouched
+  }
+
+  dialogs.YesNoAnswers = {true};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // asks again, and is refused again
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(dialogs.Errors.size(), 2u);
+  EXPECT_FALSE(form->IsShutDown());
+  dialogs.YesNoAnswers = {false};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // No drops the edits on purpose
+  EXPECT_TRUE(form->IsShutDown());
+  if (!GetParam().deleted) {
+    EXPECT_EQ(ReadAll(path), newer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplacedFileTest,
+                         ::testing::Values(TReplacedCase{"RenamedOver", false},
+                                           TReplacedCase{"Deleted", true}),
+                         CaseName());
+
 // --- shortcuts, as key events on the window ---
 
 struct TShortcutCase {
@@ -602,7 +690,7 @@ TEST_P(ShortcutTest, KeyRunsItsCommand) {
   dialogs.TextAnswers = {Cancel()};
   dialogs.FileAnswers = {std::nullopt};
   dialogs.FontAnswers = {std::nullopt};
-  form->Memo->setFocus();
+  form->Memo()->setFocus();
   Key(GetParam().key, GetParam().modifiers);
   ASSERT_FALSE(dialogs.Log.empty());
   EXPECT_EQ(dialogs.Log.front(), GetParam().logged);
@@ -631,7 +719,7 @@ TEST_F(FormTest, SaveShortcutWritesThePageWithoutAQuestion) {
   ClickAt(0, 10);
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadAll(path)[0], 0xEE);
-  form->ScrollBar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());
 }
 

@@ -15,6 +15,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/viewer_test_door.h"
 
 namespace quib {
 namespace {
@@ -106,7 +107,7 @@ class SearchEngineTest : public ::testing::Test {
   // Opens the file and forgets what opening did in the file layer and the host.
   void Open(const std::string& fileName) {
     viewer.OpenDataFile(fileName);
-    ASSERT_TRUE(viewer.State.FileIsOpen);
+    ASSERT_TRUE(viewer.State().FileIsOpen);
     files.Log.clear();
     host.Calls.clear();
   }
@@ -130,14 +131,13 @@ class SearchEngineTest : public ::testing::Test {
   }
 
   void SetPattern(const Bytes& pattern) {
-    std::copy(pattern.begin(), pattern.end(), viewer.State.PatternBuffer.get());
-    viewer.State.PatternLength = static_cast<std::int32_t>(pattern.size());
+    viewer.SetPattern(TTextKind::Hex,
+                      BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
   }
 
   // Moves the view as a command would, then forgets the page load.
   void MoveTo(std::int32_t topOffset) {
-    viewer.State.TopOffset = topOffset;
-    viewer.LoadPage();
+    viewer.MoveViewTo(topOffset);
     files.Log.clear();
   }
 
@@ -198,10 +198,10 @@ TEST_F(SearchEngineTest, FortyByteFile) {
     } else {
       EXPECT_EQ(window.Log, SearchCalls({}, found));
     }
-    EXPECT_EQ(viewer.State.TopOffset, found ? c.expectedTop : c.topOffset);
+    EXPECT_EQ(viewer.State().TopOffset, found ? c.expectedTop : c.topOffset);
     if (found) {
-      EXPECT_EQ(viewer.State.PageLength, 40 - c.expectedTop);
-      EXPECT_EQ(viewer.State.PageBuffer[0], c.expectedTop);
+      EXPECT_EQ(viewer.State().PageLength, 40 - c.expectedTop);
+      EXPECT_EQ(viewer.State().PageBuffer[0], c.expectedTop);
     }
     EXPECT_FALSE(engine.IsRunning());
   }
@@ -237,26 +237,27 @@ TEST_F(SearchEngineTest, MatchesAroundTheFirstBlocksEnd) {
     Search();
 
     const std::int32_t line = c.at & ~15;
-    EXPECT_EQ(viewer.State.TopOffset, line);
+    EXPECT_EQ(viewer.State().TopOffset, line);
     EXPECT_EQ(files.Log, Join(c.blocks, Transfers({{line, std::min(4096, BigFileLength - line)}})));
     EXPECT_EQ(window.Log, SearchCalls(c.starts, true));
-    EXPECT_EQ(viewer.State.PageBuffer[static_cast<std::size_t>(c.at - line)], 1);
+    EXPECT_EQ(viewer.State().PageBuffer[static_cast<std::size_t>(c.at - line)], 1);
   }
 }
 
 TEST_F(SearchEngineTest, NoMatchShowsTheNoticeAfterEveryBlock) {
   OpenZerosWith(BigFileLength, FourBytes, {});
   SetPattern(FourBytes);
-  const Bytes pageBefore(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096);
+  const Bytes pageBefore(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096);
 
   Search();
 
   // Each block starts PatternLength - 1 bytes before the previous one's end.
   EXPECT_EQ(window.Log, SearchCalls({0x10, 0x1000D, 0x2000A, 0x30007}, false));
   EXPECT_EQ(files.Log, Transfers({{16, 65536}, {65549, 65536}, {131082, 65536}, {196615, 3385}}));
-  EXPECT_EQ(viewer.State.TopOffset, 0);
-  EXPECT_EQ(viewer.State.PageLength, 4096);
-  EXPECT_EQ(Bytes(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096), pageBefore);
+  EXPECT_EQ(viewer.State().TopOffset, 0);
+  EXPECT_EQ(viewer.State().PageLength, 4096);
+  EXPECT_EQ(Bytes(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096),
+            pageBefore);
   EXPECT_TRUE(host.Calls.empty());
   EXPECT_EQ(window.Title, SavedTitle);
 }
@@ -286,7 +287,7 @@ TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
     EXPECT_EQ(window.Log, SearchCalls({16}, found));
     const Calls block = Transfers({{16, 65536}});
     EXPECT_EQ(files.Log, found ? Join(block, Transfers({{c.expectedTop, 4096}})) : block);
-    EXPECT_EQ(viewer.State.TopOffset, found ? c.expectedTop : 0);
+    EXPECT_EQ(viewer.State().TopOffset, found ? c.expectedTop : 0);
   }
 }
 
@@ -309,9 +310,9 @@ TEST_F(SearchEngineTest, AFileClosedOrReplacedDuringEventProcessingIsNotReadOn) 
 
     Search();
 
-    EXPECT_EQ(viewer.State.FileIsOpen, c.replace);
+    EXPECT_EQ(viewer.State().FileIsOpen, c.replace);
     EXPECT_TRUE(files.Log.empty());  // no block read after the events
-    EXPECT_EQ(viewer.State.TopOffset, 0);
+    EXPECT_EQ(viewer.State().TopOffset, 0);
     EXPECT_EQ(window.Log, SearchCalls({16}, false));
   }
 }
@@ -324,7 +325,7 @@ TEST_F(SearchEngineTest, AbortChosenBeforeTheSearchIsForgotten) {
   Search();
 
   EXPECT_FALSE(engine.SearchAborted);
-  EXPECT_EQ(viewer.State.TopOffset, 70000);
+  EXPECT_EQ(viewer.State().TopOffset, 70000);
   EXPECT_EQ(window.Log, SearchCalls({16, 65549}, true));
 }
 
@@ -336,15 +337,15 @@ TEST_F(SearchEngineTest, PatternAndLengthAreTakenOnceAtTheStart) {
     // and a length that shortens the first block, put back before the page is loaded.
     if (round == 1) {
       SetPattern({0, 0, 0, 0});
-      viewer.State.FileLength = 100;
+      TViewerTestDoor::State(viewer).FileLength = 100;
     }
-    if (round == 2) viewer.State.FileLength = BigFileLength;
+    if (round == 2) TViewerTestDoor::State(viewer).FileLength = BigFileLength;
   };
 
   Search();
 
   EXPECT_EQ(files.Log, Transfers({{16, 65536}, {65549, 65536}, {70000, 4096}}));
-  EXPECT_EQ(viewer.State.TopOffset, 70000);
+  EXPECT_EQ(viewer.State().TopOffset, 70000);
 }
 
 TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing) {
@@ -357,7 +358,7 @@ TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing)
     // A Jump, then Search Next: the second search starts from the new view.
     MoveTo(65536);
     engine.RunSearch(viewer, window);
-    EXPECT_EQ(viewer.State.TopOffset, 70000);
+    EXPECT_EQ(viewer.State().TopOffset, 70000);
     running.push_back(engine.IsRunning());
   };
 
@@ -371,7 +372,7 @@ TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing)
            Calls{"SetAppTitle(QUIB)", "RenderPage", "SetAppTitle(data.bin)"}));
   // The first search keeps the start it took: it finds the earlier match.
   EXPECT_EQ(files.Log, Transfers({{65552, 65536}, {70000, 4096}, {16, 65536}, {96, 4096}}));
-  EXPECT_EQ(viewer.State.TopOffset, 96);
+  EXPECT_EQ(viewer.State().TopOffset, 96);
   EXPECT_EQ(running, (std::vector<bool>{true, true, true}));
   EXPECT_FALSE(engine.IsRunning());
 }
@@ -394,7 +395,7 @@ TEST_F(SearchEngineTest, AbortInTheNestedSearchEndsBoth) {
   // The first search still reads and examines the block it was about to read; the abort
   // ends it at its next test.
   EXPECT_EQ(files.Log, Transfers({{16, 65536}, {16, 65536}}));
-  EXPECT_EQ(viewer.State.TopOffset, 0);
+  EXPECT_EQ(viewer.State().TopOffset, 0);
 }
 
 TEST_F(SearchEngineTest, NestedSearchForgetsAnAbortChosenBeforeIt) {
@@ -411,7 +412,7 @@ TEST_F(SearchEngineTest, NestedSearchForgetsAnAbortChosenBeforeIt) {
   // Both searches read on to the match in the second block.
   EXPECT_EQ(files.Log, Join(Transfers({{16, 65536}, {65549, 65536}, {100000, 4096}}),
                             Transfers({{16, 65536}, {65549, 65536}, {100000, 4096}})));
-  EXPECT_EQ(viewer.State.TopOffset, 100000);
+  EXPECT_EQ(viewer.State().TopOffset, 100000);
 }
 
 class SearchFailureTest;
@@ -430,7 +431,7 @@ class SearchFailureTest : public SearchEngineTest {
     OpenZerosWith(BigFileLength, FourBytes, {150000});
     SetPattern(FourBytes);
     MoveTo(0);
-    const Bytes pageBefore(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096);
+    const Bytes pageBefore(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096);
     window = RecordingSearchWindow();
     c.arrange(*this);
 
@@ -445,9 +446,9 @@ class SearchFailureTest : public SearchEngineTest {
     expected.push_back("SetAppTitle(data.bin)");
     EXPECT_EQ(window.Log, expected);
     EXPECT_EQ(window.Title, SavedTitle);
-    EXPECT_EQ(viewer.State.TopOffset, 0);
-    EXPECT_EQ(viewer.State.PageLength, 4096);
-    EXPECT_EQ(Bytes(viewer.State.PageBuffer.get(), viewer.State.PageBuffer.get() + 4096),
+    EXPECT_EQ(viewer.State().TopOffset, 0);
+    EXPECT_EQ(viewer.State().PageLength, 4096);
+    EXPECT_EQ(Bytes(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096),
               pageBefore);
     EXPECT_FALSE(engine.IsRunning());
   }
@@ -488,7 +489,7 @@ TEST_F(SearchEngineTest, FailureInTheNestedSearchEndsBoth) {
   EXPECT_EQ(window.Log, (Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents",
                                "GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents",
                                "SetAppTitle(00000010)", "SetAppTitle(data.bin)"}));
-  EXPECT_EQ(viewer.State.TopOffset, 0);
+  EXPECT_EQ(viewer.State().TopOffset, 0);
   EXPECT_FALSE(engine.IsRunning());
 }
 
@@ -496,27 +497,27 @@ TEST_F(SearchEngineTest, FailureInTheNestedSearchEndsBoth) {
 TEST_F(SearchEngineTest, TopLineAtTheEndOfTheOffsetRangeFindsNothing) {
   OpenFortyBytes();
   SetPattern({39});
-  viewer.State.TopOffset = 0x7FFFFFF0;
+  TViewerTestDoor::State(viewer).TopOffset = 0x7FFFFFF0;
 
   Search();
 
   EXPECT_TRUE(files.Log.empty());
   EXPECT_EQ(window.Log, SearchCalls({}, false));
-  EXPECT_EQ(viewer.State.TopOffset, 0x7FFFFFF0);
+  EXPECT_EQ(viewer.State().TopOffset, 0x7FFFFFF0);
 }
 
 TEST_F(SearchEngineTest, PatternLengthOutsideTheBufferReadsNothing) {
   for (std::int32_t length : {0, -1, DefaultPatternCapacity + 1}) {
     SCOPED_TRACE(length);
     OpenFortyBytes();
-    viewer.State.PatternLength = length;
+    TViewerTestDoor::State(viewer).PatternLength = length;
     window.Log.clear();
 
     Search();
 
     EXPECT_TRUE(files.Log.empty());
     EXPECT_EQ(window.Log, SearchCalls({}, false));
-    EXPECT_EQ(viewer.State.TopOffset, 0);
+    EXPECT_EQ(viewer.State().TopOffset, 0);
   }
 }
 

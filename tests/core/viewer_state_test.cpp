@@ -8,17 +8,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "core/conversions.h"
 #include "core/messages.h"
+#include "core/page_diff.h"
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/viewer_test_door.h"
 
 namespace quib {
 namespace {
@@ -126,18 +131,14 @@ class ViewerTest : public testing::Test {
     return path;
   }
   // Moves the view as the commands do, without a write-back.
-  void LoadAt(std::int32_t offset) {
-    s_.TopOffset = offset;
-    viewer_.LoadPage();
-  }
+  void LoadAt(std::int32_t offset) { viewer_.MoveViewTo(offset); }
   std::string Sparse(const std::string& name, std::int64_t length) {
     const std::string path = dir_.Write(name, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
     return path;
   }
   void Edit(std::int32_t index, std::uint8_t value) {
-    s_.PageBuffer[static_cast<std::size_t>(index)] = value;
-    s_.Modified = true;
+    viewer_.StoreTyped(TTextKind::Hex, index, "", BytesToHex(&value, 1));
   }
   Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
   void ClearLogs() {
@@ -161,7 +162,8 @@ class ViewerTest : public testing::Test {
   FaultyFileSystem files_;
   TimelineHost host_{files_};
   TViewer viewer_{host_, messages_, files_};
-  TViewerState& s_ = viewer_.State;
+  // For the fields no command sets on its own, and for reading.
+  TViewerState& s_ = TViewerTestDoor::State(viewer_);
 };
 
 TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
@@ -254,8 +256,8 @@ TEST_F(ViewerTest, AFileWithoutWritePermissionOpensReadOnly) {
   const std::string path = dir_.WriteCounting("locked.bin", 1000);
   if (dir_.MakeUnwritable(path) == 0) GTEST_SKIP() << "this system cannot make a file unwritable";
   real.OpenDataFile(path);
-  EXPECT_TRUE(real.State.FileIsOpen);
-  EXPECT_EQ(real.State.AccessMode, amReadOnly);
+  EXPECT_TRUE(real.State().FileIsOpen);
+  EXPECT_EQ(real.State().AccessMode, amReadOnly);
   EXPECT_EQ(host_.WindowCaption, "QUIB [ReadOnly] locked.bin 1000 " + dir_.Path());
   EXPECT_FALSE(host_.SaveBufferEnabled);
   real.ReleaseViewerState();
@@ -397,7 +399,7 @@ TEST(ScrollShiftTest, SmallestShiftThatKeepsEveryPositionBelow32768) {
   }
 }
 
-TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
+TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
   const struct {
     const char* what;
     bool modified;
@@ -407,7 +409,8 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
       {"No", true, {false}, false},
       {"Yes", true, {true}, true},
       {"closed without a choice", true, {}, true},
-      {"Yes, nothing edited", false, {true}, true},  // the caller decides whether to ask
+      // The caller decides whether to ask; with nothing changed nothing is written.
+      {"Yes, nothing edited", false, {true}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -429,8 +432,12 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
-    // The size is taken first, so that a file cut by another program is never lengthened.
-    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "Seek(4080)", "Write(4096)"}) : Lines{});
+    // The size is taken first, so that a file cut by another program is never lengthened, and
+    // the name checked, so that a replaced file is not written into; then one write for each run
+    // of changed bytes, and the sync that puts them on the disk.
+    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "CheckSameFile", "Seek(4080)", "Write(1)",
+                                             "Seek(8175)", "Write(1)", "Sync"})
+                                    : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
@@ -441,7 +448,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
   }
 }
 
-TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
+TEST_F(ViewerTest, WritePageWritesTheChangedBytesWithoutAQuestion) {
   for (const bool modified : {true, false}) {
     SCOPED_TRACE(modified ? "edited" : "nothing edited");
     const std::string path = OpenCounting(1000);
@@ -455,7 +462,9 @@ TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(992)", "Write(8)"}));
+    EXPECT_EQ(files_.Log, modified
+                              ? (Lines{"Size", "CheckSameFile", "Seek(999)", "Write(1)", "Sync"})
+                              : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -541,8 +550,10 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
       "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
       "Size",
-      "Seek(0)",
-      "Write(1000)",
+      "CheckSameFile",
+      "Seek(2)",
+      "Write(1)",
+      "Sync",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + missing + ")",
@@ -556,6 +567,24 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
   EXPECT_EQ(host_.WindowCaption, "QUIB");
   EXPECT_FALSE(host_.SaveBufferEnabled);
   EXPECT_EQ(ReadAll(path)[2], 0xAA);
+}
+
+TEST_F(ViewerTest, WhatIsNeitherAFileNorADeviceShowsTheNoticeWithoutWaiting) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.Path()}) {
+    SCOPED_TRACE(path);
+    // In a child, so that an open that waits fails the test instead of hanging it.
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+      viewer_.InitViewerState();
+      host_.Clear();
+      viewer_.OpenDataFile(path);
+      return std::string(s_.FileIsOpen ? "open" : "no file") + " " +
+             (host_.Notices.empty() ? "" : host_.Notices.front());
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.answer, "no file File Not Found");
+  }
 }
 
 TEST_F(ViewerTest, UnopenableNamesShowTheNoticeAndLeaveNoFile) {
@@ -595,7 +624,7 @@ TEST_F(ViewerTest, EveryOpenFailureIsTheNoticeNotAnError) {
     TViewer viewer(host, messages_, refusing);
     viewer.InitViewerState();
     EXPECT_NO_THROW(viewer.OpenDataFile(path));
-    EXPECT_FALSE(viewer.State.FileIsOpen);
+    EXPECT_FALSE(viewer.State().FileIsOpen);
     EXPECT_EQ(host.Notices, Lines{"File Not Found"});
   }
 }
@@ -736,7 +765,7 @@ TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
 
 // Failure handling: what each failing step leaves changed, and what not.
 
-TEST_F(ViewerTest, FailedWriteBackLeavesModifiedClearAndTheViewUnmoved) {
+TEST_F(ViewerTest, FailedWriteBackKeepsTheEditsPendingAndTheViewUnmoved) {
   const struct {
     TFileOp op;
     std::error_code code;
@@ -754,7 +783,8 @@ TEST_F(ViewerTest, FailedWriteBackLeavesModifiedClearAndTheViewUnmoved) {
     files_.FailNth(c.op, 1, c.code);
     const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
     EXPECT_EQ(error.code(), c.code);
-    EXPECT_FALSE(s_.Modified);  // the edits are not offered again
+    EXPECT_TRUE(s_.Modified);  // offered again by the next move, open or quit
+    EXPECT_EQ(Page()[1], 0xAA);
     EXPECT_EQ(s_.TopOffset, 4080);
     EXPECT_EQ(s_.PageLength, 4096);
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
@@ -807,7 +837,8 @@ TEST_F(ViewerTest, FailureWithThePreviousFileLeavesItOpen) {
     EXPECT_TRUE(host_.SaveBufferEnabled);  // never disabled: the old file is still open
     EXPECT_TRUE(s_.FileIsOpen);
     EXPECT_EQ(s_.DataFile.get(), previous);
-    EXPECT_FALSE(s_.Modified);
+    // A failed write keeps the edits pending; a failed close comes after they were written.
+    EXPECT_EQ(s_.Modified, c.op == TFileOp::Write);
     EXPECT_EQ(s_.FileLength, 1000);
     EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
   }
@@ -877,6 +908,106 @@ TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
   EXPECT_EQ(Page(), CountingBytes(0, 4096));
 }
 
+// Another program writes the same page between the load and the save, through a descriptor of
+// its own: only the bytes the user changed are written, so its bytes survive.
+TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
+  const struct {
+    const char* name;
+    bool withQuestion;
+  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = OpenCounting(10000);
+    LoadAt(4096);
+    Edit(10, 0xAA);
+    Edit(11, 0xBB);
+    Edit(300, 0xCC);
+    {
+      std::FILE* other = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(other, nullptr);
+      std::fseek(other, 4096 + 100, SEEK_SET);
+      std::fputs("other", other);
+      std::fclose(other);
+    }
+    ClearLogs();
+    if (c.withQuestion) {
+      viewer_.ConfirmWriteBack();
+    } else {
+      viewer_.WritePage();
+    }
+
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(4106)", "Write(2)", "Seek(4396)",
+                                 "Write(1)", "Sync"}));
+    Bytes expected = CountingBytes(0, 10000);
+    std::copy_n("other", 5, expected.begin() + 4096 + 100);
+    expected[4096 + 10] = 0xAA;
+    expected[4096 + 11] = 0xBB;
+    expected[4096 + 300] = 0xCC;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_FALSE(s_.Modified);
+
+    // What was written is the page as read now: saving again writes nothing.
+    ClearLogs();
+    viewer_.WritePage();
+    EXPECT_TRUE(files_.Log.empty());
+  }
+}
+
+TEST_F(ViewerTest, AFailedRunIsWrittenAgainByTheNextWriteBack) {
+  const std::string path = OpenCounting(1000);
+  Edit(1, 0xAA);
+  Edit(500, 0xBB);
+  files_.FailNth(TFileOp::Write, 2, Eio);  // the second run
+  EXPECT_EQ(IoErrorOf([&] { viewer_.WritePage(); }).Code(), EIO);
+  EXPECT_TRUE(s_.Modified);
+  ClearLogs();
+  viewer_.WritePage();
+  // The first run is on the disk.
+  EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(500)", "Write(1)", "Sync"}));
+  Bytes expected = CountingBytes(0, 1000);
+  expected[1] = 0xAA;
+  expected[500] = 0xBB;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(ViewerTest, AFailedSyncIsReportedAndKeepsTheEditsPending) {
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
+    OpenCounting(1000);
+    Edit(1, 0xAA);
+    files_.FailNth(TFileOp::Sync, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] {
+                if (withQuestion) {
+                  viewer_.ConfirmWriteBack();
+                } else {
+                  viewer_.WritePage();
+                }
+              }).Code(),
+              EIO);
+    EXPECT_TRUE(s_.Modified);
+  }
+}
+
+TEST(ChangedRunsTest, MaximalRunsOfDifferingBytes) {
+  const struct {
+    const char* name;
+    Bytes read, edited;
+    std::vector<TByteRun> runs;
+  } cases[] = {
+      {"nothing changed", {1, 2, 3}, {1, 2, 3}, {}},
+      {"one byte", {1, 2, 3}, {1, 9, 3}, {{1, 1}}},
+      {"a run at each end", {1, 2, 3, 4, 5}, {9, 9, 3, 4, 9}, {{0, 2}, {4, 1}}},
+      {"everything", {1, 2}, {3, 4}, {{0, 2}}},
+      {"an edit that put the same byte back is no change", {7, 7, 7}, {7, 8, 7}, {{1, 1}}},
+      {"empty page", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChangedRuns(c.read.data(), c.edited.data(), static_cast<std::int32_t>(c.read.size())),
+              c.runs);
+  }
+}
+
 TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
   // Another program cuts the file after the page at 4096 was loaded: writing the page would
   // lengthen the file again with the page's bytes behind its new end.
@@ -900,8 +1031,8 @@ TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
     EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::FileShortened));
     EXPECT_EQ(std::filesystem::file_size(path), 5000u);
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 5000));
-    // A failed Save Buffer keeps the edits pending; the question has already dropped them.
-    EXPECT_EQ(s_.Modified, !c.withQuestion);
+    // Both keep the edits pending, so the next move or quit offers them again.
+    EXPECT_TRUE(s_.Modified);
   }
 }
 
