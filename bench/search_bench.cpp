@@ -5,7 +5,7 @@
 // the same run.
 //
 //   search_bench [directory [MiB [rounds]]]   (defaults: the system's temporary directory,
-//                                              1024 MiB, 7 rounds)
+//                                              1024 MiB, 9 rounds)
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -49,8 +49,7 @@ using quib::SearchBlockSize;
 using quib::TFinderPath;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int DefaultRounds = 7;
-constexpr int ColdRounds = 5;
+constexpr int DefaultRounds = 9;
 constexpr std::int64_t RandomScanSlice = std::int64_t{64} << 20;
 constexpr std::int64_t AdversarialScanSlice = std::int64_t{4} << 20;
 
@@ -493,8 +492,9 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
     const std::string version = RunProgram({peer, "--version"}).output;
     std::printf("  %s\n", version.substr(0, version.find('\n')).c_str());
   }
-  std::printf("Files: %lld bytes each; %d rounds page-cached, %d evicted; blocks of %d bytes\n",
-              static_cast<long long>(length), rounds, ColdRounds, SearchBlockSize);
+  std::printf(
+      "Files: %lld bytes each; %d rounds page-cached, as many evicted; blocks of %d bytes\n",
+      static_cast<long long>(length), rounds, SearchBlockSize);
 
   // Page-cached.
   std::int64_t found = 0;
@@ -604,7 +604,7 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   if (haveRg) cold.insert(cold.end(), {&coldRg, &coldRgRead});
   double mostResident = 0;
   std::printf("Evicted: %zu figures a round\n", cold.size());
-  TimeRounds(cold, ColdRounds, [&](const TFigure&) {
+  TimeRounds(cold, rounds, [&](const TFigure&) {
     Evict(randomFile);
     mostResident = std::max(mostResident, ResidentShare(randomFile));
   });
