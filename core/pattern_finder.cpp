@@ -226,7 +226,7 @@ struct TAvx512Vectors {
   }
 };
 
-// Looks for the pattern by its first and last bytes, four vectors of start positions a round,
+// Looks for the pattern by its first and last bytes, eight vectors of start positions a round,
 // and verifies each candidate. Repetitive data makes candidates dense and verification
 // quadratic, so the verification work is weighed against the bytes passed after every
 // candidate and, once it outgrows them, two-way matching takes over for the rest of the data.
@@ -236,7 +236,6 @@ class TFilterFinder {
   static constexpr Index Width = Vectors::Width;
   static constexpr Index RoundVectors = 8;
   static constexpr Index RoundStarts = RoundVectors * Width;
-  static constexpr Index PrefetchDistance = 2048;
 
  public:
   TFilterFinder(const std::uint8_t* x, Index m, Count count)
@@ -251,8 +250,9 @@ class TFilterFinder {
     const Index lastOffset = m_ - 1;
     Index i = 0;
     Vector misses;
-    // Loads at the start positions that cross no cache line: one unaligned vector first, then
-    // on from the first aligned start. Only the starts before that are taken from the first.
+    // The loads at the start positions on vector boundaries, so that they cross no cache line:
+    // one vector as the data lies first, then on from the first aligned start, taking from the
+    // first vector only the starts before that.
     const auto misalignment = static_cast<Index>(reinterpret_cast<std::uintptr_t>(y) % Width);
     if (misalignment != 0 && starts >= Width) {
       const Index head = Width - misalignment;
@@ -265,9 +265,6 @@ class TFilterFinder {
     for (; i + RoundStarts <= starts; i += RoundStarts) {
       count_.Filtered(RoundStarts);
       const std::uint8_t* p = y + i;
-      // The block was just copied in by the system, past the nearest caches; asking for the
-      // bytes a few rounds ahead hides part of the wait. The address stays inside the data.
-      __builtin_prefetch(y + std::min(i + PrefetchDistance, n - 1));
       Vector any;
       Vectors::Misses(any, p, first, p + lastOffset, last);
 #pragma GCC unroll 16
@@ -326,7 +323,7 @@ class TFilterFinder {
       }
       count_.Verified(same + 1);
       work_ += same + CandidateCost;
-      // Checked after each candidate: one round of long candidates is already 64 patterns.
+      // Checked after each candidate: one vector of long candidates is already 64 patterns.
       if (work_ > start + FilterWorkAllowance) return HandOver(y, n, start + 1);
       mask &= mask - 1;
     }
