@@ -114,8 +114,8 @@ void RequireDisplay(TCommandLine& command, const QProcessEnvironment& environmen
   command.OpenWindow = false;
   command.ExitStatus = 1;
   command.Errors += std::string(CommandName) +
-                    ": no graphical session to open the window on (DISPLAY and WAYLAND_DISPLAY "
-                    "are not set); start it from a desktop session\n";
+                    ": no graphical session to open the window in: neither DISPLAY nor "
+                    "WAYLAND_DISPLAY is set\n";
 }
 
 }  // namespace quib
