@@ -13,6 +13,7 @@
 #include <limits>
 #include <numeric>
 #include <utility>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
@@ -73,10 +74,6 @@ QScrollBar* TMainForm::ScrollBar() const {
 
 QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
-}
-
-QLabel* TMainForm::LabelX() const {
-  return ui_->LabelX;
 }
 
 void TMainForm::ApplyDefaultCaptions() {
@@ -152,6 +149,9 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
 }
 
 void TMainForm::ReportError(const std::exception& error) {
+  // A failure may have left the page empty (a read that failed): the dump must not go on
+  // showing, and offering for edits, the page that was there before.
+  RenderPage();
   dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + ".");
 }
 
@@ -298,8 +298,11 @@ void TMainForm::EditFromMenu(TTextKind kind) {
   const std::int32_t target = HexToOffset(address);
   const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
   if (!index) return;
-  std::string text = viewer_.PageText(kind, *index, MenuEditBytes);
-  if (dialogs_.AskText(caption, OffsetToHex(target), text)) viewer_.StoreTyped(kind, *index, text);
+  const std::string offered = viewer_.PageText(kind, *index, MenuEditBytes);
+  std::string text = offered;
+  if (dialogs_.AskText(caption, OffsetToHex(target), text)) {
+    viewer_.StoreTyped(kind, *index, offered, text);
+  }
   RenderPage();
 }
 
@@ -312,13 +315,14 @@ void TMainForm::MemoClick() {
   // Lines past the 256th would address bytes behind the page buffer.
   if (!byte || !viewer_.IsPageIndex(byte->Index)) return;
   const TTextKind kind = byte->Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-  std::string text =
+  const std::string offered =
       viewer_.PageText(kind, byte->Index, kind == TTextKind::Hex ? MenuEditBytes : CharClickBytes);
+  std::string text = offered;
   const TMenuItem item = kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString;
   if (!dialogs_.AskText(Caption(item), OffsetToHex(viewer_.OffsetOfIndex(byte->Index)), text)) {
     return;
   }
-  viewer_.StoreTyped(kind, byte->Index, text);
+  viewer_.StoreTyped(kind, byte->Index, offered, text);
   RenderPage();
 }
 
@@ -349,7 +353,8 @@ void TMainForm::SearchWithNewPattern(TTextKind kind) {
 }
 
 void TMainForm::miSearchNextClick() {
-  if (!viewer_.CanSearch()) return;
+  // A held F3 key starts a search inside each running one; past the bound it is ignored.
+  if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   SearchFromView();
 }

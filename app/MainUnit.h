@@ -21,7 +21,6 @@
 #include "core/viewer_state.h"
 
 class QScrollBar;
-class QLabel;
 
 namespace Ui {
 class TMainForm;
@@ -63,7 +62,6 @@ class TMainForm : public QMainWindow,
   TDumpMemo* Memo() const;
   QScrollBar* ScrollBar() const;
   QWidget* CentralWidget() const;
-  QLabel* LabelX() const;
   QAction* MenuAction(TMenuItem item) const;
   // The window's font as set by the language file or the Font command.
   const QFont& WindowFont() const { return windowFont_; }

@@ -22,6 +22,7 @@ class TWarningQuestion : public QMessageBox {
       : QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Yes | QMessageBox::No,
                     owner) {
     setWindowTitle(QStringLiteral("Warning"));
+    setTextFormat(Qt::PlainText);
     setDefaultButton(QMessageBox::Yes);
     setEscapeButton(QMessageBox::No);
   }
@@ -82,6 +83,8 @@ bool TQtDialogs::AskYesNo(const std::string& text) {
 void TQtDialogs::ShowNotice(const std::string& text) {
   QMessageBox notice(QMessageBox::NoIcon, QString::fromLatin1(ProgramName), ToQString(text),
                      QMessageBox::Ok, owner_);
+  // Messages and file names are text: one that looks like HTML must not become markup.
+  notice.setTextFormat(Qt::PlainText);
   notice.exec();
 }
 
@@ -114,6 +117,7 @@ bool TQtDialogs::AskFont(QFont& font) {
 void TQtDialogs::ShowError(const std::string& caption, const std::string& text) {
   QMessageBox report(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
                      owner_);
+  report.setTextFormat(Qt::PlainText);
   report.exec();
 }
 

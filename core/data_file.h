@@ -1,5 +1,5 @@
-// The file layer: every open, size, seek, read, write and close of a data file goes through
-// here, so tests can replace it and fail any step with any error code.
+// The file layer: every open, size, seek, read, write, sync, identity check and close of a data
+// file goes through here, so tests can replace it and fail any step with any error code.
 #pragma once
 
 #include <cstddef>
@@ -10,11 +10,13 @@
 
 namespace quib {
 
-// Codes of our own for transfers that come back short.
+// Codes of our own, for what the system does not report as an error.
 enum class TFileLayerError : int {
-  ReadBeyondEnd = 1,  // a read delivered fewer bytes than asked
-  DiskFull = 2,       // a write wrote fewer bytes than asked
-  FileShortened = 3,  // another program cut the file below the page about to be written back
+  ReadBeyondEnd = 1,    // a read delivered fewer bytes than asked
+  DiskFull = 2,         // a write wrote fewer bytes than asked
+  FileShortened = 3,    // another program cut the file below the page about to be written back
+  FileReplaced = 4,     // the name the file was opened with is gone or names another file now
+  NotFileOrDevice = 5,  // opened, but neither a regular file nor a block device
 };
 const std::error_category& FileLayerCategory();
 std::error_code MakeErrorCode(TFileLayerError e);
@@ -34,7 +36,7 @@ enum class TOpenMode { ReadWrite, ReadOnly };
 class TDataFile {
  public:
   virtual ~TDataFile() = default;
-  // The file's size in bytes.
+  // The file's size in bytes; a block device's is the device's length.
   virtual std::int64_t Size() = 0;
   // Positions the file at `offset` bytes from its start.
   virtual void Seek(std::int64_t offset) = 0;
@@ -42,6 +44,12 @@ class TDataFile {
   virtual void ReadExact(void* dest, std::size_t count) = 0;
   // Writes exactly `count` bytes at the position; fewer is TFileLayerError::DiskFull.
   virtual void WriteExact(const void* src, std::size_t count) = 0;
+  // Returns once the bytes written so far are on the storage (fdatasync); throws IoError with
+  // the system's code when they may not be.
+  virtual void Sync() = 0;
+  // Throws IoError with TFileLayerError::FileReplaced when the name the file was opened with is
+  // gone or names another file now, with the system's code when that cannot be checked.
+  virtual void CheckSameFile() = 0;
   // Closes the file. Throws IoError when the system reports a failure.
   virtual void Close() = 0;
 };
@@ -50,7 +58,9 @@ class TDataFile {
 class TFileSystem {
  public:
   virtual ~TFileSystem() = default;
-  // Opens the existing file `name`; throws IoError when it cannot.
+  // Opens the existing file `name` without ever waiting; throws IoError when it cannot: EISDIR
+  // for a directory, TFileLayerError::NotFileOrDevice for a FIFO or a character device (the
+  // system refuses a socket with ENXIO itself).
   virtual std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) = 0;
 };
 

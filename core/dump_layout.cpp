@@ -1,6 +1,7 @@
 #include "core/dump_layout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/conversions.h"
 
@@ -42,10 +43,10 @@ std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::i
 }
 
 std::optional<std::vector<std::string>> DumpPage(const TViewerState& state) {
-  // An empty file shows its empty page; the previous file's dump under the new caption would
-  // pass for its content.
-  if (state.FileIsOpen && state.FileLength == 0) return std::vector<std::string>();
-  if (!state.FileIsOpen || state.PageLength < 1 || !state.PageBuffer) return std::nullopt;
+  if (!state.FileIsOpen || !state.PageBuffer) return std::nullopt;
+  // An empty page (an empty file, or a page whose read failed) shows nothing: the previous dump
+  // would pass for its content, and a click in it would edit bytes that are not there.
+  if (state.PageLength < 1) return std::vector<std::string>();
   // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
   // size is what must not be overrun.
   const std::int32_t n =

@@ -23,8 +23,8 @@ std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight);
 std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count);
 
 // The lines RenderPage puts into the text area, or nullopt when the text area must keep what it
-// shows (no file open, or no page loaded). An empty list empties the text area: an empty file,
-// or a view too low for one line.
+// shows (no file open). An empty list empties the text area: an empty page (an empty file, or a
+// page whose read failed), or a view too low for one line.
 std::optional<std::vector<std::string>> DumpPage(const TViewerState& state);
 
 enum class TDumpField { Hex, Character };
@@ -38,7 +38,9 @@ struct TCaretByte {
 // The byte under a caret at `line` and `column` (0-based) of the dump, or nullopt.
 std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column);
 
-// The same for a caret counted in characters from the text's start, a line break counting two.
+// The same for a caret counted in characters from the text's start, a line break counting two:
+// the dump's own coordinates (78 a line). The window has the line and column at hand and takes
+// the form above; the tests hold both forms to each other.
 std::optional<TCaretByte> CaretToByte(std::int32_t position);
 
 }  // namespace quib

@@ -88,7 +88,7 @@ class LineReader {
         size_(std::max<std::size_t>(chunkSize, 1)),
         buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(size_)) {}
 
-  // The next line, at most MaxLanguageLineLength bytes of it. Throws IoError from the source.
+  // The next line, whole. Throws IoError from the source.
   std::string ReadLine() {
     std::string line;
     while (!ended_) {
@@ -105,8 +105,7 @@ class LineReader {
       const std::uint8_t* end = buffer_.get() + end_;
       const std::uint8_t* stop = FindLineStop(begin, end);
       const auto length = static_cast<std::size_t>(stop - begin);
-      const std::size_t kept = std::min(length, MaxLanguageLineLength - line.size());
-      if (kept > 0) line.append(reinterpret_cast<const char*>(begin), kept);
+      line.append(reinterpret_cast<const char*>(begin), length);
       next_ += length;
       if (stop == end) continue;
       ++next_;

@@ -51,9 +51,6 @@ class LanguageHost {
   virtual void SetMenuCaption(TMenuItem item, const std::string& caption) = 0;
 };
 
-// Longest line the reader keeps, in bytes; the rest of a longer line is skipped.
-inline constexpr std::size_t MaxLanguageLineLength = 64 * 1024;
-
 // The running executable's full path (from /proc/self/exe); empty when it cannot be read.
 std::string RunningExecutablePath();
 
@@ -64,8 +61,10 @@ std::string LanguageFilePath(const std::string& executablePath);
 // Bytes the reader takes from the file at a time.
 inline constexpr std::size_t LanguageReadChunkSize = 64 * 1024;
 
-// Reads the file at `path` and applies it line by line to `host` and `messages`; stops quietly
-// at the first invalid number or failure, keeping what was applied. Never throws.
+// Reads the file at `path` and applies it line by line to `host` and `messages`, each line whole
+// (its memory bounded by the file's size); stops quietly at the first invalid number or
+// failure, keeping what was applied. What the file layer refuses to open, a FIFO for one, is
+// no language file. Never throws.
 void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,
                       TFileSystem& files = PosixFileSystem());
 

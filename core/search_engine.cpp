@@ -57,6 +57,7 @@ class TTitleRestorer {
 }  // namespace
 
 void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
+  if (!CanStart()) return;
   const TDepthCount running(depth_);
   std::string savedTitle = window.GetAppTitle();
   SearchAborted = false;
@@ -73,7 +74,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   std::vector<std::uint8_t> pattern;
   if (searchable) pattern.assign(s.PatternBuffer.get(), s.PatternBuffer.get() + patternLength);
   const std::int64_t fileLength = s.FileLength;
-  const TDataFile* const file = s.DataFile.get();
+  // Which file this is: a file opened again may get the old one's address, never its count.
+  const std::uint64_t openCount = s.OpenCount;
   // In 64 bits: a top line near the end of the offset range must not wrap around.
   std::int64_t blockStart = std::int64_t{s.TopOffset} + 16;
   const std::int64_t lastStart = fileLength - patternLength;
@@ -86,7 +88,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     window.ProcessPendingEvents();
     // The window holds back commands that close or replace the file while a search runs; should
     // one get through all the same, the search ends rather than read the wrong file.
-    if (!s.FileIsOpen || s.DataFile.get() != file) break;
+    if (!s.FileIsOpen || s.OpenCount != openCount) break;
     const auto blockLength =
         static_cast<std::int32_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
     s.DataFile->Seek(blockStart);
@@ -104,6 +106,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 
   window.SetAppTitle(ProgramName);
   if (found) {
+    // A view move like any other: edits made while the search ran are offered first.
+    viewer.OfferPendingEdits();
     viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
     window.RenderPage();
   } else {

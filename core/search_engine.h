@@ -10,6 +10,9 @@
 namespace quib {
 
 inline constexpr std::int32_t SearchBlockSize = 65536;
+// Searches that may run at once, each inside the last one's event processing: each holds its
+// block and a stack of calls, so a held Search Next key must not nest them without bound.
+inline constexpr int MaxRunningSearches = 16;
 
 // What the search asks of the window.
 class SearchWindow {
@@ -35,12 +38,15 @@ class TSearchEngine {
   // Searches the open file for the pattern from TopOffset + 16; a match's line becomes the top
   // line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
   // start. Without an open file, or with PatternLength outside 1 to PatternCapacity, nothing is
-  // read and the notice follows. A failed seek or read restores the title, leaves the view and
-  // passes the IoError on.
+  // read and the notice follows. Pending edits are offered before the view moves to a match. A
+  // failed seek, read or write-back restores the title, leaves the view and passes the IoError
+  // on. With MaxRunningSearches already running it does nothing at all.
   void RunSearch(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   bool IsRunning() const { return depth_ > 0; }
+  // True while fewer than MaxRunningSearches run, so that another one may start.
+  bool CanStart() const { return depth_ < MaxRunningSearches; }
 
  private:
   int depth_ = 0;

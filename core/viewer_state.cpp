@@ -1,9 +1,11 @@
 #include "core/viewer_state.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/file_name.h"
+#include "core/page_diff.h"
 #include "core/program.h"
 
 namespace quib {
@@ -54,6 +56,8 @@ void TViewer::InitViewerState() {
   state_.PatternCapacity = DefaultPatternCapacity;
   state_.PatternBuffer =
       std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PatternCapacity));
+  state_.PageAsRead =
+      std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(state_.PageCapacity));
 }
 
 void TViewer::OpenDataFile(const std::string& fileName) {
@@ -84,6 +88,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
   s.DataFile = std::move(file);
   s.FileIsOpen = true;
+  ++s.OpenCount;
   // Should a later step fail, no page of the previous file may be written into this one.
   s.FileLength = 0;
   s.TopOffset = 0;
@@ -132,6 +137,7 @@ void TViewer::LoadPage() {
   try {
     s.DataFile->Seek(s.TopOffset);
     s.DataFile->ReadExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+    std::memcpy(s.PageAsRead.get(), s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
   } catch (...) {
     // The buffer now mixes this page with the last one; writing it back would corrupt the file.
     s.PageLength = 0;
@@ -163,13 +169,26 @@ void TViewer::WritePage() {
 
 void TViewer::WriteBack() {
   TViewerState& s = state_;
+  const std::vector<TByteRun> runs =
+      ChangedRuns(s.PageAsRead.get(), s.PageBuffer.get(), s.PageLength);
+  // Bytes the user did not change are left to the file: another program may have written
+  // them since the page was read.
+  if (runs.empty()) return;
   // Should another program have cut the file below the page, writing it would lengthen the file
   // again, with the page's bytes where the file had ended.
   if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
     throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
   }
-  s.DataFile->Seek(s.TopOffset);
-  s.DataFile->WriteExact(s.PageBuffer.get(), static_cast<std::size_t>(s.PageLength));
+  // A file renamed over or deleted since it was opened would take the bytes into the void.
+  s.DataFile->CheckSameFile();
+  for (const TByteRun& run : runs) {
+    const auto length = static_cast<std::size_t>(run.Length);
+    s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
+    s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, length);
+    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start, length);
+  }
+  // No error shown means the bytes are on the disk.
+  s.DataFile->Sync();
 }
 
 void TViewer::ReleaseViewerState() {
@@ -225,10 +244,22 @@ std::string TViewer::PageText(TTextKind kind, std::int32_t index, std::int32_t c
                       std::min(count, state_.PageCapacity - index));
 }
 
-void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& typed) {
+void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
+                         const std::string& typed) {
   if (!IsPageIndex(index)) return;
-  TypedToBytes(kind, typed, state_.PageBuffer.get() + index, state_.PageCapacity - index);
+  std::uint8_t* const dest = state_.PageBuffer.get() + index;
+  const std::int32_t room = state_.PageCapacity - index;
   state_.Modified = true;
+  // Hex text round-trips every byte exactly; only characters can stand for several bytes.
+  if (kind == TTextKind::Hex) {
+    TypedToBytes(kind, typed, dest, room);
+    return;
+  }
+  const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i < offered.size() && typed[i] == offered[i]) continue;
+    TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
+  }
 }
 
 std::string TViewer::PatternText(TTextKind kind) const {

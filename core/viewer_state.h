@@ -30,9 +30,15 @@ struct TViewerState {
   bool FileIsOpen = false;
   std::int32_t ViewSize = 0;  // bytes the window shows: visible lines * 16
   std::unique_ptr<TDataFile> DataFile;
+  // Files opened so far: tells a file opened again apart from the one it replaced, even where
+  // the new TDataFile takes the old one's address.
+  std::uint64_t OpenCount = 0;
   std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
   std::int32_t FileLength = 0;  // taken once, at open
   std::unique_ptr<std::uint8_t[]> PatternBuffer;
+  // The page as the file held it when it was read or last written back: a write-back writes
+  // only the bytes that differ from it. PageCapacity bytes once created.
+  std::unique_ptr<std::uint8_t[]> PageAsRead;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
@@ -51,7 +57,7 @@ class TViewer {
   // The message table the page window and the search show their texts from.
   const TMessages& Messages() const { return messages_; }
 
-  // Clears every field and acquires the page and pattern buffers.
+  // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
   // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger).
@@ -59,11 +65,14 @@ class TViewer {
   // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page;
   // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
   void LoadPage();
-  // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No.
-  // Like WritePage, it refuses (TFileLayerError::FileShortened) to lengthen a file that another
-  // program has cut below the page.
+  // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No;
+  // a failed write sets Modified again, so the edits stay pending. Like WritePage, it writes only
+  // the bytes that differ from the page as read, then syncs them to the disk; it refuses
+  // (TFileLayerError::FileShortened) to lengthen a file that another program has cut below the
+  // page, and (FileReplaced) to write into a file that its name no longer names.
   void ConfirmWriteBack();
-  // Writes the page without a question (read-write, non-empty page); clears Modified after.
+  // Writes the page's changed bytes without a question (read-write, non-empty page); clears
+  // Modified after.
   void WritePage();
   // Closes the file without a question and releases both buffers.
   void ReleaseViewerState();
@@ -92,7 +101,11 @@ class TViewer {
   std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
   // Stores what `typed` yields into the page buffer from `index` on, cut at the buffer's end,
   // and sets Modified (also when it yields no byte); an index outside the buffer stores nothing.
-  void StoreTyped(TTextKind kind, std::int32_t index, const std::string& typed);
+  // Where typed text holds, at the same position, the character `offered` showed there, the page
+  // keeps its byte: a character stands for several bytes (control bytes, 7F and FF all show as
+  // A5), so taking it back would change bytes the user never touched.
+  void StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
+                  const std::string& typed);
 
   // The search pattern as the search dialog of `kind` offers it.
   std::string PatternText(TTextKind kind) const;
@@ -111,7 +124,8 @@ class TViewer {
   // Tests set fields that no command sets on its own through this door; the program never does.
   friend class TViewerTestDoor;
 
-  // Writes the page over the bytes it came from; refuses when the file has become shorter.
+  // Writes the runs of changed bytes over the bytes they came from, then takes them as read;
+  // refuses when the file has become shorter.
   void WriteBack();
 
   TViewerState state_;

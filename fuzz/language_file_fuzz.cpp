@@ -2,8 +2,8 @@
 // model of the line rules, for every chunk size and when read from a real file.
 //
 // Input: byte 0 holds options (bits 0-3 the chunk size, bits 4-6 all set to lengthen the line
-// that byte 1 chooses past the length limit, bit 7 to read through a real file too); the bytes
-// from byte 2 on are the file.
+// that byte 1 chooses past the size of the reader's chunks, bit 7 to read through a real file
+// too); the bytes from byte 2 on are the file.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -63,7 +63,7 @@ std::vector<std::string> ModelLines(std::string_view bytes) {
       continue;
     }
     const std::size_t cr = std::min(bytes.find('\r', at), end);
-    lines.emplace_back(bytes.substr(at, std::min(cr - at, MaxLanguageLineLength)));
+    lines.emplace_back(bytes.substr(at, cr - at));
     at = cr + 1;
     if (at < end && bytes[at] == '\n') ++at;
   }
@@ -131,7 +131,7 @@ Result LoadFile(std::string_view bytes) {
   return result;
 }
 
-// Repeats the `n`th run of bytes between CRs (from 0) until it is longer than a line may be.
+// Repeats the `n`th run of bytes between CRs (from 0) until it spans more than one chunk.
 void Lengthen(std::string& bytes, std::size_t n) {
   std::size_t begin = 0;
   for (; n > 0; --n) {
@@ -143,7 +143,7 @@ void Lengthen(std::string& bytes, std::size_t n) {
   const std::string once = bytes.substr(begin, end - begin);
   if (once.empty()) return;
   std::string longer = once;
-  while (longer.size() <= MaxLanguageLineLength) longer += longer;
+  while (longer.size() <= LanguageReadChunkSize) longer += longer;
   bytes.replace(begin, end - begin, longer);
 }
 

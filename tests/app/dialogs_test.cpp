@@ -178,6 +178,34 @@ TEST(NoticeTest, ErrorReportIsCriticalWithTheGivenCaption) {
   EXPECT_TRUE(seen);
 }
 
+TEST(NoticeTest, TextsThatLookLikeHtmlShowAsTheyAre) {
+  const struct {
+    const char* name;
+    std::function<void(TQtDialogs&)> show;
+  } cases[] = {{"notice", [](TQtDialogs& d) { d.ShowNotice("<b>x</b>"); }},
+               {"question", [](TQtDialogs& d) { d.AskYesNo("<b>x</b>"); }},
+               {"error report", [](TQtDialogs& d) { d.ShowError("QUIB", "<b>x</b>"); }},
+               {"prompt", [](TQtDialogs& d) {
+                  std::string text;
+                  d.AskText("Jump", "<b>x</b>", text);
+                }}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQtDialogs dialogs;
+    bool seen = false;
+    WhenModal([&](QWidget* dialog) {
+      for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->text() != u"<b>x</b>") continue;
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        seen = true;
+      }
+      QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    c.show(dialogs);
+    EXPECT_TRUE(seen);
+  }
+}
+
 // --- AskOpenFileName ---
 
 TEST(OpenDialogTest, TypedNameIsChosenAndOfferedAgainNextTime) {

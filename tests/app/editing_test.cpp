@@ -1,8 +1,11 @@
 // Jump, Edit(Hex), Edit(String), the click in the dump, Open and Save Buffer.
 #include <QScrollBar>
+
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -114,6 +117,88 @@ TEST_F(FormTest, EditStringOffersEightCharactersAndStoresTheTextsBytes) {
   bytes[0x21] = 'Y';
   bytes[0x22] = 'Z';
   EXPECT_EQ(DumpLines().front(), LineFor(bytes, 0x20));
+}
+
+// --- character edits keep the bytes the user did not touch ---
+
+// Control bytes, 7F and FF all show as the replacement character; a real A5 byte does too.
+const std::vector<std::uint8_t> MixedBytes = {0x41, 0x00, 0x42, 0xFF, 0x43, 0x7F, 0x44,
+                                              0x1B, 0xA5, 0x45, 0x0A, 0x46, 0x47, 0x48,
+                                              0x49, 0x4A, 0x4B, 0x4C, 0x4D, 0x4E};
+
+struct TCharEditCase {
+  const char* name;
+  // The accepted text as the typed characters, each character one byte of the window's table;
+  // "~" stands for the replacement character, to keep the table readable.
+  const char* typed;
+  std::vector<std::uint8_t> start;  // the first bytes of the file after Save Buffer
+};
+
+std::string WithReplacements(const char* typed) {
+  std::string text = typed;
+  std::replace(text.begin(), text.end(), '~', '\xA5');
+  return text;
+}
+
+const TCharEditCase CharEditCases[] = {
+    {"UnchangedKeepsEveryByte", "A~B~C~D~", {0x41, 0x00, 0x42, 0xFF, 0x43, 0x7F, 0x44, 0x1B}},
+    {"OneCharacterChangedChangesOneByte",
+     "A~X~C~D~",
+     {0x41, 0x00, 0x58, 0xFF, 0x43, 0x7F, 0x44, 0x1B}},
+    {"OverAControlByte", "Ax", {0x41, 0x78, 0x42, 0xFF}},
+    {"OverFF", "A~B!", {0x41, 0x00, 0x42, 0x21, 0x43}},
+    {"Over7F", "A~B~C#", {0x41, 0x00, 0x42, 0xFF, 0x43, 0x23, 0x44}},
+    {"TheReplacementTypedWhereALetterWas", "~", {0xA5, 0x00, 0x42}},
+    {"ShorterTextLeavesTheRest", "Z", {0x5A, 0x00, 0x42, 0xFF, 0x43, 0x7F, 0x44, 0x1B, 0xA5}},
+    {"EmptyTextChangesNothing", "", {0x41, 0x00, 0x42, 0xFF}},
+    // Past the offered text every character is taken as typed, the real A5 byte included.
+    {"LongerTextGoesOnAsTyped",
+     "A~B~C~D~~QR",
+     {0x41, 0x00, 0x42, 0xFF, 0x43, 0x7F, 0x44, 0x1B, 0xA5, 0x51, 0x52}},
+};
+
+class CharEditTest : public FormTest, public ::testing::WithParamInterface<TCharEditCase> {
+ protected:
+  void SaveAndCheck(const std::string& path) {
+    Key(Qt::Key_S, Qt::ControlModifier);
+    std::vector<std::uint8_t> expected = MixedBytes;
+    std::copy(GetParam().start.begin(), GetParam().start.end(), expected.begin());
+    EXPECT_EQ(ReadAll(path), expected);
+  }
+};
+
+TEST_P(CharEditTest, FromTheMenu) {
+  const std::string path = dir.Write("mixed.bin", MixedBytes);
+  Start(path);
+  dialogs.TextAnswers = {Accept("0"), Accept(WithReplacements(GetParam().typed))};
+  Key(Qt::Key_F6);
+  ASSERT_EQ(dialogs.TextCalls.size(), 2u);
+  EXPECT_EQ(dialogs.TextCalls[1].Offered, WithReplacements("A~B~C~D~"));
+  SaveAndCheck(path);
+}
+
+TEST_P(CharEditTest, FromAClickInTheCharacterField) {
+  const std::string path = dir.Write("mixed.bin", MixedBytes);
+  Start(path);
+  dialogs.TextAnswers = {Accept(WithReplacements(GetParam().typed))};
+  ClickAt(0, 59);
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Offered, WithReplacements("A~B~C~D~~E~FGHIJ"));
+  SaveAndCheck(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CharEditTest, ::testing::ValuesIn(CharEditCases), CaseName());
+
+TEST_F(FormTest, ACharacterOutsideTheTableIsStoredAsAQuestionMark) {
+  const std::string path = dir.Write("mixed.bin", MixedBytes);
+  Start(path);
+  // What the real dialog hands back for an omega typed over the second character.
+  dialogs.TextAnswers = {Accept(FromQString(QStringLiteral("A\u03A9")))};
+  ClickAt(0, 59);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::vector<std::uint8_t> expected = MixedBytes;
+  expected[1] = '?';
+  EXPECT_EQ(ReadAll(path), expected);
 }
 
 TEST_F(FormTest, TwentyPairsRunOnIntoTheNextLine) {
@@ -341,16 +426,25 @@ TEST_F(FormTest, OpeningAnEmptyFileEmptiesTheDump) {
   EXPECT_TRUE(DumpLines().isEmpty());  // not the first file's bytes under the new caption
 }
 
-TEST_F(FormTest, SaveBufferWritesTheWholePageAndClearsTheEdits) {
+TEST_F(FormTest, SaveBufferWritesTheChangedBytesAndClearsTheEdits) {
   files = &faulty;
   const std::string path = dir.WriteCounting("data.bin", 5000);
   Start(path);
   form->ScrollBar()->setSliderPosition(0x10);
   faulty.Log.clear();
-  form->MenuAction(TMenuItem::miSaveBuffer)->trigger();  // also without edits
+  form->MenuAction(TMenuItem::miSaveBuffer)->trigger();
+  EXPECT_TRUE(faulty.Log.empty());  // nothing changed, nothing written
+
+  dialogs.TextAnswers = {Accept("EE EE")};
+  ClickAt(0, 13);  // bytes 0x101 and 0x102
+  form->MenuAction(TMenuItem::miSaveBuffer)->trigger();
   // The size first: a file that another program has cut is never lengthened again.
-  EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(256)", "Write(4096)"));
-  EXPECT_TRUE(dialogs.Log.empty());
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "Seek(257)", "Write(2)", "Sync"));
+  EXPECT_FALSE(form->State().Modified);
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Edit(Hex))"));
+  std::vector<std::uint8_t> expected = Counting(5000);
+  expected[0x101] = expected[0x102] = 0xEE;
+  EXPECT_EQ(ReadAll(path), expected);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/code_page.h"
@@ -92,7 +93,10 @@ void FormTest::ClickAt(int line, int column) {
 void FormTest::DropFiles(const std::vector<std::string>& paths) {
   QMimeData data;
   QList<QUrl> urls;
-  for (const std::string& path : paths) urls << QUrl::fromLocalFile(QString::fromStdString(path));
+  // As a file manager sends them: the name's bytes, percent-encoded.
+  for (const std::string& path : paths) {
+    urls << QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  }
   data.setUrls(urls);
   // Qt delivers a drop only to the widget that accepted the drag's entering.
   QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/language_file.h"
@@ -449,7 +452,39 @@ TEST_F(FormTest, FailureDuringADropEndsTheRestOfIt) {
   EXPECT_EQ(Caption(*form), "QUIB second.bin 60 " + dir.Path());
 }
 
+TEST_F(FormTest, ADroppedFileWhoseNameIsNotUtf8Opens) {
+  const std::string latin1 = dir.WriteCounting("caf\xE9.bin", 64);
+  const std::string open = dir.WriteCounting("open.bin", 32);
+  Start(open);
+  DropFiles({latin1});
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(Caption(*form), "QUIB caf\xE9.bin 64 " + dir.Path());
+  EXPECT_EQ(DumpLines().size(), 4);
+}
+
 // --- error report ---
+
+TEST_F(FormTest, AFailedPageLoadEmptiesTheDumpSoNothingStaleCanBeEdited) {
+  files = &faulty;
+  const std::string path = dir.WriteCounting("data.bin", 5000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {true};
+  faulty.FailNth(TFileOp::Read, 1, std::make_error_code(std::errc::io_error));
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_TRUE(DumpLines().empty());
+
+  ClickAt(0, 0);  // nothing left to click on
+  faulty.Log.clear();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(faulty.Log.empty());  // an empty page has nothing to write
+  EXPECT_THAT(dialogs.LogOf("AskText"), ElementsAre("AskText(Edit(Hex))"));
+  std::vector<std::uint8_t> expected = Counting(5000);
+  expected[0] = 0xEE;  // written by the Yes before the move
+  EXPECT_EQ(ReadAll(path), expected);
+}
 
 TEST_F(FormTest, FailedSaveIsReportedWithTheApplicationTitleAndTheProgramGoesOn) {
   files = &faulty;
@@ -586,6 +621,58 @@ INSTANTIATE_TEST_SUITE_P(
                       TFailedWriteBackCase{"CloseThenClose", TLeave::Close, TLeave::Close},
                       TFailedWriteBackCase{"CloseThenQuit", TLeave::Close, TLeave::Quit}),
     CaseName());
+
+// A compiler, an editor or `cp --remove-destination` replaces the file under QUIB, or it is
+// deleted: saving must not write into the old, unlinked file and say nothing.
+struct TReplacedCase {
+  const char* name;
+  bool deleted;  // else renamed over by another file
+};
+
+class ReplacedFileTest : public FormTest, public ::testing::WithParamInterface<TReplacedCase> {};
+
+TEST_P(ReplacedFileTest, IsRefusedAndTheEditsStayPending) {
+  const std::string path = dir.WriteCounting("data.bin", 100);
+  Start(path);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  const std::vector<std::uint8_t> newer(100, 0x33);
+  if (GetParam().deleted) {
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+  } else {
+    const std::string replacement = dir.Write("data.bin.new", newer);
+    ASSERT_EQ(std::rename(replacement.c_str(), path.c_str()), 0);
+  }
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_EQ(dialogs.Errors[0],
+            "data.bin|Cannot write the file: The file was replaced or deleted since it was "
+            "opened.");
+  EXPECT_TRUE(form->State().Modified);
+  if (GetParam().deleted) {
+    EXPECT_FALSE(std::filesystem::exists(path));
+  } else {
+    EXPECT_EQ(ReadAll(path), newer);  // the file now at the name is untouched
+  }
+
+  dialogs.YesNoAnswers = {true};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // asks again, and is refused again
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(dialogs.Errors.size(), 2u);
+  EXPECT_FALSE(form->IsShutDown());
+  dialogs.YesNoAnswers = {false};
+  Key(Qt::Key_Q, Qt::ControlModifier);  // No drops the edits on purpose
+  EXPECT_TRUE(form->IsShutDown());
+  if (!GetParam().deleted) {
+    EXPECT_EQ(ReadAll(path), newer);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReplacedFileTest,
+                         ::testing::Values(TReplacedCase{"RenamedOver", false},
+                                           TReplacedCase{"Deleted", true}),
+                         CaseName());
 
 // --- shortcuts, as key events on the window ---
 

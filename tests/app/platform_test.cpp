@@ -93,6 +93,24 @@ TEST(DroppedFilesTest, OnlyLocalFilesInOrder) {
   EXPECT_TRUE(DroppedFileNames(text).empty());
 }
 
+TEST(DroppedFilesTest, NamesKeepTheirBytesAsTheUrlEncodesThem) {
+  const struct {
+    const char* url;
+    std::vector<std::string> names;
+  } cases[] = {
+      {"file:///tmp/caf%E9.bin", {"/tmp/caf\xE9.bin"}},         // Latin-1, not UTF-8
+      {"file:///tmp/caf%C3%A9.bin", {"/tmp/caf\xC3\xA9.bin"}},  // UTF-8
+      {"file:///tmp/%FF%FE%25", {"/tmp/\xFF\xFE%"}},
+      {"file://localhost/tmp/a", {"/tmp/a"}},
+      {"file://otherhost/tmp/a", {}},  // not a file of this machine
+  };
+  for (const auto& c : cases) {
+    QMimeData data;
+    data.setUrls({QUrl::fromEncoded(QByteArray(c.url))});
+    EXPECT_EQ(DroppedFileNames(data), c.names) << c.url;
+  }
+}
+
 // --- the scroll bar adapter ---
 
 struct TRaised {

@@ -1,9 +1,11 @@
 // Search(Hex), Search(String), Search Next and Abort Search, and the commands that wait for a
 // running search to end.
 #include <QGuiApplication>
+
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "app/code_page.h"
 #include "core/conversions.h"
@@ -110,9 +112,10 @@ TEST_F(FormTest, SearchNextOffersPendingEditsBeforeItReads) {
   faulty.Log.clear();
   Key(Qt::Key_F3);
   EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
-  EXPECT_THAT(faulty.Log, ElementsAre("Size", "Seek(128)", "Write(172)",  // the page, first
-                                      "Seek(144)", "Read(156)",           // the search
-                                      "Seek(256)", "Read(44)"));          // the match's page
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "Seek(129)", "Write(1)",
+                                      "Sync",                     // the edit, first
+                                      "Seek(144)", "Read(156)",   // the search
+                                      "Seek(256)", "Read(44)"));  // the match's page
   EXPECT_EQ(TopLine(), "00000100");
   EXPECT_EQ(ReadAll(path)[0x81], 0xEE);
 }
@@ -295,6 +298,42 @@ TEST_F(FormTest, SearchNextDuringASearchRunsWholeBeforeTheFirstGoesOn) {
                                       "Seek(96)", "Read(4096)"));     // its match
   EXPECT_EQ(form->State().TopOffset, 96);
   EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_EQ(AppTitle(), "big.bin");
+}
+
+class EditDuringASearchTest : public FormTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EditDuringASearchTest, IsOfferedBeforeTheMatchsPageIsLoaded) {
+  const bool yes = GetParam();
+  const std::string path = dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000}));
+  Start(path);
+  dialogs.TextAnswers = {Accept("CA FE"), Accept("10"), Accept("EE")};
+  dialogs.YesNoAnswers = {yes};
+  WhenEventsRun(form.get(), [this] { Key(Qt::Key_F5); });  // Edit(Hex) at 10 while it runs
+  Key(Qt::Key_F1);
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Search(Hex))", "AskText(Edit(Hex))",
+                                       "AskText(Edit(Hex))", "AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(form->State().TopOffset, 150000 / 16 * 16);
+  EXPECT_FALSE(form->State().Modified);
+  EXPECT_EQ(ReadAll(path)[0x10], yes ? 0xEE : 0x00);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditDuringASearchTest, ::testing::Values(true, false),
+                         [](const auto& tested) { return tested.param ? "Yes" : "No"; });
+
+TEST_F(FormTest, AHeldSearchNextKeyNestsAtMostSixteenSearches) {
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  // A held key: every press waits for the next event pass, which is the innermost search's.
+  for (int i = 0; i < 6000; ++i) {
+    auto* press = new QTimer(form.get());
+    press->setSingleShot(true);
+    QObject::connect(press, &QTimer::timeout, form.get(), [this] { Key(Qt::Key_F3); });
+    press->start(0);
+  }
+  Key(Qt::Key_F1);
+  // Each search finds nothing and shows its notice: the first one and fifteen nested in it.
+  EXPECT_EQ(dialogs.Notices.size(), static_cast<std::size_t>(MaxRunningSearches));
   EXPECT_EQ(AppTitle(), "big.bin");
 }
 

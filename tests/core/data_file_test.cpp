@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
+#include "tests/support/loop_device.h"
 #include "tests/support/temp_dir.h"
 
 namespace quib {
@@ -50,6 +54,67 @@ constexpr TOpenMode BothModes[] = {TOpenMode::ReadWrite, TOpenMode::ReadOnly};
 const char* ModeName(TOpenMode mode) {
   return mode == TOpenMode::ReadWrite ? "read-write" : "read-only";
 }
+
+// An error code as "<category>:<value>", so that answers from a child compare as text.
+std::string CodeText(std::error_code code) {
+  return std::string(code.category().name()) + ":" + std::to_string(code.value());
+}
+std::string SystemCodeText(int value) {
+  return CodeText(std::error_code(value, std::system_category()));
+}
+const std::string NotFileOrDevice = CodeText(MakeErrorCode(TFileLayerError::NotFileOrDevice));
+
+// What opening `path` gives: "opened", or the error's code.
+std::string OpenAnswer(TFileSystem& files, const std::string& path, TOpenMode mode) {
+  try {
+    files.Open(path, mode)->Close();
+    return "opened";
+  } catch (const IoError& error) {
+    return CodeText(error.code());
+  }
+}
+
+// The answers of both modes, read-write first, from a child that is killed when it waits; as
+// the user nobody when `asNobody`.
+std::string OpenAnswersInChild(TFileSystem& files, const std::string& path, bool asNobody) {
+  const test::ChildOutcome outcome = test::RunInChild([&] {
+    if (asNobody && !test::DropRoot()) return std::string("cannot drop root");
+    return OpenAnswer(files, path, TOpenMode::ReadWrite) + " " +
+           OpenAnswer(files, path, TOpenMode::ReadOnly);
+  });
+  return outcome.finished ? outcome.answer : "blocked (" + outcome.answer + ")";
+}
+
+// A Unix socket bound at `path`; the name stays after the socket is closed.
+bool MakeSocket(const std::string& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+// Makes `path` the current directory for its life.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::string& path)
+      : previous_(::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::chdir(path.c_str()), 0) << path;
+  }
+  ~CurrentDirectory() {
+    if (previous_ < 0) return;
+    EXPECT_EQ(::fchdir(previous_), 0);
+    ::close(previous_);
+  }
+  CurrentDirectory(const CurrentDirectory&) = delete;
+  CurrentDirectory& operator=(const CurrentDirectory&) = delete;
+
+ private:
+  int previous_;
+};
 
 // The layers under contract; the faulty one without any fault must behave as the real one.
 struct PosixLayer {
@@ -218,12 +283,227 @@ TYPED_TEST(FileLayerContract, ReadOnlyFileRefusesReadWriteOpen) {
   EXPECT_EQ(ReadAt(*this->Files().Open(path, TOpenMode::ReadOnly), 0, 32), CountingBytes(0, 32));
 }
 
-TYPED_TEST(FileLayerContract, RefusesADirectory) {
+TYPED_TEST(FileLayerContract, OpensOnlyFilesAndBlockDevicesAndNeverWaits) {
+  // A FIFO without a writer would keep a blocking open waiting for good.
+  const std::string fifo = this->dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  const std::string socket = this->dir_.File("socket");
+  ASSERT_TRUE(MakeSocket(socket));
+  const struct {
+    const char* name;
+    std::string path;
+    std::string answers;  // read-write, then read-only
+  } cases[] = {
+      {"regular file", this->dir_.WriteCounting("data.bin", 16), "opened opened"},
+      {"FIFO", fifo, NotFileOrDevice + " " + NotFileOrDevice},
+      {"character device", "/dev/zero", NotFileOrDevice + " " + NotFileOrDevice},
+      {"directory", this->dir_.Path(), SystemCodeText(EISDIR) + " " + SystemCodeText(EISDIR)},
+      {"socket", socket, SystemCodeText(ENXIO) + " " + SystemCodeText(ENXIO)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(OpenAnswersInChild(this->Files(), c.path, false), c.answers);
+  }
+}
+
+TYPED_TEST(FileLayerContract, FifoThatTheUserMayOnlyReadIsRefusedWithoutWaiting) {
+  // Writing is refused, so the read-only attempt follows, and that one waits for a writer
+  // unless told not to. Root may write any FIFO, so the child runs as nobody then.
+  ASSERT_EQ(::chmod(this->dir_.Path().c_str(), 0755), 0);
+  const std::string fifo = this->dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+  ASSERT_EQ(::chmod(fifo.c_str(), 0444), 0);
+  const std::string answers = OpenAnswersInChild(this->Files(), fifo, true);
+  if (answers == "cannot drop root") GTEST_SKIP() << "root cannot become nobody here";
+  EXPECT_EQ(answers, SystemCodeText(EACCES) + " " + NotFileOrDevice);
+}
+
+TYPED_TEST(FileLayerContract, BlockDeviceShowsItsLength) {
+  // fstat gives a device the size 0. The larger device needs more than 32 bits.
+  for (const std::int64_t length : {std::int64_t{1} << 20, (std::int64_t{5} << 30) + 4096}) {
+    SCOPED_TRACE(length);
+    const std::string backing = this->dir_.WriteCounting("backing.bin", 1 << 20);
+    std::filesystem::resize_file(backing, static_cast<std::uintmax_t>(length));
+    const Bytes tail = length == 1 << 20 ? CountingBytes(length - 4096, 4096) : Bytes(4096, 0);
+    test::LoopDevice loop(backing);
+    if (loop.Path().empty()) GTEST_SKIP() << "no loop device: " << loop.Failure();
+    for (const TOpenMode mode : BothModes) {
+      SCOPED_TRACE(ModeName(mode));
+      auto file = this->Files().Open(loop.Path(), mode);
+      EXPECT_EQ(file->Size(), length);
+      EXPECT_EQ(ReadAt(*file, 4096, 4096), CountingBytes(4096, 4096));
+      EXPECT_EQ(ReadAt(*file, length - 4096, 4096), tail);
+      // Taking the length does not move the position.
+      file->Seek(100);
+      file->Size();
+      Bytes next(16);
+      file->ReadExact(next.data(), next.size());
+      EXPECT_EQ(next, CountingBytes(100, 16));
+      file->Close();
+    }
+  }
+}
+
+TYPED_TEST(FileLayerContract, SyncPutsWritesToABlockDeviceOnItsStorage) {
+  // Until synced, the bytes may wait in the device's cache and never reach the file under it.
+  const std::string backing = this->dir_.WriteCounting("backing.bin", 1 << 20);
+  test::LoopDevice loop(backing);
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device: " << loop.Failure();
+  auto file = this->Files().Open(loop.Path(), TOpenMode::ReadWrite);
+  const Bytes patch = {0xCA, 0xFE, 0xBA, 0xBE};
+  file->Seek(8190);
+  file->WriteExact(patch.data(), patch.size());
+  file->Sync();
+  Bytes expected = CountingBytes(0, 1 << 20);
+  std::copy(patch.begin(), patch.end(), expected.begin() + 8190);
+  EXPECT_EQ(ReadAll(backing), expected);
+  file->Close();
+}
+
+TYPED_TEST(FileLayerContract, SyncReturnsOnAFileAndReportsAFailure) {
+  const std::string path = this->dir_.WriteCounting("data.bin", 64);
   for (const TOpenMode mode : BothModes) {
     SCOPED_TRACE(ModeName(mode));
-    const IoError error = IoErrorOf([&] { this->Files().Open(this->dir_.Path(), mode); });
-    EXPECT_EQ(error.Code(), EISDIR);
+    auto file = this->Files().Open(path, mode);
+    EXPECT_NO_THROW(file->Sync());
+    file->Close();
   }
+  // A file with no storage behind it cannot be synced, and the system says so.
+  std::unique_ptr<TDataFile> proc;
+  try {
+    proc = this->Files().Open("/proc/self/comm", TOpenMode::ReadWrite);
+  } catch (const IoError& error) {
+    GTEST_SKIP() << "cannot open /proc/self/comm: " << error.what();
+  }
+  const IoError error = IoErrorOf([&] { proc->Sync(); });
+  EXPECT_EQ(error.code(), std::error_code(EINVAL, std::system_category()));
+  EXPECT_EQ(std::string(error.what()),
+            std::string("Cannot write the file: ") + std::strerror(EINVAL));
+}
+
+TYPED_TEST(FileLayerContract, CheckSameFileSeesTheFileReplacedOrDeleted) {
+  // Each case in a directory of its own: sub/data.bin, and a symbolic link "link" to it.
+  const std::error_code replaced = MakeErrorCode(TFileLayerError::FileReplaced);
+  const std::error_code same;
+  auto put = [](const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  const struct {
+    const char* name;
+    bool viaLink;
+    std::function<void(const std::string&)> change;  // given the case's directory
+    std::error_code expected;
+  } cases[] = {
+      {"untouched", false, [](const std::string&) {}, same},
+      {"rewritten in place", false, [&](const std::string& d) { put(d + "/sub/data.bin", "x"); },
+       same},
+      {"another link to it in its place", false,
+       [](const std::string& d) {
+         ::link((d + "/sub/data.bin").c_str(), (d + "/alias").c_str());
+         ::unlink((d + "/sub/data.bin").c_str());
+         ::rename((d + "/alias").c_str(), (d + "/sub/data.bin").c_str());
+       },
+       same},
+      {"renamed over", false,
+       [&](const std::string& d) {
+         put(d + "/new.bin", "new");
+         ::rename((d + "/new.bin").c_str(), (d + "/sub/data.bin").c_str());
+       },
+       replaced},
+      {"deleted", false, [](const std::string& d) { ::unlink((d + "/sub/data.bin").c_str()); },
+       replaced},
+      {"deleted and made again", false,
+       [&](const std::string& d) {
+         ::unlink((d + "/sub/data.bin").c_str());
+         put(d + "/sub/data.bin", "again");
+       },
+       replaced},
+      {"moved away", false,
+       [](const std::string& d) {
+         ::rename((d + "/sub/data.bin").c_str(), (d + "/moved.bin").c_str());
+       },
+       replaced},
+      {"a directory in its place", false,
+       [](const std::string& d) {
+         ::unlink((d + "/sub/data.bin").c_str());
+         ::mkdir((d + "/sub/data.bin").c_str(), 0755);
+       },
+       replaced},
+      {"its directory renamed", false,
+       [](const std::string& d) { ::rename((d + "/sub").c_str(), (d + "/other").c_str()); },
+       replaced},
+      {"a file in place of its directory", false,
+       [&](const std::string& d) {
+         ::rename((d + "/sub").c_str(), (d + "/other").c_str());
+         put(d + "/sub", "not a directory");
+       },
+       replaced},
+      {"through a link, untouched", true, [](const std::string&) {}, same},
+      {"through a link, the file renamed over", true,
+       [&](const std::string& d) {
+         put(d + "/new.bin", "new");
+         ::rename((d + "/new.bin").c_str(), (d + "/sub/data.bin").c_str());
+       },
+       replaced},
+      {"through a link, the link pointed elsewhere", true,
+       [&](const std::string& d) {
+         put(d + "/other.bin", "other");
+         ::unlink((d + "/link").c_str());
+         ::symlink("other.bin", (d + "/link").c_str());
+       },
+       replaced},
+      {"through a link, the link made a loop", true,
+       [](const std::string& d) {
+         ::unlink((d + "/link").c_str());
+         ::symlink("link", (d + "/link").c_str());
+       },
+       std::error_code(ELOOP, std::system_category())},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = this->dir_.File("case" + std::to_string(n++));
+    std::filesystem::create_directories(dir + "/sub");
+    this->dir_.WriteCounting("case" + std::to_string(n - 1) + "/sub/data.bin", 64);
+    ASSERT_EQ(::symlink("sub/data.bin", (dir + "/link").c_str()), 0);
+    auto file =
+        this->Files().Open(dir + (c.viaLink ? "/link" : "/sub/data.bin"), TOpenMode::ReadWrite);
+    c.change(dir);
+    if (!c.expected) {
+      EXPECT_NO_THROW(file->CheckSameFile());
+    } else {
+      const IoError error = IoErrorOf([&] { file->CheckSameFile(); });
+      EXPECT_EQ(error.code(), c.expected);
+      if (c.expected == replaced) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Cannot write the file: The file was replaced or deleted since it was opened");
+      }
+    }
+    file->Close();
+  }
+}
+
+TYPED_TEST(FileLayerContract, CheckSameFileTakesARelativeNameWhereItWasOpened) {
+  // a/data.bin and b/data.bin are two files; data.bin is opened in a.
+  for (const char* sub : {"a", "b"}) {
+    std::filesystem::create_directory(this->dir_.File(sub));
+    this->dir_.WriteCounting(std::string(sub) + "/data.bin", 64);
+  }
+  CurrentDirectory inA(this->dir_.File("a"));
+  auto file = this->Files().Open("data.bin", TOpenMode::ReadWrite);
+  {
+    CurrentDirectory inB(this->dir_.File("b"));
+    EXPECT_NO_THROW(file->CheckSameFile());
+  }
+  ASSERT_EQ(::rename(this->dir_.File("a").c_str(), this->dir_.File("renamed").c_str()), 0);
+  EXPECT_NO_THROW(file->CheckSameFile());
+  this->dir_.Write("renamed/new.bin", "new");
+  ASSERT_EQ(::rename(this->dir_.File("renamed/new.bin").c_str(),
+                     this->dir_.File("renamed/data.bin").c_str()),
+            0);
+  EXPECT_EQ(IoErrorOf([&] { file->CheckSameFile(); }).code(),
+            MakeErrorCode(TFileLayerError::FileReplaced));
+  file->Close();
 }
 
 TYPED_TEST(FileLayerContract, RefusesANameWithANulByte) {
@@ -240,14 +520,6 @@ TYPED_TEST(FileLayerContract, RefusesANameWithANulByte) {
 TYPED_TEST(FileLayerContract, BadSeekFailsWithTheSystemCode) {
   auto file = this->Files().Open(this->dir_.WriteCounting("data.bin", 32), TOpenMode::ReadOnly);
   EXPECT_EQ(IoErrorOf([&] { file->Seek(-1); }).Code(), EINVAL);
-}
-
-TYPED_TEST(FileLayerContract, FullDeviceWriteFailsWithTheSystemCode) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  auto file = this->Files().Open("/dev/full", TOpenMode::ReadWrite);
-  const Bytes bytes(16, 0xAB);
-  const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
-  EXPECT_EQ(error.Code(), ENOSPC);
 }
 
 // A small file system of its own, mounted for the test's life; needs the right to mount.
@@ -269,21 +541,41 @@ class SmallFileSystem {
   bool mounted_ = false;
 };
 
-TYPED_TEST(FileLayerContract, WriteCutShortByAFullDiskIsDiskFull) {
-  // Writing into a sparse file's hole needs room on the disk: with too little, the system writes
-  // part of the bytes and then refuses the rest.
-  SmallFileSystem small(this->dir_.File("small"));
-  if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
-  const std::string path = this->dir_.File("small/sparse.bin");
-  { std::ofstream create(path); }
-  std::filesystem::resize_file(path, 1 << 20);
-  auto file = this->Files().Open(path, TOpenMode::ReadWrite);
-  const Bytes bytes(256 * 1024, 0xAB);
-  file->Seek(0);
-  const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
-  EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::DiskFull));
-  EXPECT_EQ(file->Size(), 1 << 20);  // the length stays
-  file->Close();
+TYPED_TEST(FileLayerContract, WriteToAFullDisk) {
+  // Writing into a sparse file's hole needs room on the disk. With too little, the system writes
+  // part of the bytes and then refuses the rest: the layer's own code. With none, it refuses
+  // the first byte: the system's code as it is.
+  const struct {
+    const char* name;
+    bool filledFirst;
+    std::size_t count;
+    std::error_code expected;
+  } cases[] = {
+      {"cut short", false, 256 * 1024, MakeErrorCode(TFileLayerError::DiskFull)},
+      {"no room at all", true, 16, std::error_code(ENOSPC, std::system_category())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SmallFileSystem small(this->dir_.File("small"));
+    if (!small.Mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string path = this->dir_.File("small/sparse.bin");
+    { std::ofstream create(path); }
+    std::filesystem::resize_file(path, 1 << 20);
+    if (c.filledFirst) {
+      std::ofstream filler(this->dir_.File("small/filler"), std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        filler.flush();
+      }
+    }
+    auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+    const Bytes bytes(c.count, 0xAB);
+    file->Seek(0);
+    const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
+    EXPECT_EQ(error.code(), c.expected);
+    EXPECT_EQ(file->Size(), 1 << 20);  // the length stays
+    file->Close();
+  }
 }
 
 TYPED_TEST(FileLayerContract, OffsetsBeyond32Bits) {
@@ -309,6 +601,9 @@ TEST(FileLayerErrorTest, OwnCodesHaveReadableTexts) {
   } cases[] = {
       {TFileLayerError::ReadBeyondEnd, 1, "Read beyond end of file"},
       {TFileLayerError::DiskFull, 2, "Disk full"},
+      {TFileLayerError::FileShortened, 3, "File is shorter than when it was opened"},
+      {TFileLayerError::FileReplaced, 4, "The file was replaced or deleted since it was opened"},
+      {TFileLayerError::NotFileOrDevice, 5, "Not a regular file or a block device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -368,6 +663,8 @@ TEST_F(FaultInjectionTest, NthCallFailsWithTheCodeAndTheOthersPass) {
       {TFileOp::Seek, [&] { file->Seek(5); }},
       {TFileOp::Read, [&] { file->ReadExact(&byte, 1); }},
       {TFileOp::Write, [&] { file->WriteExact(&byte, 1); }},
+      {TFileOp::Sync, [&] { file->Sync(); }},
+      {TFileOp::CheckSameFile, [&] { file->CheckSameFile(); }},
       {TFileOp::Close, [&] { files_.Open(path_, TOpenMode::ReadOnly)->Close(); }},
   };
   for (const auto& o : ops) {
@@ -422,6 +719,35 @@ TEST_F(FaultInjectionTest, FailedCallDoesNothingElse) {
   EXPECT_EQ(untouched, Bytes(2, 0x55));
 }
 
+TEST_F(FaultInjectionTest, ShortTransferLetsItsFirstBytesThrough) {
+  auto file = files_.Open(path_, TOpenMode::ReadWrite);
+  const Bytes patch(8, 0xEE);
+  files_.FailNthAfter(TFileOp::Write, 1, 3, MakeErrorCode(TFileLayerError::DiskFull));
+  file->Seek(0);
+  EXPECT_EQ(IoErrorOf([&] { file->WriteExact(patch.data(), patch.size()); }).code(),
+            MakeErrorCode(TFileLayerError::DiskFull));
+  Bytes expected = CountingBytes(0, 256);
+  std::fill_n(expected.begin(), 3, 0xEE);
+  EXPECT_EQ(ReadAll(path_), expected);
+
+  files_.FailNthAfter(TFileOp::Read, 1, 5, MakeErrorCode(TFileLayerError::ReadBeyondEnd));
+  Bytes got(8, 0x55);
+  file->Seek(16);
+  IoErrorOf([&] { file->ReadExact(got.data(), got.size()); });
+  Bytes firstFive = CountingBytes(16, 5);
+  firstFive.resize(8, 0x55);
+  EXPECT_EQ(got, firstFive);
+
+  // Other operations have no bytes to let through: they fail whole.
+  files_.FailNthAfter(TFileOp::Sync, 1, 5, std::error_code(EIO, std::system_category()));
+  EXPECT_EQ(IoErrorOf([&] { file->Sync(); }).Code(), EIO);
+  // A fault fires once; the next transfer goes through whole.
+  file->Seek(0);
+  file->WriteExact(patch.data(), patch.size());
+  std::fill_n(expected.begin(), 8, 0xEE);
+  EXPECT_EQ(ReadAll(path_), expected);
+}
+
 TEST_F(FaultInjectionTest, RefuseWriteOpenActsLikeAReadOnlyFile) {
   files_.RefuseWriteOpen();
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -438,6 +764,8 @@ TEST_F(FaultInjectionTest, LogsEveryCallInOrderFailedOnesIncluded) {
   IoErrorOf([&] { ReadAt(*file, 4096, 16); });
   const std::uint8_t byte = 1;
   file->WriteExact(&byte, 1);
+  file->Sync();
+  file->CheckSameFile();
   file->Close();
   IoErrorOf([&] { files_.Open(dir_.File("missing"), TOpenMode::ReadOnly); });
   const std::vector<std::string> expected = {"OpenReadWrite(" + path_ + ")",
@@ -447,6 +775,8 @@ TEST_F(FaultInjectionTest, LogsEveryCallInOrderFailedOnesIncluded) {
                                              "Seek(4096)",
                                              "Read(16)",
                                              "Write(1)",
+                                             "Sync",
+                                             "CheckSameFile",
                                              "Close",
                                              "OpenReadOnly(" + dir_.File("missing") + ")"};
   EXPECT_EQ(files_.Log, expected);

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <numeric>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/messages.h"
@@ -163,20 +164,20 @@ TEST(DumpPageTest, NothingToShow) {
   TViewerState closed = PageState(100, 384);
   closed.FileIsOpen = false;
   EXPECT_FALSE(DumpPage(closed).has_value());
-  // No page loaded (a failed load) in a file with bytes: the text area keeps what it shows.
-  TViewerState unloaded = PageState(0, 384);
-  unloaded.FileLength = 1000;
-  EXPECT_FALSE(DumpPage(unloaded).has_value());
-  unloaded.PageLength = -1;
-  EXPECT_FALSE(DumpPage(unloaded).has_value());
   EXPECT_FALSE(DumpPage(TViewerState{}).has_value());
 
-  // An open empty file shows its empty page instead of what the text area held before.
-  TViewerState empty = PageState(0, 384);
-  empty.FileLength = 0;
-  const auto none = DumpPage(empty);
-  ASSERT_TRUE(none.has_value());
-  EXPECT_TRUE(none->empty());
+  // An open file with an empty page shows nothing instead of what the text area held before:
+  // an empty file, and a file whose page failed to load (its old lines would take clicks).
+  for (const std::int32_t fileLength : {0, 1000}) {
+    for (const std::int32_t pageLength : {0, -1}) {
+      TViewerState empty = PageState(0, 384);
+      empty.FileLength = fileLength;
+      empty.PageLength = pageLength;
+      const auto none = DumpPage(empty);
+      ASSERT_TRUE(none.has_value()) << fileLength << " " << pageLength;
+      EXPECT_TRUE(none->empty());
+    }
+  }
 
   // A window too low for one line empties the text area.
   for (std::int32_t viewSize : {0, -16, -32, INT32_MIN}) {

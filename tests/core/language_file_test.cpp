@@ -3,10 +3,13 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <optional>
+#include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
@@ -173,6 +176,19 @@ TEST_F(LanguageFileTest, DirectoryInPlaceOfTheFile) {
   EXPECT_EQ(messages, DefaultMessages());
 }
 
+TEST_F(LanguageFileTest, FifoInPlaceOfTheFileIsIgnoredWithoutWaiting) {
+  // Opening a FIFO without a writer waits for one unless told not to; the child is killed then.
+  const std::string path = dir.File("QUIB.LNG");
+  ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+  const test::ChildOutcome outcome = test::RunInChild([&] {
+    LoadLanguageFile(path, host, messages);
+    return host.Calls.empty() && messages == DefaultMessages() ? std::string("nothing applied")
+                                                               : std::string("applied");
+  });
+  EXPECT_TRUE(outcome.finished) << outcome.answer;
+  EXPECT_EQ(outcome.answer, "nothing applied");
+}
+
 TEST_F(LanguageFileTest, FileLayerFailures) {
   // A read failure keeps what the lines before it applied; the line it cut short is not used.
   const std::string longLine(LanguageReadChunkSize, 'x');
@@ -304,13 +320,14 @@ TEST_F(LanguageFileTest, TextLinesAreTakenWhole) {
   EXPECT_EQ(messages, ExpectedMessages({TFont::All, 17, 16}));
 }
 
-TEST_F(LanguageFileTest, LongLinesAreCutAndTheNextLineFollows) {
-  // 1 MiB on line 1, then 1 MiB with a NUL now and then on line 21: each is cut at the limit
-  // and the line after it is read from behind its CR LF.
+TEST_F(LanguageFileTest, LongLinesAreTakenWholeAndTheNextLineFollows) {
+  // 1 MiB on line 1, then 1 MiB with a NUL now and then on line 21, each across many chunks:
+  // the font name takes its first 31 bytes, the message all of it.
   std::string hugeName(1 << 20, 'N');
   hugeName[0] = 'F';
   std::string hugeMessage(1 << 20, 'M');
   for (std::size_t i = 0; i < hugeMessage.size(); i += 1000) hugeMessage[i] = '\0';
+  hugeMessage.back() = 'E';
   std::string file = hugeName + "\r\n" + SampleLines(20).substr(SampleLine(1).size() + 2) +
                      hugeMessage + "\r\n" + SampleLines(36).substr(SampleLines(21).size());
   Load(file);
@@ -320,7 +337,7 @@ TEST_F(LanguageFileTest, LongLinesAreCutAndTheNextLineFollows) {
     return calls;
   }());
   TMessages expected = ExpectedMessages({TFont::All, 17, 16});
-  expected[0] = hugeMessage.substr(0, MaxLanguageLineLength);
+  expected[0] = hugeMessage;
   EXPECT_EQ(messages, expected);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <limits>
@@ -16,6 +17,8 @@
 
 #include "core/conversions.h"
 #include "core/messages.h"
+#include "core/page_diff.h"
+#include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -135,7 +138,7 @@ class ViewerTest : public testing::Test {
     return path;
   }
   void Edit(std::int32_t index, std::uint8_t value) {
-    viewer_.StoreTyped(TTextKind::Hex, index, BytesToHex(&value, 1));
+    viewer_.StoreTyped(TTextKind::Hex, index, "", BytesToHex(&value, 1));
   }
   Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
   void ClearLogs() {
@@ -396,7 +399,7 @@ TEST(ScrollShiftTest, SmallestShiftThatKeepsEveryPositionBelow32768) {
   }
 }
 
-TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
+TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
   const struct {
     const char* what;
     bool modified;
@@ -406,7 +409,8 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
       {"No", true, {false}, false},
       {"Yes", true, {true}, true},
       {"closed without a choice", true, {}, true},
-      {"Yes, nothing edited", false, {true}, true},  // the caller decides whether to ask
+      // The caller decides whether to ask; with nothing changed nothing is written.
+      {"Yes, nothing edited", false, {true}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,8 +432,12 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
-    // The size is taken first, so that a file cut by another program is never lengthened.
-    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "Seek(4080)", "Write(4096)"}) : Lines{});
+    // The size is taken first, so that a file cut by another program is never lengthened, and
+    // the name checked, so that a replaced file is not written into; then one write for each run
+    // of changed bytes, and the sync that puts them on the disk.
+    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "CheckSameFile", "Seek(4080)", "Write(1)",
+                                             "Seek(8175)", "Write(1)", "Sync"})
+                                    : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
@@ -440,7 +448,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheWholePageUnlessNo) {
   }
 }
 
-TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
+TEST_F(ViewerTest, WritePageWritesTheChangedBytesWithoutAQuestion) {
   for (const bool modified : {true, false}) {
     SCOPED_TRACE(modified ? "edited" : "nothing edited");
     const std::string path = OpenCounting(1000);
@@ -454,7 +462,9 @@ TEST_F(ViewerTest, WritePageWritesTheWholePageWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, (Lines{"Size", "Seek(992)", "Write(8)"}));
+    EXPECT_EQ(files_.Log, modified
+                              ? (Lines{"Size", "CheckSameFile", "Seek(999)", "Write(1)", "Sync"})
+                              : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -540,8 +550,10 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
       "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
       "Size",
-      "Seek(0)",
-      "Write(1000)",
+      "CheckSameFile",
+      "Seek(2)",
+      "Write(1)",
+      "Sync",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + missing + ")",
@@ -555,6 +567,24 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
   EXPECT_EQ(host_.WindowCaption, "QUIB");
   EXPECT_FALSE(host_.SaveBufferEnabled);
   EXPECT_EQ(ReadAll(path)[2], 0xAA);
+}
+
+TEST_F(ViewerTest, WhatIsNeitherAFileNorADeviceShowsTheNoticeWithoutWaiting) {
+  const std::string fifo = dir_.File("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  for (const std::string& path : {fifo, std::string("/dev/zero"), dir_.Path()}) {
+    SCOPED_TRACE(path);
+    // In a child, so that an open that waits fails the test instead of hanging it.
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+      viewer_.InitViewerState();
+      host_.Clear();
+      viewer_.OpenDataFile(path);
+      return std::string(s_.FileIsOpen ? "open" : "no file") + " " +
+             (host_.Notices.empty() ? "" : host_.Notices.front());
+    });
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.answer, "no file File Not Found");
+  }
 }
 
 TEST_F(ViewerTest, UnopenableNamesShowTheNoticeAndLeaveNoFile) {
@@ -876,6 +906,106 @@ TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
   EXPECT_EQ(std::filesystem::file_size(path), 5000u);  // never grown back with stale bytes
   LoadAt(0);
   EXPECT_EQ(Page(), CountingBytes(0, 4096));
+}
+
+// Another program writes the same page between the load and the save, through a descriptor of
+// its own: only the bytes the user changed are written, so its bytes survive.
+TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
+  const struct {
+    const char* name;
+    bool withQuestion;
+  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = OpenCounting(10000);
+    LoadAt(4096);
+    Edit(10, 0xAA);
+    Edit(11, 0xBB);
+    Edit(300, 0xCC);
+    {
+      std::FILE* other = std::fopen(path.c_str(), "r+b");
+      ASSERT_NE(other, nullptr);
+      std::fseek(other, 4096 + 100, SEEK_SET);
+      std::fputs("other", other);
+      std::fclose(other);
+    }
+    ClearLogs();
+    if (c.withQuestion) {
+      viewer_.ConfirmWriteBack();
+    } else {
+      viewer_.WritePage();
+    }
+
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(4106)", "Write(2)", "Seek(4396)",
+                                 "Write(1)", "Sync"}));
+    Bytes expected = CountingBytes(0, 10000);
+    std::copy_n("other", 5, expected.begin() + 4096 + 100);
+    expected[4096 + 10] = 0xAA;
+    expected[4096 + 11] = 0xBB;
+    expected[4096 + 300] = 0xCC;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_FALSE(s_.Modified);
+
+    // What was written is the page as read now: saving again writes nothing.
+    ClearLogs();
+    viewer_.WritePage();
+    EXPECT_TRUE(files_.Log.empty());
+  }
+}
+
+TEST_F(ViewerTest, AFailedRunIsWrittenAgainByTheNextWriteBack) {
+  const std::string path = OpenCounting(1000);
+  Edit(1, 0xAA);
+  Edit(500, 0xBB);
+  files_.FailNth(TFileOp::Write, 2, Eio);  // the second run
+  EXPECT_EQ(IoErrorOf([&] { viewer_.WritePage(); }).Code(), EIO);
+  EXPECT_TRUE(s_.Modified);
+  ClearLogs();
+  viewer_.WritePage();
+  // The first run is on the disk.
+  EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(500)", "Write(1)", "Sync"}));
+  Bytes expected = CountingBytes(0, 1000);
+  expected[1] = 0xAA;
+  expected[500] = 0xBB;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(ViewerTest, AFailedSyncIsReportedAndKeepsTheEditsPending) {
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
+    OpenCounting(1000);
+    Edit(1, 0xAA);
+    files_.FailNth(TFileOp::Sync, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] {
+                if (withQuestion) {
+                  viewer_.ConfirmWriteBack();
+                } else {
+                  viewer_.WritePage();
+                }
+              }).Code(),
+              EIO);
+    EXPECT_TRUE(s_.Modified);
+  }
+}
+
+TEST(ChangedRunsTest, MaximalRunsOfDifferingBytes) {
+  const struct {
+    const char* name;
+    Bytes read, edited;
+    std::vector<TByteRun> runs;
+  } cases[] = {
+      {"nothing changed", {1, 2, 3}, {1, 2, 3}, {}},
+      {"one byte", {1, 2, 3}, {1, 9, 3}, {{1, 1}}},
+      {"a run at each end", {1, 2, 3, 4, 5}, {9, 9, 3, 4, 9}, {{0, 2}, {4, 1}}},
+      {"everything", {1, 2}, {3, 4}, {{0, 2}}},
+      {"an edit that put the same byte back is no change", {7, 7, 7}, {7, 8, 7}, {{1, 1}}},
+      {"empty page", {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChangedRuns(c.read.data(), c.edited.data(), static_cast<std::int32_t>(c.read.size())),
+              c.runs);
+  }
 }
 
 TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {

@@ -1,14 +1,21 @@
 #include "tests/support/faulty_file_system.h"
 
+#include <algorithm>
+
 namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
   static constexpr std::array<const char*, FileOpCount> names = {
-      "OpenReadWrite", "OpenReadOnly", "Size", "Seek", "Read", "Write", "Close"};
+      "OpenReadWrite", "OpenReadOnly", "Size",          "Seek", "Read",
+      "Write",         "Sync",         "CheckSameFile", "Close"};
   return names[static_cast<std::size_t>(op)];
 }
 
 namespace {
+
+[[noreturn]] void ThrowInjected(TFileOp op, std::error_code code) {
+  throw IoError(code, std::string("injected failure of ") + FileOpName(op));
+}
 
 class FaultyDataFile : public TDataFile {
  public:
@@ -24,12 +31,26 @@ class FaultyDataFile : public TDataFile {
     real_->Seek(offset);
   }
   void ReadExact(void* dest, std::size_t count) override {
-    owner_.Enter(TFileOp::Read, std::to_string(count));
+    if (const auto fault = owner_.Enter(TFileOp::Read, std::to_string(count))) {
+      real_->ReadExact(dest, std::min(count, fault->done));
+      ThrowInjected(TFileOp::Read, fault->code);
+    }
     real_->ReadExact(dest, count);
   }
   void WriteExact(const void* src, std::size_t count) override {
-    owner_.Enter(TFileOp::Write, std::to_string(count));
+    if (const auto fault = owner_.Enter(TFileOp::Write, std::to_string(count))) {
+      real_->WriteExact(src, std::min(count, fault->done));
+      ThrowInjected(TFileOp::Write, fault->code);
+    }
     real_->WriteExact(src, count);
+  }
+  void Sync() override {
+    owner_.Enter(TFileOp::Sync, "");
+    real_->Sync();
+  }
+  void CheckSameFile() override {
+    owner_.Enter(TFileOp::CheckSameFile, "");
+    real_->CheckSameFile();
   }
   void Close() override {
     owner_.Enter(TFileOp::Close, "");
@@ -41,26 +62,37 @@ class FaultyDataFile : public TDataFile {
   std::unique_ptr<TDataFile> real_;
 };
 
+bool Transfers(TFileOp op) {
+  return op == TFileOp::Read || op == TFileOp::Write;
+}
+
 }  // namespace
 
 void FaultyFileSystem::FailNth(TFileOp op, int nth, std::error_code code) {
-  auto& fault = faults_[static_cast<std::size_t>(op)];
-  fault = Fault{counts_[static_cast<std::size_t>(op)] + nth, false, code};
+  const auto index = static_cast<std::size_t>(op);
+  faults_[index] = Fault{counts_[index] + nth, false, code, std::nullopt};
+}
+
+void FaultyFileSystem::FailNthAfter(TFileOp op, int nth, std::size_t done, std::error_code code) {
+  const auto index = static_cast<std::size_t>(op);
+  faults_[index] =
+      Fault{counts_[index] + nth, false, code, Transfers(op) ? std::optional(done) : std::nullopt};
 }
 
 void FaultyFileSystem::FailAlways(TFileOp op, std::error_code code) {
-  faults_[static_cast<std::size_t>(op)] = Fault{0, true, code};
+  faults_[static_cast<std::size_t>(op)] = Fault{0, true, code, std::nullopt};
 }
 
-void FaultyFileSystem::Enter(TFileOp op, const std::string& argument) {
+std::optional<FaultyFileSystem::PartialFault> FaultyFileSystem::Enter(TFileOp op,
+                                                                      const std::string& argument) {
   const auto index = static_cast<std::size_t>(op);
   Log.push_back(argument.empty() ? std::string(FileOpName(op))
                                  : std::string(FileOpName(op)) + "(" + argument + ")");
   const int count = ++counts_[index];
   const Fault& fault = faults_[index];
-  if (fault.always || (fault.dueAt != 0 && fault.dueAt == count)) {
-    throw IoError(fault.code, std::string("injected failure of ") + FileOpName(op));
-  }
+  if (!fault.always && (fault.dueAt == 0 || fault.dueAt != count)) return std::nullopt;
+  if (fault.done) return PartialFault{*fault.done, fault.code};
+  ThrowInjected(op, fault.code);
 }
 
 std::unique_ptr<TDataFile> FaultyFileSystem::Open(const std::string& name, TOpenMode mode) {

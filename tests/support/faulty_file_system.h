@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,8 +14,18 @@
 
 namespace quib::test {
 
-enum class TFileOp { OpenReadWrite, OpenReadOnly, Size, Seek, Read, Write, Close };
-inline constexpr int FileOpCount = 7;
+enum class TFileOp {
+  OpenReadWrite,
+  OpenReadOnly,
+  Size,
+  Seek,
+  Read,
+  Write,
+  Sync,
+  CheckSameFile,
+  Close,
+};
+inline constexpr int FileOpCount = 9;
 const char* FileOpName(TFileOp op);
 
 class FaultyFileSystem : public TFileSystem {
@@ -22,6 +34,10 @@ class FaultyFileSystem : public TFileSystem {
 
   // The nth call (1 = the next one) of `op` throws IoError with `code` and does nothing else.
   void FailNth(TFileOp op, int nth, std::error_code code);
+  // The nth call of Read or Write transfers its first `done` bytes (all when it asks fewer),
+  // then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
+  // For any other op the same as FailNth.
+  void FailNthAfter(TFileOp op, int nth, std::size_t done, std::error_code code);
   // Every call of `op` from now throws IoError with `code`.
   void FailAlways(TFileOp op, std::error_code code);
   // Opening for reading and writing is refused with EACCES, as for a read-only file.
@@ -30,19 +46,26 @@ class FaultyFileSystem : public TFileSystem {
   }
   // Calls of `op` so far, failed ones included.
   int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
-  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", in order.
+  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "Sync", in order.
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
 
-  // Called by the files it opened: counts the call and throws when a fault is due.
-  void Enter(TFileOp op, const std::string& argument);
+  // A fault that lets part of a transfer through before it fires.
+  struct PartialFault {
+    std::size_t done;
+    std::error_code code;
+  };
+  // Called by the files it opened: counts and logs the call, throws when a fault is due, and
+  // returns the fault instead when it lets part of the call through first.
+  std::optional<PartialFault> Enter(TFileOp op, const std::string& argument);
 
  private:
   struct Fault {
     int dueAt = 0;  // call count at which it fires; 0 = none
     bool always = false;
     std::error_code code;
+    std::optional<std::size_t> done;  // bytes let through first
   };
   TFileSystem& real_;
   std::array<int, FileOpCount> counts_{};

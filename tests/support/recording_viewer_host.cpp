@@ -1,6 +1,7 @@
 #include "tests/support/recording_viewer_host.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace quib::test {
 
