@@ -55,7 +55,7 @@ class TMainForm : public QMainWindow,
 
   // The one document state, for reading.
   const TViewerState& State() const { return viewer_.State(); }
-  // True once ShutDown has run to its end.
+  // True once ShutDown has run to its end; how tests see that the window has let go of its file.
   bool IsShutDown() const { return commands_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.

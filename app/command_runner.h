@@ -26,8 +26,6 @@ class TCommandRunner {
   void Stop();
   // True once Stop has been called.
   bool Stopped() const { return stopped_; }
-  // Handlers running now, nested ones included.
-  int Depth() const { return depth_; }
 
  private:
   void Report(const std::function<void()>& command);

@@ -33,7 +33,6 @@ TEST_F(CommandRunnerTest, AnEscapingErrorIsReportedAndTheNextHandlerRuns) {
   runner.Run([] { throw std::runtime_error("Cannot read the file"); });
   runner.Run(Say("next"));
   EXPECT_THAT(log, ElementsAre("error: Cannot read the file", "next"));
-  EXPECT_EQ(runner.Depth(), 0);
 }
 
 TEST_F(CommandRunnerTest, WithoutASearchACommandRunsAtOnce) {
@@ -53,7 +52,6 @@ TEST_F(CommandRunnerTest, DuringASearchACommandAbortsItAndWaitsForTheOutermostHa
       runner.RunOrDefer(Say("quit"));
       log.push_back("inner handler ends");
     });
-    EXPECT_EQ(runner.Depth(), 1);
     log.push_back("search ends");
     searching = false;
   });
