@@ -1,6 +1,8 @@
-# QUIB: `make run FILE=path` builds and starts the viewer; `make test` builds and runs every
-# test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers.
-# Both first install whatever Debian packages are missing.
+# QUIB: `make run FILE=path` builds the program alone and starts it; `make test` builds and runs
+# every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers;
+# `make install PREFIX=...` and `make package` install it or make its Debian package. Each first
+# installs the Debian packages it needs that are missing: `make run` only those for building and
+# running the program.
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -10,20 +12,28 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 TEST_FUZZ_SECONDS ?= 10
 FILE ?=
+PREFIX ?= /usr/local
 
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev \
-	qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+# Building and running the program; qt6-wayland makes the window native on Wayland sessions.
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
+# Making the Debian package: dpkg-shlibdeps and the file(1) that CPack runs it with.
+PACKAGE_PACKAGES := dpkg-dev file
+# The tests, the sanitizers and the fuzzers; an X server, xdotool and xclip for the session test;
+# the validators of the desktop entry, the metadata, the manual page and the package.
+TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip \
+	desktop-file-utils appstream man-db lintian $(PACKAGE_PACKAGES)
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
 FUZZERS := conversions_fuzz language_file_fuzz
 
-.PHONY: all deps build run test test-plain test-asan fuzz fuzz-build bench clean format
+.PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
+	test-asan fuzz fuzz-build bench clean format
 
 all: build
 
-# Installs only what is missing; runs apt-get update once, and only when something is missing.
-deps:
-	@missing=""; for p in $(PACKAGES); do \
+# Installs only what is missing of $(1); runs apt-get update once, and only when something is.
+define install-packages
+	@missing=""; for p in $(1); do \
 	  dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
 	done; \
 	if [ -n "$$missing" ]; then \
@@ -31,8 +41,22 @@ deps:
 	  $(SUDO) apt-get -o DPkg::Lock::Timeout=600 update && \
 	  DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends $$missing; \
 	fi
+endef
 
-# Each build states all of its options, so an old cache cannot hide a part of the build.
+deps-run:
+	$(call install-packages,$(RUN_PACKAGES))
+
+deps-package:
+	$(call install-packages,$(RUN_PACKAGES) $(PACKAGE_PACKAGES))
+
+deps:
+	$(call install-packages,$(RUN_PACKAGES) $(TEST_PACKAGES))
+
+# Each build states all of its options, so an old cache cannot hide a part of the build. The
+# program alone needs no test package, so its configuration leaves the tests and benchmarks out;
+# it shares build/ with the full one and rebuilds nothing of the program when they alternate.
+CONFIGURE_RUN := cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
 CONFIGURE_PLAIN := cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	-DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
 CONFIGURE_ASAN := cmake -S . -B $(ASAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
@@ -45,8 +69,24 @@ build: deps
 	@$(CONFIGURE_PLAIN) >/dev/null
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
-	$(BUILD_DIR)/app/quib $(if $(FILE),"$(FILE)")
+build-program: deps-run
+	$(CONFIGURE_RUN)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target quib
+
+# Without a graphical session the program says so itself and exits 1.
+run: build-program
+	$(BUILD_DIR)/app/quib $(if $(FILE),-- "$(FILE)")
+
+install: build-program
+	@if [ -w "$(PREFIX)" ] || { [ ! -e "$(PREFIX)" ] && [ -w "$$(dirname "$(PREFIX)")" ]; }; then \
+	  cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"; \
+	else \
+	  $(SUDO) cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"; \
+	fi
+
+# quib_<version>_<arch>.deb in $(BUILD_DIR)/.
+package: deps-package build-program
+	cd $(BUILD_DIR) && cpack -G DEB
 
 test-plain: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

@@ -1,12 +1,16 @@
 #include "app/start_up.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/app_title.h"
 #include "app/dump_memo.h"
@@ -28,16 +32,37 @@ QSize StartSize(const TMainForm& form) {
 
 }  // namespace
 
-void SetUpApplication() {
-  SetApplicationTitle(nullptr, QString::fromLatin1(ProgramName));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/quib.png")));
+TCommandLine ReadCommandLine(int argc, char* argv[]) {
+  int coreArgc = argc;
+  const QCoreApplication application(coreArgc, argv);
+  SetApplicationIdentity();
+  TCommandLine command = ParseCommandLine(std::vector<std::string>(argv, argv + argc),
+                                          LanguageFilePath(RunningExecutablePath()));
+  RequireDisplay(command, QProcessEnvironment::systemEnvironment());
+  std::fputs(command.Output.c_str(), stdout);
+  std::fputs(command.Errors.c_str(), stderr);
+  return command;
 }
 
-TFormOptions StartOptions(int argc, char* argv[]) {
+void SetApplicationIdentity() {
+  QCoreApplication::setApplicationVersion(QString::fromLatin1(ProgramVersion));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopId));
+}
+
+void SetUpApplication() {
+  SetApplicationTitle(nullptr, QString::fromLatin1(ProgramName));
+  SetApplicationIdentity();
+  QIcon icon;
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/quib-%1.png").arg(size), QSize(size, size));
+  }
+  QApplication::setWindowIcon(icon);
+}
+
+TFormOptions StartOptions(const TCommandLine& command) {
   TFormOptions options;
   options.LanguageFile = LanguageFilePath(RunningExecutablePath());
-  // QApplication has taken its own options out of argv; the shell has already split the rest.
-  if (argc > 1) options.FileArgument = std::string(argv[1]);
+  options.FileArgument = command.FileArgument;
   return options;
 }
 

@@ -3,14 +3,21 @@
 #pragma once
 
 #include "app/MainUnit.h"
+#include "app/command_line.h"
 
 namespace quib {
 
-// Makes "QUIB" the application title and sets the window icon; needs the QApplication.
+// Reads the command line with a QCoreApplication of its own, so that --help, --version and a
+// usage error need no display; prints what it asks for. Call it before the QApplication exists.
+TCommandLine ReadCommandLine(int argc, char* argv[]);
+// Gives Qt the program's version and desktop id (the Wayland app id, matched with the icon).
+void SetApplicationIdentity();
+// Makes "QUIB" the application title, sets the identity and the window icon; needs the
+// QApplication.
 void SetUpApplication();
-// The window's options from the arguments QApplication has left: the language file beside the
-// running executable, and argv[1] as the file to open when there is one.
-TFormOptions StartOptions(int argc, char* argv[]);
+// The window's options from the command line: the language file beside the running
+// executable, and the first file name when there is one.
+TFormOptions StartOptions(const TCommandLine& command);
 // Sizes the window to the dump's full width and three quarters of the screen's height, and
 // shows it.
 void ShowMainForm(TMainForm& form);

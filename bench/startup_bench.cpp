@@ -117,10 +117,12 @@ int RunChild(int argc, char* argv[]) {
   int appArgc = static_cast<int>(args.size());
   args.push_back(nullptr);
 
+  const quib::TCommandLine command = quib::ReadCommandLine(appArgc, args.data());
+  if (!command.OpenWindow) return command.ExitStatus;
   QApplication application(appArgc, args.data());
   quib::SetUpApplication();
   quib::TQtDialogs dialogs;
-  quib::TMainForm form(dialogs, quib::StartOptions(appArgc, args.data()));
+  quib::TMainForm form(dialogs, quib::StartOptions(command));
   const std::int64_t formNs = MonotonicNs() - startNs;
   TFirstDump probe(*form.Memo(), appArgc > 1, startNs);
   quib::ShowMainForm(form);

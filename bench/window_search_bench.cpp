@@ -167,16 +167,18 @@ void WaitForActiveWindow(QWidget& form) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int RunChild(int argc, char* argv[]) {
+int RunChild(char* argv[]) {
   const int rounds = std::stoi(argv[2]);
   const std::string path = argv[3];
+  // The program's own command line: the executable and the file.
   std::vector<char*> args{argv[0], argv[3], nullptr};
   int appArgc = 2;
-  (void)argc;
+  const quib::TCommandLine command = quib::ReadCommandLine(appArgc, args.data());
+  if (!command.OpenWindow) return command.ExitStatus;
   QApplication application(appArgc, args.data());
   quib::SetUpApplication();
   TTimedDialogs dialogs;
-  quib::TMainForm form(dialogs, quib::StartOptions(appArgc, args.data()));
+  quib::TMainForm form(dialogs, quib::StartOptions(command));
   quib::ShowMainForm(form);
   form.resize(WindowWidth, WindowHeight);
   WaitForActiveWindow(form);
@@ -360,7 +362,7 @@ int Run(int rounds, const std::filesystem::path& parent, std::int64_t length) {
 
 int main(int argc, char* argv[]) {
   try {
-    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argv);
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 7;
     const std::filesystem::path parent =
         argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();

@@ -160,6 +160,11 @@ class PosixDataFile : public TDataFile {
     if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowErrno("Cannot close the file");
   }
 
+  void AdviseSequential() override {
+    // A hint that fails changes nothing that is read, so its error goes unreported.
+    (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
+  }
+
  private:
   std::string name_;
   int dirFd_ = AT_FDCWD;  // the directory a relative name is taken in; owned when not AT_FDCWD

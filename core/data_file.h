@@ -52,6 +52,9 @@ class TDataFile {
   virtual void CheckSameFile() = 0;
   // Closes the file. Throws IoError when the system reports a failure.
   virtual void Close() = 0;
+  // Tells the system that the file is about to be read in order, so that it reads further
+  // ahead. A hint only: what is read stays the same; never throws.
+  virtual void AdviseSequential() = 0;
 };
 
 // Opens existing files; never creates, truncates or locks them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -161,97 +162,144 @@ Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
   return i;
 }
 
-// Bit b: the byte at p + b equals `first` and the one at p + b + m - 1 equals `last`; 16 bits.
-std::uint64_t Candidates16(const std::uint8_t* p, Index m, std::uint8_t first, std::uint8_t last) {
-  const __m128i both =
-      _mm_and_si128(_mm_cmpeq_epi8(Load16(p), _mm_set1_epi8(static_cast<char>(first))),
-                    _mm_cmpeq_epi8(Load16(p + m - 1), _mm_set1_epi8(static_cast<char>(last))));
-  return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(both)));
-}
-
-// The candidates of 64 consecutive starts (as Candidates16), 16 at a time. Only integers pass
-// in and out, so the same finder can be compiled for either width.
-struct TSse2Rounds {
-  static std::uint64_t Candidates64(const std::uint8_t* p, Index m, std::uint8_t first,
-                                    std::uint8_t last) {
-    const __m128i f = _mm_set1_epi8(static_cast<char>(first));
-    const __m128i l = _mm_set1_epi8(static_cast<char>(last));
-    const std::uint8_t* q = p + m - 1;
-    const __m128i a = _mm_and_si128(_mm_cmpeq_epi8(Load16(p), f), _mm_cmpeq_epi8(Load16(q), l));
-    const __m128i b =
-        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 16), f), _mm_cmpeq_epi8(Load16(q + 16), l));
-    const __m128i c =
-        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 32), f), _mm_cmpeq_epi8(Load16(q + 32), l));
-    const __m128i d =
-        _mm_and_si128(_mm_cmpeq_epi8(Load16(p + 48), f), _mm_cmpeq_epi8(Load16(q + 48), l));
-    // One test for the common case of no candidate at all.
-    if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) return 0;
-    const auto bits = [](__m128i v) {
-      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(v)));
-    };
-    return bits(a) | bits(b) << 16 | bits(c) << 32 | bits(d) << 48;
+// The vector operations of the filter, one instruction set each. Vectors pass by reference
+// only: a vector passed by value to or from code compiled for another instruction set changes
+// the calling convention, which both compilers refuse. Inlined into the finder for the same
+// set (FindByAvx2 and the like), the references vanish and the vectors stay in registers.
+struct TSse2Vectors {
+  using Vector = __m128i;
+  static constexpr Index Width = 16;
+  // Every byte of v: value.
+  static void Splat(Vector& v, std::uint8_t value) { v = _mm_set1_epi8(static_cast<char>(value)); }
+  // Byte b of v: zero where a[b] equals first's and c[b] last's, else not.
+  static void Misses(Vector& v, const std::uint8_t* a, const Vector& first, const std::uint8_t* c,
+                     const Vector& last) {
+    v = _mm_or_si128(_mm_xor_si128(Load16(a), first), _mm_xor_si128(Load16(c), last));
+  }
+  // Each byte of v: the smaller of its own and w's.
+  static void Min(Vector& v, const Vector& w) { v = _mm_min_epu8(v, w); }
+  // Bit b: byte b of v is zero.
+  static std::uint64_t ZeroBytes(const Vector& v) {
+    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
   }
 };
 
-// The same, 32 at a time; only called where the processor has AVX2.
-struct TAvx2Rounds {
-  [[gnu::target("avx2")]] static __m256i Load32(const std::uint8_t* p) {
+struct TAvx2Vectors {
+  using Vector = __m256i;
+  static constexpr Index Width = 32;
+  [[gnu::target("avx2")]] static Vector Load(const std::uint8_t* p) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   }
-
-  [[gnu::target("avx2")]] static std::uint64_t Candidates64(const std::uint8_t* p, Index m,
-                                                            std::uint8_t first, std::uint8_t last) {
-    const __m256i f = _mm256_set1_epi8(static_cast<char>(first));
-    const __m256i l = _mm256_set1_epi8(static_cast<char>(last));
-    const std::uint8_t* q = p + m - 1;
-    const __m256i a =
-        _mm256_and_si256(_mm256_cmpeq_epi8(Load32(p), f), _mm256_cmpeq_epi8(Load32(q), l));
-    const __m256i b = _mm256_and_si256(_mm256_cmpeq_epi8(Load32(p + 32), f),
-                                       _mm256_cmpeq_epi8(Load32(q + 32), l));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(a))) |
-           static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(b))) << 32;
+  [[gnu::target("avx2")]] static void Splat(Vector& v, std::uint8_t value) {
+    v = _mm256_set1_epi8(static_cast<char>(value));
+  }
+  [[gnu::target("avx2")]] static void Misses(Vector& v, const std::uint8_t* a, const Vector& first,
+                                             const std::uint8_t* c, const Vector& last) {
+    v = _mm256_or_si256(_mm256_xor_si256(Load(a), first), _mm256_xor_si256(Load(c), last));
+  }
+  [[gnu::target("avx2")]] static void Min(Vector& v, const Vector& w) { v = _mm256_min_epu8(v, w); }
+  [[gnu::target("avx2")]] static std::uint64_t ZeroBytes(const Vector& v) {
+    const int bits = _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
+    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
   }
 };
 
-// Looks for the pattern by its first and last bytes, 64 start positions a round, and verifies
-// each candidate. Repetitive data makes candidates dense and verification quadratic, so the
-// verification work is weighed against the bytes passed after every candidate and, once it
-// outgrows them, two-way matching takes over for the rest of the data.
-template <class Count>
+struct TAvx512Vectors {
+  using Vector = __m512i;
+  static constexpr Index Width = 64;
+  [[gnu::target("avx512bw")]] static void Splat(Vector& v, std::uint8_t value) {
+    v = _mm512_set1_epi8(static_cast<char>(value));
+  }
+  [[gnu::target("avx512bw")]] static void Misses(Vector& v, const std::uint8_t* a,
+                                                 const Vector& first, const std::uint8_t* c,
+                                                 const Vector& last) {
+    // 0xF6 is x | (y ^ z): the second comparison and the combination in one instruction.
+    v = _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
+                                  _mm512_loadu_si512(c), last, 0xF6);
+  }
+  [[gnu::target("avx512bw")]] static void Min(Vector& v, const Vector& w) {
+    v = _mm512_min_epu8(v, w);
+  }
+  [[gnu::target("avx512bw")]] static std::uint64_t ZeroBytes(const Vector& v) {
+    return _mm512_testn_epi8_mask(v, v);
+  }
+};
+
+// Looks for the pattern by its first and last bytes, eight vectors of start positions a round,
+// and verifies each candidate. Repetitive data makes candidates dense and verification
+// quadratic, so the verification work is weighed against the bytes passed after every
+// candidate and, once it outgrows them, two-way matching takes over for the rest of the data.
+template <class Vectors, class Count>
 class TFilterFinder {
+  using Vector = typename Vectors::Vector;
+  static constexpr Index Width = Vectors::Width;
+  static constexpr Index RoundVectors = 8;
+  static constexpr Index RoundStarts = RoundVectors * Width;
+
  public:
   TFilterFinder(const std::uint8_t* x, Index m, Count count)
       : x_(x), m_(m), first_(x[0]), last_(x[m - 1]), count_(count) {}
 
-  template <class Rounds>
   Index Find(const std::uint8_t* y, Index n) {
     const Index starts = n - m_ + 1;
+    Vector first;
+    Vector last;
+    Vectors::Splat(first, first_);
+    Vectors::Splat(last, last_);
+    const Index lastOffset = m_ - 1;
     Index i = 0;
-    for (; i + 64 <= starts; i += 64) {
-      count_.Filtered(64);
-      const std::uint64_t mask = Rounds::Candidates64(y + i, m_, first_, last_);
-      // Candidates are rare, or dense only until the hand-over; so hinted, the compiler keeps
-      // the scan loop's values in registers.
-      if (mask != 0) [[unlikely]] {
-        if (const auto answer = Verify(y, n, i, mask)) return *answer;
+    Vector misses;
+    // The loads at the start positions on vector boundaries, so that they cross no cache line:
+    // one vector as the data lies first, then on from the first aligned start, taking from the
+    // first vector only the starts before that.
+    const auto misalignment = static_cast<Index>(reinterpret_cast<std::uintptr_t>(y) % Width);
+    if (misalignment != 0 && starts >= Width) {
+      const Index head = Width - misalignment;
+      count_.Filtered(head);
+      Vectors::Misses(misses, y, first, y + lastOffset, last);
+      const std::uint64_t mask = Vectors::ZeroBytes(misses) & ((std::uint64_t{1} << head) - 1);
+      if (const auto answer = Verify(y, n, 0, mask)) return *answer;
+      i = head;
+    }
+    for (; i + RoundStarts <= starts; i += RoundStarts) {
+      count_.Filtered(RoundStarts);
+      const std::uint8_t* p = y + i;
+      Vector any;
+      Vectors::Misses(any, p, first, p + lastOffset, last);
+#pragma GCC unroll 16
+      for (Index part = 1; part < RoundVectors; ++part) {
+        Vector next;
+        Vectors::Misses(next, p + part * Width, first, p + part * Width + lastOffset, last);
+        Vectors::Min(any, next);
+      }
+      // One test for the common case of no candidate at all. Candidates are rare, or dense
+      // only until the hand-over; so hinted, the compiler keeps the scan loop's values in
+      // registers.
+      if (Vectors::ZeroBytes(any) != 0) [[unlikely]] {
+        // Compared again, vector by vector: cheaper than keeping them through the loop.
+        for (Index part = i; part < i + RoundStarts; part += Width) {
+          Vectors::Misses(any, y + part, first, y + part + lastOffset, last);
+          if (const auto answer = Verify(y, n, part, Vectors::ZeroBytes(any))) return *answer;
+        }
       }
     }
-    for (; i + 16 <= starts; i += 16) {
-      count_.Filtered(16);
-      if (const auto answer = Verify(y, n, i, Candidates16(y + i, m_, first_, last_))) {
-        return *answer;
-      }
+    for (; i + Width <= starts; i += Width) {
+      count_.Filtered(Width);
+      Vectors::Misses(misses, y + i, first, y + i + lastOffset, last);
+      if (const auto answer = Verify(y, n, i, Vectors::ZeroBytes(misses))) return *answer;
     }
-    const Index rest = starts - i;  // 0 to 15 starts left
-    if (rest > 0 && starts >= 16) {
-      // The last 16 starts, of which the first 16 - rest were examined already.
+    const Index rest = starts - i;  // 0 to Width - 1 starts left
+    if (rest > 0 && starts >= Width) {
+      // The last Width starts, of which the first Width - rest were examined already.
       count_.Filtered(rest);
-      const std::uint64_t mask = Candidates16(y + starts - 16, m_, first_, last_) >> (16 - rest);
-      return Verify(y, n, i, mask).value_or(-1);
+      const std::uint8_t* p = y + starts - Width;
+      Vectors::Misses(misses, p, first, p + lastOffset, last);
+      return Verify(y, n, i, Vectors::ZeroBytes(misses) >> (Width - rest)).value_or(-1);
     }
     for (; i < starts; ++i) {
       count_.Filtered(1);
-      if (y[i] == first_ && y[i + m_ - 1] == last_) {
+      if (y[i] == first_ && y[i + lastOffset] == last_) {
         if (const auto answer = Verify(y, n, i, 1)) return *answer;
       }
     }
@@ -275,14 +323,14 @@ class TFilterFinder {
       }
       count_.Verified(same + 1);
       work_ += same + CandidateCost;
-      // Checked after each candidate: one round of long candidates is already 64 patterns.
+      // Checked after each candidate: one vector of long candidates is already 64 patterns.
       if (work_ > start + FilterWorkAllowance) return HandOver(y, n, start + 1);
       mask &= mask - 1;
     }
     return std::nullopt;
   }
 
-  // Two-way matching from `from` on. Rare, so kept out of line: inlined with Verify at its four
+  // Two-way matching from `from` on. Rare, so kept out of line: inlined with Verify at its
   // calls, it doubled the finder's code.
   [[gnu::noinline]] Index HandOver(const std::uint8_t* y, Index n, Index from) const {
     if (n - from < m_) return -1;
@@ -298,22 +346,25 @@ class TFilterFinder {
   Index work_ = 0;
 };
 
+// The finder on one instruction set. Each is compiled for its own set with everything it calls
+// inlined into it, so the filter's vectors stay in registers.
 template <class Count>
 Index FindBySse2(const std::uint8_t* y, Index n, const std::uint8_t* x, Index m, Count count) {
-  return TFilterFinder<Count>(x, m, count).template Find<TSse2Rounds>(y, n);
+  return TFilterFinder<TSse2Vectors, Count>(x, m, count).Find(y, n);
 }
 
-// Everything it calls is compiled into it, so all of it may use AVX2.
 template <class Count>
 [[gnu::target("avx2"), gnu::flatten]] Index FindByAvx2(const std::uint8_t* y, Index n,
                                                        const std::uint8_t* x, Index m,
                                                        Count count) {
-  return TFilterFinder<Count>(x, m, count).template Find<TAvx2Rounds>(y, n);
+  return TFilterFinder<TAvx2Vectors, Count>(x, m, count).Find(y, n);
 }
 
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
+template <class Count>
+[[gnu::target("avx512bw"), gnu::flatten]] Index FindByAvx512(const std::uint8_t* y, Index n,
+                                                             const std::uint8_t* x, Index m,
+                                                             Count count) {
+  return TFilterFinder<TAvx512Vectors, Count>(x, m, count).Find(y, n);
 }
 
 #endif
@@ -328,24 +379,22 @@ Index FindByTwoWay(const std::uint8_t* y, Index n, const std::uint8_t* x, Index 
   return TTwoWay<Count>(x, m, count).Find(y, n);
 }
 
-// The vectorised finder for this processor.
+// The finder of `path`, or of the widest narrower one where the processor lacks it.
 template <class Count>
-TLongPatternFinder<Count> FastestFinder() {
+TLongPatternFinder<Count> FinderOn(TFinderPath path) {
+  while (!ProcessorHas(path)) path = static_cast<TFinderPath>(static_cast<int>(path) - 1);
+  switch (path) {
 #if defined(__SSE2__)
-  return HasAvx2() ? FindByAvx2<Count> : FindBySse2<Count>;
-#else
-  return FindByTwoWay<Count>;
+    case TFinderPath::Avx512:
+      return FindByAvx512<Count>;
+    case TFinderPath::Avx2:
+      return FindByAvx2<Count>;
+    case TFinderPath::Sse2:
+      return FindBySse2<Count>;
 #endif
-}
-
-// The SSE2 finder where there is one, the portable one elsewhere.
-template <class Count>
-TLongPatternFinder<Count> Sse2Finder() {
-#if defined(__SSE2__)
-  return FindBySse2<Count>;
-#else
-  return FindByTwoWay<Count>;
-#endif
+    default:
+      return FindByTwoWay<Count>;
+  }
 }
 
 // What every finder shares: nothing for an impossible search, memchr for a single byte.
@@ -363,39 +412,39 @@ std::int32_t FindWith(TLongPatternFinder<Count> find, const std::uint8_t* data, 
 
 }  // namespace
 
-std::int32_t FindPatternPortable(const std::uint8_t* data, std::int32_t length,
-                                 const std::uint8_t* pattern, std::int32_t patternLength) {
-  return FindWith(FindByTwoWay<TNoCount>, data, length, pattern, patternLength, TNoCount{});
-}
-
-std::int32_t FindPatternSse2(const std::uint8_t* data, std::int32_t length,
-                             const std::uint8_t* pattern, std::int32_t patternLength) {
-  return FindWith(Sse2Finder<TNoCount>(), data, length, pattern, patternLength, TNoCount{});
+bool ProcessorHas(TFinderPath path) {
+#if defined(__SSE2__)
+  __builtin_cpu_init();
+  switch (path) {
+    case TFinderPath::Portable:
+    case TFinderPath::Sse2:
+      return true;
+    case TFinderPath::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case TFinderPath::Avx512:
+      return __builtin_cpu_supports("avx512bw");
+  }
+  return false;
+#else
+  return path == TFinderPath::Portable;
+#endif
 }
 
 std::int32_t FindPattern(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
                          std::int32_t patternLength) {
-  static const TLongPatternFinder<TNoCount> find = FastestFinder<TNoCount>();
+  static const TLongPatternFinder<TNoCount> find = FinderOn<TNoCount>(WidestFinderPath);
   return FindWith(find, data, length, pattern, patternLength, TNoCount{});
 }
 
-std::int32_t FindPatternPortableCounted(const std::uint8_t* data, std::int32_t length,
-                                        const std::uint8_t* pattern, std::int32_t patternLength,
-                                        TFindWork& work) {
-  return FindWith(FindByTwoWay<TCount>, data, length, pattern, patternLength, TCount{&work});
+std::int32_t FindPatternOn(TFinderPath path, const std::uint8_t* data, std::int32_t length,
+                           const std::uint8_t* pattern, std::int32_t patternLength) {
+  return FindWith(FinderOn<TNoCount>(path), data, length, pattern, patternLength, TNoCount{});
 }
 
-std::int32_t FindPatternSse2Counted(const std::uint8_t* data, std::int32_t length,
-                                    const std::uint8_t* pattern, std::int32_t patternLength,
-                                    TFindWork& work) {
-  return FindWith(Sse2Finder<TCount>(), data, length, pattern, patternLength, TCount{&work});
-}
-
-std::int32_t FindPatternCounted(const std::uint8_t* data, std::int32_t length,
+std::int32_t FindPatternCounted(TFinderPath path, const std::uint8_t* data, std::int32_t length,
                                 const std::uint8_t* pattern, std::int32_t patternLength,
                                 TFindWork& work) {
-  static const TLongPatternFinder<TCount> find = FastestFinder<TCount>();
-  return FindWith(find, data, length, pattern, patternLength, TCount{&work});
+  return FindWith(FinderOn<TCount>(path), data, length, pattern, patternLength, TCount{&work});
 }
 
 }  // namespace quib

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/pattern_finder.h"
+
 namespace quib {
 
 // What searches did, in steps that each take constant time.
@@ -20,19 +22,9 @@ struct TFindWork {
 // matching takes over.
 inline constexpr std::int64_t FilterWorkAllowance = 16384;
 
-// As FindPattern; adds the work done to `work`.
-std::int32_t FindPatternCounted(const std::uint8_t* data, std::int32_t length,
+// As FindPatternOn; adds the work done to `work`.
+std::int32_t FindPatternCounted(TFinderPath path, const std::uint8_t* data, std::int32_t length,
                                 const std::uint8_t* pattern, std::int32_t patternLength,
                                 TFindWork& work);
-
-// As FindPatternSse2; adds the work done to `work`.
-std::int32_t FindPatternSse2Counted(const std::uint8_t* data, std::int32_t length,
-                                    const std::uint8_t* pattern, std::int32_t patternLength,
-                                    TFindWork& work);
-
-// As FindPatternPortable; adds the work done to `work`.
-std::int32_t FindPatternPortableCounted(const std::uint8_t* data, std::int32_t length,
-                                        const std::uint8_t* pattern, std::int32_t patternLength,
-                                        TFindWork& work);
 
 }  // namespace quib

@@ -1,5 +1,5 @@
-// The program's name and version, the one source for both: the version comes from the CMake
-// project, so About, --version, the package and the metadata agree.
+// The program's name, version and desktop id, the one source for each: the version and the id
+// come from CMake, so About, --version, the package and the desktop files agree.
 #pragma once
 
 namespace quib {
@@ -13,5 +13,11 @@ inline constexpr const char* ProgramName = "QUIB";
 #endif
 // The program's version, "major.minor.patch".
 inline constexpr const char* ProgramVersion = QUIB_VERSION;
+
+#ifndef QUIB_DESKTOP_ID
+#error "QUIB_DESKTOP_ID comes from QUIB_DESKTOP_ID in CMakeLists.txt"
+#endif
+// The program's reverse-DNS id: the name of its desktop entry, icon and metadata.
+inline constexpr const char* DesktopId = QUIB_DESKTOP_ID;
 
 }  // namespace quib

@@ -80,6 +80,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   std::int64_t blockStart = std::int64_t{s.TopOffset} + 16;
   const std::int64_t lastStart = fileLength - patternLength;
 
+  // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
+  if (searchable) s.DataFile->AdviseSequential();
   bool found = false;
   std::int64_t matchOffset = 0;
   while (searchable && !SearchAborted && blockStart <= lastStart) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -18,17 +19,37 @@ namespace quib {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-using FinderFunction = std::int32_t (*)(const std::uint8_t*, std::int32_t, const std::uint8_t*,
-                                        std::int32_t);
 
+// A finder under test: the dispatched one (no path) or the one of a path.
 struct Finder {
   const char* name;
-  FinderFunction find;
+  std::optional<TFinderPath> path;
 };
 
 void PrintTo(const Finder& finder, std::ostream* out) {
   *out << finder.name;
 }
+
+// The finders, each path explicitly; a path the processor lacks is skipped, not passed.
+const Finder Finders[] = {
+    {"Dispatched", std::nullopt}, {"Avx512", TFinderPath::Avx512},     {"Avx2", TFinderPath::Avx2},
+    {"Sse2", TFinderPath::Sse2},  {"Portable", TFinderPath::Portable},
+};
+
+std::string FinderName(const ::testing::TestParamInfo<Finder>& param) {
+  return param.param.name;
+}
+
+// Skips the test where the processor lacks the finder's path.
+class FinderFixture : public ::testing::TestWithParam<Finder> {
+ protected:
+  void SetUp() override {
+    const std::optional<TFinderPath> path = GetParam().path;
+    if (path && !ProcessorHas(*path)) {
+      GTEST_SKIP() << "this processor lacks the " << GetParam().name << " instructions";
+    }
+  }
+};
 
 std::int32_t Length(const Bytes& bytes) {
   return static_cast<std::int32_t>(bytes.size());
@@ -166,10 +187,16 @@ std::vector<Case> Cases() {
   return cases;
 }
 
-class FinderTest : public ::testing::TestWithParam<Finder> {
- protected:
+class FinderTest : public FinderFixture {
+ public:
+  std::int32_t Find(const std::uint8_t* data, std::int32_t length, const std::uint8_t* pattern,
+                    std::int32_t patternLength) const {
+    const std::optional<TFinderPath> path = GetParam().path;
+    return path ? FindPatternOn(*path, data, length, pattern, patternLength)
+                : FindPattern(data, length, pattern, patternLength);
+  }
   std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
-    return GetParam().find(data.data(), Length(data), pattern.data(), Length(pattern));
+    return Find(data.data(), Length(data), pattern.data(), Length(pattern));
   }
 };
 
@@ -183,33 +210,90 @@ TEST_P(FinderTest, TableOfCases) {
 TEST_P(FinderTest, LengthBelowPatternOrNegativeFindsNothing) {
   const Bytes data = Text("abcabc");
   const Bytes pattern = Text("abc");
-  EXPECT_EQ(GetParam().find(data.data(), 2, pattern.data(), 3), -1);
-  EXPECT_EQ(GetParam().find(data.data(), -5, pattern.data(), 3), -1);
-  EXPECT_EQ(GetParam().find(data.data(), 6, pattern.data(), -1), -1);
+  EXPECT_EQ(Find(data.data(), 2, pattern.data(), 3), -1);
+  EXPECT_EQ(Find(data.data(), -5, pattern.data(), 3), -1);
+  EXPECT_EQ(Find(data.data(), 6, pattern.data(), -1), -1);
   // Only the given length counts: bytes behind it are not searched.
-  EXPECT_EQ(GetParam().find(data.data() + 1, 4, pattern.data(), 3), -1);
+  EXPECT_EQ(Find(data.data() + 1, 4, pattern.data(), 3), -1);
+}
+
+// The pattern lengths for the tests of every position, and a pattern of such a length whose
+// first and last byte do not occur inside it.
+const std::size_t PositionPatternLengths[] = {2, 3, 5, 16, 33};
+
+Bytes PositionPattern(std::size_t m) {
+  return Concat({Bytes{0xC1}, Repeat(0xC2, m - 2), Bytes{0xC3}});
+}
+
+// In data of `length` bytes, with candidates at every m-th position that fail in the middle
+// (none for m = 2), the pattern at each position in turn is found there or at an earlier
+// copy.
+void ExpectEveryPosition(const FinderTest& test, std::size_t m, std::size_t length) {
+  const Bytes pattern = PositionPattern(m);
+  Bytes nearMiss = pattern;
+  if (m > 2) nearMiss[1] = 0x11;
+  Bytes background(length);
+  for (std::size_t i = 0; i < length; ++i) background[i] = nearMiss[i % m];
+  ASSERT_EQ(test.Find(background, pattern), m == 2 ? 0 : -1) << "m " << m << " length " << length;
+  for (std::size_t at = 0; at + m <= length; ++at) {
+    Bytes data = background;
+    std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
+    const std::int32_t expected = Reference(data, pattern);
+    ASSERT_EQ(test.Find(data, pattern), expected)
+        << "m " << m << " length " << length << " at " << at;
+  }
 }
 
 // Every position of the match in every data length up to a few 64-byte rounds, so that each
 // way of ending the scan (whole rounds, 16-byte steps, the last partial step) meets a match.
 TEST_P(FinderTest, EveryPositionInEveryLength) {
-  for (std::size_t m :
-       {std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{16}, std::size_t{33}}) {
-    const Bytes pattern = Concat({Bytes{0xC1}, Repeat(0xC2, m - 2), Bytes{0xC3}});
-    // Candidates at every m-th position that fail in the middle (none for m = 2).
-    Bytes nearMiss = pattern;
-    if (m > 2) nearMiss[1] = 0x11;
+  for (std::size_t m : PositionPatternLengths) {
     for (std::size_t length = m; length <= 200; ++length) {
-      Bytes background(length);
-      for (std::size_t i = 0; i < length; ++i) background[i] = nearMiss[i % m];
-      ASSERT_EQ(Find(background, pattern), m == 2 ? 0 : -1) << "m " << m << " length " << length;
-      for (std::size_t at = 0; at + m <= length; ++at) {
-        Bytes data = background;
-        std::copy(pattern.begin(), pattern.end(), data.begin() + static_cast<std::ptrdiff_t>(at));
-        const std::int32_t expected = Reference(data, pattern);
-        ASSERT_EQ(Find(data, pattern), expected)
-            << "m " << m << " length " << length << " at " << at;
+      ExpectEveryPosition(*this, m, length);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// The same around one and two whole rounds of the widest path (eight vectors of 64 bytes),
+// with single vectors and a partial one after them.
+TEST_P(FinderTest, EveryPositionAroundTheWidestRounds) {
+  constexpr std::size_t Round = 512;
+  for (std::size_t m : PositionPatternLengths) {
+    for (std::size_t rounds : {std::size_t{1}, std::size_t{2}}) {
+      const std::size_t whole = rounds * Round;
+      for (std::size_t starts :
+           {whole - 1, whole, whole + 1, whole + 63, whole + 64, whole + 65, whole + Round - 1}) {
+        // As many starts in data of that length.
+        ExpectEveryPosition(*this, m, starts + m - 1);
+        if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+// The vector paths examine a first vector as it lies, then go on from the first start on a
+// vector boundary; a match before, across and after that point is found, whatever the data's
+// alignment.
+TEST_P(FinderTest, EveryAlignmentOfTheData) {
+  constexpr std::size_t Alignment = 64;  // the widest vector
+  // The first vector and a whole round of the widest path after it, and more.
+  constexpr std::size_t DataLength = 700;
+  const Bytes pattern = PositionPattern(5);
+  const auto find = [&](const std::uint8_t* data) {
+    return Find(data, static_cast<std::int32_t>(DataLength), pattern.data(), Length(pattern));
+  };
+  Bytes storage(2 * Alignment + DataLength);
+  const auto past = reinterpret_cast<std::uintptr_t>(storage.data()) % Alignment;
+  std::uint8_t* const aligned = storage.data() + (Alignment - past) % Alignment;
+  for (std::size_t offset = 0; offset < Alignment; ++offset) {
+    std::uint8_t* const data = aligned + offset;
+    std::fill(data, data + DataLength, std::uint8_t{0x11});
+    ASSERT_EQ(find(data), -1) << "offset " << offset;
+    for (std::size_t at = 0; at + pattern.size() <= DataLength; ++at) {
+      std::fill(data, data + DataLength, std::uint8_t{0x11});
+      std::copy(pattern.begin(), pattern.end(), data + at);
+      ASSERT_EQ(find(data), static_cast<std::int32_t>(at)) << "offset " << offset << " at " << at;
     }
   }
 }
@@ -246,27 +330,10 @@ TEST_P(FinderTest, AgreesWithTheDefinitionOnRandomInput) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFinders, FinderTest,
-                         ::testing::Values(Finder{"Dispatched", FindPattern},
-                                           Finder{"Sse2", FindPatternSse2},
-                                           Finder{"Portable", FindPatternPortable}),
-                         [](const ::testing::TestParamInfo<Finder>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFinder, FinderTest, ::testing::ValuesIn(Finders), FinderName);
 
 // The linear bound is checked by counting the finders' steps, not by timing them: a count
 // fails the same way on every machine and under any load.
-using CountedFunction = std::int32_t (*)(const std::uint8_t*, std::int32_t, const std::uint8_t*,
-                                         std::int32_t, TFindWork&);
-
-struct CountedFinder {
-  const char* name;
-  CountedFunction find;
-};
-
-void PrintTo(const CountedFinder& finder, std::ostream* out) {
-  *out << finder.name;
-}
 
 struct Adversary {
   Bytes data;
@@ -328,7 +395,7 @@ const AdversaryShape AdversaryShapes[] = {
      }},
 };
 
-class FinderWorkTest : public ::testing::TestWithParam<CountedFinder> {};
+class FinderWorkTest : public FinderFixture {};
 
 // The bound, in steps per byte of data (n) and of pattern (m), summed over the parts, each
 // counted as if it covered all of the data:
@@ -351,9 +418,9 @@ TEST_P(FinderWorkTest, LinearOnRepetitiveData) {
       for (std::size_t n : {m + 63, std::size_t{64} << 10, std::size_t{4} << 20}) {
         const Adversary input = shape.make(n, m);
         TFindWork work;
-        const std::int32_t found =
-            GetParam().find(input.data.data(), Length(input.data), input.pattern.data(),
-                            Length(input.pattern), work);
+        const std::int32_t found = FindPatternCounted(
+            GetParam().path.value_or(WidestFinderPath), input.data.data(), Length(input.data),
+            input.pattern.data(), Length(input.pattern), work);
         const std::string where = std::string(shape.name) + ", pattern " + std::to_string(m) +
                                   ", data " + std::to_string(n);
         EXPECT_EQ(found, input.expected) << where;
@@ -369,13 +436,7 @@ TEST_P(FinderWorkTest, LinearOnRepetitiveData) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFinder, FinderWorkTest,
-                         ::testing::Values(CountedFinder{"Dispatched", FindPatternCounted},
-                                           CountedFinder{"Sse2", FindPatternSse2Counted},
-                                           CountedFinder{"Portable", FindPatternPortableCounted}),
-                         [](const ::testing::TestParamInfo<CountedFinder>& param) {
-                           return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryFinder, FinderWorkTest, ::testing::ValuesIn(Finders), FinderName);
 
 }  // namespace
 }  // namespace quib

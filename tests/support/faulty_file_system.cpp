@@ -56,6 +56,8 @@ class FaultyDataFile : public TDataFile {
     owner_.Enter(TFileOp::Close, "");
     real_->Close();
   }
+  // A hint, neither counted nor failed, so that the logs tests compare stay the transfers'.
+  void AdviseSequential() override {}
 
  private:
   FaultyFileSystem& owner_;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# cmake --install into a scratch prefix: every file where it belongs, the desktop entry and the
+# metadata valid, the manual page without warnings, and the installed program's command line.
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION DESKTOP_ID
+source "$(dirname "$0")/desktop_test_lib.sh"
+BUILD_DIR=$1 SOURCE_DIR=$2 VERSION=$3 ID=$4
+P="$SCRATCH/prefix"
+install_into "$BUILD_DIR" "$P"
+
+expected=(
+  bin/quib
+  lib/quib/quib
+  "share/applications/$ID.desktop"
+  "share/metainfo/$ID.metainfo.xml"
+  "share/icons/hicolor/scalable/apps/$ID.svg"
+  share/man/man1/quib.1.gz
+  share/doc/quib/QUIB.LNG
+  share/doc/quib/README.md
+  share/doc/quib/copyright
+  share/doc/quib/changelog.gz
+)
+for size in 16 32 48 64 128 256; do
+  expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | sed 's|^\./||' | sort) ||
+  fail "the installed files differ from the list (< expected, > installed)"
+
+# The program and its relative link.
+[ "$(readlink "$P/bin/quib")" = ../lib/quib/quib ] || fail "bin/quib -> $(readlink "$P/bin/quib")"
+[ -x "$P/lib/quib/quib" ] || fail "lib/quib/quib is not executable"
+
+# The icons: one picture at each size.
+for size in 16 32 48 64 128 256; do
+  kind=$(file -b "$P/share/icons/hicolor/${size}x${size}/apps/$ID.png")
+  [[ $kind == "PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is $kind"
+done
+grep -q '<svg ' "$P/share/icons/hicolor/scalable/apps/$ID.svg" || fail "the scalable icon is no SVG"
+
+# The desktop entry: valid (hints allowed: two main categories are meant), and what it holds.
+desktop="$P/share/applications/$ID.desktop"
+report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
+if grep -E ': (error|warning):' <<<"$report"; then fail "desktop-file-validate complains"; fi
+for line in "Exec=quib %f" "Icon=$ID" "MimeType=application/octet-stream;" \
+  "Categories=Utility;Development;" "Type=Application" "Name=QUIB"; do
+  grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
+done
+
+# The metadata: valid without the network, naming this version and the desktop entry.
+metainfo="$P/share/metainfo/$ID.metainfo.xml"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate"
+for text in "<id>$ID</id>" "<release version=\"$VERSION\"" \
+  "<launchable type=\"desktop-id\">$ID.desktop</launchable>" '<screenshot type="default">'; do
+  grep -qF "$text" "$metainfo" || fail "the metadata lacks $text"
+done
+
+# The manual page renders without a warning and covers the language file and exit status.
+manual=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/quib.1.gz" 2>"$SCRATCH/man.err") ||
+  fail "man -l failed: $(cat "$SCRATCH/man.err")"
+[ ! -s "$SCRATCH/man.err" ] || fail "man -l warns: $(cat "$SCRATCH/man.err")"
+for text in "QUIB $VERSION" "lib/quib/QUIB.LNG" "EXIT STATUS" "--version" "Edit(Hex)"; do
+  grep -qF -- "$text" <<<"$manual" || fail "the manual page lacks $text"
+done
+
+# The documents are the project's own.
+cmp "$P/share/doc/quib/README.md" "$SOURCE_DIR/README.md" || fail "README.md differs"
+cmp "$P/share/doc/quib/QUIB.LNG" "$SOURCE_DIR/resources/QUIB.LNG" || fail "QUIB.LNG differs"
+
+# The command line of the installed program, through the link and without any display.
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$P/bin/quib" "$@"; }
+status=0
+out=$(run --version 2>"$SCRATCH/err") || status=$?
+[ "$status" = 0 ] && [ "$out" = "QUIB $VERSION" ] && [ ! -s "$SCRATCH/err" ] ||
+  fail "--version: status $status, \"$out\", $(cat "$SCRATCH/err")"
+# The help names the language file beside the real executable, not beside the link.
+out=$(run --help) || fail "--help failed"
+grep -qF "$P/lib/quib/QUIB.LNG" <<<"$out" || fail "--help does not name $P/lib/quib/QUIB.LNG: $out"
+status=0
+out=$(run --bogus 2>"$SCRATCH/err") || status=$?
+[ "$status" = 2 ] && [ -z "$out" ] || fail "--bogus: status $status, output \"$out\""
+head -n 1 "$SCRATCH/err" | grep -qxF "quib: Unknown option 'bogus'." || fail "--bogus: $(cat "$SCRATCH/err")"
+grep -q '^Usage: ' "$SCRATCH/err" || fail "--bogus prints no usage"
+# Without a display the program says so itself, before Qt would abort.
+status=0
+run "$SCRATCH/absent.bin" 2>"$SCRATCH/err" || status=$?
+[ "$status" = 1 ] && grep -q '^quib: no graphical session' "$SCRATCH/err" ||
+  fail "without a display: status $status, $(cat "$SCRATCH/err")"
+echo "PASS: install tree under $P"
