@@ -4,11 +4,15 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace quib::bench {
 
@@ -32,6 +36,22 @@ class TScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// Writes `length` bytes to `path` in chunks of 16 MiB, each zeroed and then given to `fill`.
+inline void WriteInChunks(const std::string& path, std::int64_t length,
+                          const std::function<void(std::vector<std::uint8_t>&)>& fill) {
+  std::vector<std::uint8_t> chunk(std::size_t{16} << 20);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  for (std::int64_t written = 0; written < length;) {
+    std::fill(chunk.begin(), chunk.end(), std::uint8_t{0});
+    fill(chunk);
+    const auto count =
+        std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), length - written);
+    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(count));
+    written += count;
+  }
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
 
 // The processor's model name from /proc/cpuinfo, or "unknown".
 inline std::string CpuModel() {

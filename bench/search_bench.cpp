@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
-#include "bench/null_window.h"
+#include "bench/engine_search.h"
 #include "core/conversions.h"
 #include "core/data_file.h"
 #include "core/messages.h"
@@ -44,8 +44,7 @@
 namespace {
 using quib::bench::CpuModel;
 using quib::bench::LoadAverage;
-using quib::bench::TNullHost;
-using quib::bench::TNullWindow;
+using quib::bench::RunSearchFindsNothing;
 using quib::bench::TScratchDir;
 
 using quib::SearchBlockSize;
@@ -147,15 +146,7 @@ void WriteRandomFile(const std::string& path, std::int64_t length,
 }
 
 void WriteZeroFile(const std::string& path, std::int64_t length) {
-  const Bytes zeros(std::size_t{16} << 20, 0);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (std::int64_t written = 0; written < length;) {
-    const auto count =
-        std::min<std::int64_t>(static_cast<std::int64_t>(zeros.size()), length - written);
-    out.write(reinterpret_cast<const char*>(zeros.data()), static_cast<std::streamsize>(count));
-    written += count;
-  }
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+  quib::bench::WriteInChunks(path, length, [](Bytes&) {});
 }
 
 // Drops the file's pages from the page cache, as after a reboot.
@@ -268,24 +259,6 @@ std::int32_t SameBytesScan(const std::uint8_t* data, std::int32_t length,
     if (quib::SameBytes(data + p, pattern, patternLength)) return p;
   }
   return -1;
-}
-
-// RunSearch from the top of the file; false when it found the pattern.
-bool RunSearchFindsNothing(const std::string& path, const Bytes& pattern) {
-  TNullHost host;
-  quib::TMessages messages;
-  quib::InitMessages(messages);
-  quib::TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
-  viewer.SetPattern(quib::TTextKind::Hex,
-                    quib::BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
-  quib::TSearchEngine engine;
-  TNullWindow window;
-  engine.RunSearch(viewer, window);
-  viewer.ReleaseViewerState();
-  return window.Notices == 1;
 }
 
 // Runs a program with LC_ALL=C, its input empty and its output captured; its exit status, or

@@ -33,18 +33,11 @@
 #include "app/MainUnit.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
-#include "bench/null_window.h"
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
+#include "bench/engine_search.h"
 
 namespace {
 using quib::bench::CpuModel;
 using quib::bench::LoadAverage;
-using quib::bench::TNullHost;
-using quib::bench::TNullWindow;
 using quib::bench::TScratchDir;
 using Clock = std::chrono::steady_clock;
 
@@ -53,6 +46,7 @@ constexpr const char* ReportTag = "window-search:";
 // The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
 // bytes agree with no position, as with an absent pattern in random data.
 constexpr const char* PatternHex = "FF FF FF FF";
+const std::vector<std::uint8_t> PatternBytes(4, 0xFF);
 constexpr int WindowWidth = 1000;
 constexpr int WindowHeight = 800;
 
@@ -61,20 +55,13 @@ constexpr int WindowHeight = 800;
 }
 
 void WriteSevenBitFile(const std::string& path, std::int64_t length) {
-  std::vector<std::uint8_t> chunk(std::size_t{16} << 20);
   std::uint64_t state = 20260611;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  for (std::int64_t written = 0; written < length;) {
+  quib::bench::WriteInChunks(path, length, [&state](std::vector<std::uint8_t>& chunk) {
     for (std::uint8_t& byte : chunk) {
       state = state * 6364136223846793005u + 1442695040888963407u;  // a plain LCG is enough
       byte = static_cast<std::uint8_t>((state >> 56) & 0x7F);
     }
-    const auto count =
-        std::min<std::int64_t>(static_cast<std::int64_t>(chunk.size()), length - written);
-    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(count));
-    written += count;
-  }
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+  });
 }
 
 void ReadWhole(const std::string& path) {
@@ -119,21 +106,10 @@ double SecondsOf(Clock::duration duration) {
 
 // RunSearch from the top of the file with window operations that do nothing, in seconds.
 double EngineSearch(const std::string& path) {
-  TNullHost host;
-  quib::TMessages messages;
-  quib::InitMessages(messages);
-  quib::TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
-  viewer.SetPattern(quib::TTextKind::Hex, PatternHex);
-  quib::TSearchEngine engine;
-  TNullWindow window;
   const auto start = Clock::now();
-  engine.RunSearch(viewer, window);
+  const bool nothing = quib::bench::RunSearchFindsNothing(path, PatternBytes);
   const double seconds = SecondsOf(Clock::now() - start);
-  viewer.ReleaseViewerState();
-  if (window.Notices != 1) throw std::runtime_error("RunSearch found the absent pattern");
+  if (!nothing) throw std::runtime_error("RunSearch found the absent pattern");
   return seconds;
 }
 

@@ -1,12 +1,17 @@
-// The page window's and the search's operations on a window that is not there: RunSearch on its
-// own, as the benchmarks measure the engine.
+// RunSearch on its own, as the benchmarks measure the engine: the page window's and the
+// search's operations on a window that is not there.
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "core/conversions.h"
+#include "core/messages.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
+#include "core/viewer_state.h"
 
 namespace quib::bench {
 
@@ -33,5 +38,24 @@ class TNullWindow : public SearchWindow {
   void ShowNotice(const std::string&) override { ++Notices; }
   void RenderPage() override {}
 };
+
+// RunSearch for `pattern` from the top of the file; false when it found the pattern.
+inline bool RunSearchFindsNothing(const std::string& path,
+                                  const std::vector<std::uint8_t>& pattern) {
+  TNullHost host;
+  TMessages messages;
+  InitMessages(messages);
+  TViewer viewer(host, messages);
+  viewer.InitViewerState();
+  viewer.OpenDataFile(path);
+  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  viewer.SetPattern(TTextKind::Hex,
+                    BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
+  TSearchEngine engine;
+  TNullWindow window;
+  engine.RunSearch(viewer, window);
+  viewer.ReleaseViewerState();
+  return window.Notices == 1;
+}
 
 }  // namespace quib::bench
