@@ -212,6 +212,12 @@ void TDumpMemo::Copy() const {
   if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
 }
 
+void TDumpMemo::SelectAll() {
+  anchor_ = TDumpCaret{};
+  caret_ = TDumpCaret{LineCount(), 0};
+  viewport()->update();
+}
+
 // --- painting ---
 
 void TDumpMemo::PaintLine(QPainter& painter, int line, qreal top) {
@@ -372,11 +378,7 @@ void TDumpMemo::contextMenuEvent(QContextMenuEvent* event) {
   menu.addSeparator();
   QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
   all->setEnabled(!lines_.empty());
-  connect(all, &QAction::triggered, this, [this] {
-    anchor_ = TDumpCaret{};
-    caret_ = TDumpCaret{LineCount(), 0};
-    viewport()->update();
-  });
+  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
   menu.exec(event->globalPos());
 }
 

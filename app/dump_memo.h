@@ -69,6 +69,8 @@ class TDumpMemo : public QAbstractScrollArea {
   QString SelectedText() const;
   // Puts the selected text on the clipboard; nothing selected: nothing happens.
   void Copy() const;
+  // Selects every line, the last line break included.
+  void SelectAll();
 
   // Marks `count` page bytes from index `first` in both fields with the match highlight; a count
   // of 0 or below clears the mark.

@@ -88,6 +88,9 @@ TEST_F(DumpMemoTest, CopyPutsTheSelectedTextOnTheClipboard) {
   EXPECT_EQ(memo.Caret(), (TDumpCaret{0, 12}));
   QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" \n"));
+  memo.SelectAll();
+  EXPECT_EQ(memo.SelectedText(), QString(memo.Text()).replace(QChar::Nbsp, u' '));
+  EXPECT_EQ(memo.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
   // New lines drop the selection.
   Drag({0, 10}, {0, 15});
   memo.SetLines(ThreeLines());
