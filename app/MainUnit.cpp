@@ -7,15 +7,12 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScrollBar>
-#include <algorithm>
-#include <array>
-#include <limits>
-#include <numeric>
 #include <utility>
 #include <vector>
 
 #include "app/code_page.h"
 #include "app/drop_files.h"
+#include "app/dump_glyphs.h"
 #include "app/dump_memo.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/window_font.h"
@@ -132,13 +129,7 @@ int TMainForm::LineHeight() const {
   // Neither LabelX's size nor the font's line spacing is the distance the text area really puts
   // between its lines, so the text area measures it, on a line that holds every character a
   // dump line can: a character the font lacks is drawn in another font, which may be taller.
-  static const QString everyDumpCharacter = [] {
-    std::array<std::uint8_t, 256> bytes{};
-    std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
-    return QStringLiteral("0123456789ABCDEF ") +
-           ToQString(BytesToText(bytes.data(), static_cast<std::int32_t>(bytes.size())));
-  }();
-  return ui_->Memo->LinePitch(everyDumpCharacter);
+  return ui_->Memo->LinePitch(DumpCharacters());
 }
 
 // --- the guard around every handler ---
