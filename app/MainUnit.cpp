@@ -5,8 +5,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
+#include "core/status_text.h"
 #include "ui_MainForm.h"
 
 namespace quib {
@@ -48,6 +51,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       pacer_(this, options_.FrameClock) {
   ui_->setupUi(this);
   ApplyDefaultCaptions();
+  SetUpStatusBar();
   dialogs_.SetOwner(this);
   fontColor_ = palette().color(QPalette::WindowText);
   ApplyWindowFont();
@@ -68,6 +72,10 @@ QScrollBar* TMainForm::ScrollBar() const {
   return ui_->ScrollBar;
 }
 
+QStatusBar* TMainForm::StatusBar() const {
+  return ui_->StatusBar;
+}
+
 QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
 }
@@ -78,6 +86,35 @@ void TMainForm::ApplyDefaultCaptions() {
     const auto menuItem = static_cast<TMenuItem>(item);
     MenuAction(menuItem)->setText(QString::fromLatin1(DefaultMenuCaption(menuItem)));
   }
+}
+
+void TMainForm::SetUpStatusBar() {
+  // Plain text only: a message from the language file must not turn into markup.
+  const auto label = [this](const char* name) {
+    auto* made = new QLabel(ui_->StatusBar);
+    made->setObjectName(QString::fromLatin1(name));
+    made->setTextFormat(Qt::PlainText);
+    return made;
+  };
+  byteLabel_ = label("ByteUnderPointer");
+  readOnlyLabel_ = label("ReadOnlyMark");
+  pendingLabel_ = label("PendingEditsMark");
+  pendingLabel_->setText(QStringLiteral("Modified"));
+  ui_->StatusBar->addWidget(byteLabel_, 1);
+  ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
+  ui_->StatusBar->addPermanentWidget(pendingLabel_);
+  readOnlyLabel_->hide();
+  pendingLabel_->hide();
+}
+
+void TMainForm::UpdateStatus() {
+  const TViewerState& s = State();
+  const auto under = ui_->Memo->ByteUnderPointer();
+  const auto shown = under ? ShownByte(s, under->Index) : std::nullopt;
+  byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
+  readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
+  readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
+  pendingLabel_->setVisible(s.FileIsOpen && s.Modified);
 }
 
 void TMainForm::ConnectMenu() {
@@ -105,6 +142,7 @@ void TMainForm::ConnectMenu() {
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
   connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
+  connect(ui_->Memo, &TDumpMemo::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
   connect(ui_->Memo, &TDumpMemo::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
@@ -136,6 +174,8 @@ int TMainForm::LineHeight() const {
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
   commands_.Run(handler);
+  // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
+  UpdateStatus();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -468,6 +508,18 @@ void TMainForm::RenderPage() {
   auto lines = DumpPage(viewer_.State());
   if (!lines) return;
   ui_->Memo->SetLines(std::move(*lines));
+  // The match stays marked through a relayout, but not once the view moved or the page changed.
+  if (match_ && match_->PageChanges == State().PageChanges) {
+    ui_->Memo->SetMark(match_->Offset - State().TopOffset, match_->Length);
+  } else {
+    match_.reset();
+    ui_->Memo->SetMark(0, 0);
+  }
+}
+
+void TMainForm::MarkMatch(std::int32_t offset, std::int32_t length) {
+  match_ = TMatchMark{offset, length, State().PageChanges};
+  ui_->Memo->SetMark(offset - State().TopOffset, length);
 }
 
 void TMainForm::SetFontName(const std::string& name) {

@@ -21,7 +21,9 @@
 #include "core/viewer_host.h"
 #include "core/viewer_state.h"
 
+class QLabel;
 class QScrollBar;
+class QStatusBar;
 
 namespace Ui {
 class TMainForm;
@@ -63,6 +65,7 @@ class TMainForm : public QMainWindow,
   // tests to look at and to drive.
   TDumpMemo* Memo() const;
   QScrollBar* ScrollBar() const;
+  QStatusBar* StatusBar() const;
   QWidget* CentralWidget() const;
   QAction* MenuAction(TMenuItem item) const;
   // The window's font as set by the language file or the Font command.
@@ -80,6 +83,9 @@ class TMainForm : public QMainWindow,
 
  private:
   void ApplyDefaultCaptions();
+  void SetUpStatusBar();
+  // The byte under the pointer and the read-only and pending-edits marks, as the state is now.
+  void UpdateStatus();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
@@ -128,6 +134,7 @@ class TMainForm : public QMainWindow,
   std::string GetAppTitle() override;
   void ProcessPendingEvents() override;
   void RenderPage() override;
+  void MarkMatch(std::int32_t offset, std::int32_t length) override;
 
   // LanguageHost
   void SetFontName(const std::string& name) override;
@@ -145,6 +152,16 @@ class TMainForm : public QMainWindow,
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
+  QLabel* byteLabel_ = nullptr;      // the byte under the pointer
+  QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
+  QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
+  // The match last found, marked while the page is the one it was found in.
+  struct TMatchMark {
+    std::int32_t Offset = 0;
+    std::int32_t Length = 0;
+    std::uint64_t PageChanges = 0;
+  };
+  std::optional<TMatchMark> match_;
   TFramePacer pacer_;  // the title and the event passes while a search runs
 };
 

@@ -42,6 +42,8 @@ TDumpMemo::TDumpMemo(QWidget* parent) : QAbstractScrollArea(parent) {
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setBackgroundRole(QPalette::Base);
   viewport()->setAutoFillBackground(true);
+  // The status bar follows the byte under the pointer, also without a button held.
+  viewport()->setMouseTracking(true);
 }
 
 TDumpMemo::~TDumpMemo() = default;
@@ -93,6 +95,7 @@ void TDumpMemo::SetLines(std::vector<std::string> lines) {
   // Only where text was or is now: the rest of the viewport stays blank.
   viewport()->update(before | TextExtent());
   emit LinesChanged();
+  if (pointer_) emit PointerMoved();
 }
 
 QString TDumpMemo::LineText(int line) const {
@@ -174,6 +177,19 @@ std::optional<TCaretByte> TDumpMemo::ByteAt(QPoint point) const {
     }
   }
   return std::nullopt;
+}
+
+std::optional<TCaretByte> TDumpMemo::ByteUnderPointer() const {
+  if (!pointer_) return std::nullopt;
+  return ByteAt(*pointer_);
+}
+
+bool TDumpMemo::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::Leave && pointer_) {
+    pointer_.reset();
+    emit PointerMoved();
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void TDumpMemo::SetMark(std::int32_t first, std::int32_t count) {
@@ -319,6 +335,8 @@ void TDumpMemo::mouseMoveEvent(QMouseEvent* event) {
   if (selecting_ && (event->buttons() & Qt::LeftButton)) {
     SetCaret(CaretAt(event->position().toPoint()), true);
   }
+  pointer_ = event->position().toPoint();
+  emit PointerMoved();
   event->accept();
 }
 

@@ -17,6 +17,7 @@
 
 #include "app/dump_glyphs.h"
 #include "core/dump_layout.h"
+#include "core/page_diff.h"
 
 namespace quib {
 
@@ -75,8 +76,13 @@ class TDumpMemo : public QAbstractScrollArea {
   // Marks `count` page bytes from index `first` in both fields with the match highlight; a count
   // of 0 or below clears the mark.
   void SetMark(std::int32_t first, std::int32_t count);
+  // The marked bytes: the page index of the first and their count (0 when nothing is marked).
+  TByteRun Mark() const { return {markFirst_, markCount_}; }
   // The byte whose character cell is under `point`, or nullopt.
   std::optional<TCaretByte> ByteAt(QPoint point) const;
+  // The byte under the mouse pointer as the lines now stand, or nullopt (also when the pointer
+  // is outside the text area).
+  std::optional<TCaretByte> ByteUnderPointer() const;
 
  signals:
   // A left click has been handled; the caret stands at the clicked place.
@@ -85,6 +91,9 @@ class TDumpMemo : public QAbstractScrollArea {
   void ScrollRequested(QAbstractSlider::SliderAction action);
   // SetLines has replaced the lines.
   void LinesChanged();
+  // The pointer has moved over the text area or left it, or the lines under it have changed:
+  // ByteUnderPointer may give another byte.
+  void PointerMoved();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -96,6 +105,7 @@ class TDumpMemo : public QAbstractScrollArea {
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   const TDumpGlyphs& Glyphs() const;
@@ -112,6 +122,7 @@ class TDumpMemo : public QAbstractScrollArea {
   TDumpCaret anchor_;
   TDumpCaret caret_;
   bool selecting_ = false;
+  std::optional<QPoint> pointer_;  // in the viewport, while the pointer is over it
   std::int32_t markFirst_ = 0;
   std::int32_t markCount_ = 0;
   int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)

@@ -37,6 +37,7 @@ class TNullWindow : public SearchWindow {
   void ProcessPendingEvents() override {}
   void ShowNotice(const std::string&) override { ++Notices; }
   void RenderPage() override {}
+  void MarkMatch(std::int32_t, std::int32_t) override {}
 };
 
 // RunSearch for `pattern` from the top of the file; false when it found the pattern.

@@ -112,6 +112,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     viewer.OfferPendingEdits();
     viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
     window.RenderPage();
+    window.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
   } else {
     window.ShowNotice(viewer.Messages()[msgNotFound]);
   }

@@ -28,6 +28,9 @@ class SearchWindow {
   virtual void ShowNotice(const std::string& text) = 0;
   // Redraws the dump from the page just loaded.
   virtual void RenderPage() = 0;
+  // Marks the `length` bytes at file offset `offset` as the match just found and shown, until
+  // the view moves or the page is edited.
+  virtual void MarkMatch(std::int32_t offset, std::int32_t length) = 0;
 };
 
 class TSearchEngine {

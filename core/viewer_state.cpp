@@ -132,6 +132,7 @@ void TViewer::LoadPage() {
   }
   host_.SetScrollPosition(
       static_cast<std::int32_t>(static_cast<std::uint32_t>(s.TopOffset) >> s.ScrollShift));
+  ++s.PageChanges;
   s.PageLength = std::min(s.FileLength - s.TopOffset, s.PageCapacity);
   if (s.PageLength <= 0) return;
   try {
@@ -250,6 +251,7 @@ void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& 
   std::uint8_t* const dest = state_.PageBuffer.get() + index;
   const std::int32_t room = state_.PageCapacity - index;
   state_.Modified = true;
+  ++state_.PageChanges;
   // Hex text round-trips every byte exactly; only characters can stand for several bytes.
   if (kind == TTextKind::Hex) {
     TypedToBytes(kind, typed, dest, room);

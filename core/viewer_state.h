@@ -39,6 +39,9 @@ struct TViewerState {
   // The page as the file held it when it was read or last written back: a write-back writes
   // only the bytes that differ from it. PageCapacity bytes once created.
   std::unique_ptr<std::uint8_t[]> PageAsRead;
+  // Page loads and edits so far: the window marks a found match only while the page is still
+  // the one it was found in.
+  std::uint64_t PageChanges = 0;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen

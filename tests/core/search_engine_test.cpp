@@ -55,6 +55,12 @@ class RecordingSearchWindow : public SearchWindow {
   }
   void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
   void RenderPage() override { Log.push_back("RenderPage"); }
+  void MarkMatch(std::int32_t offset, std::int32_t length) override {
+    Log.push_back("MarkMatch");
+    Marked.push_back({offset, length});
+  }
+  // The offset and length of each match marked.
+  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
 
  private:
   int rounds_ = 0;
@@ -76,7 +82,12 @@ Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
   Calls calls = {"GetAppTitle"};
   for (const auto& call : Progress(blockStarts)) calls.push_back(call);
   calls.push_back("SetAppTitle(QUIB)");
-  calls.push_back(found ? "RenderPage" : NotFoundNotice);
+  if (found) {
+    calls.push_back("RenderPage");
+    calls.push_back("MarkMatch");
+  } else {
+    calls.push_back(NotFoundNotice);
+  }
   calls.push_back("SetAppTitle(" + saved + ")");
   return calls;
 }
@@ -202,6 +213,10 @@ TEST_F(SearchEngineTest, FortyByteFile) {
     if (found) {
       EXPECT_EQ(viewer.State().PageLength, 40 - c.expectedTop);
       EXPECT_EQ(viewer.State().PageBuffer[0], c.expectedTop);
+      // Each byte holds its offset: the match starts at the pattern's first byte.
+      ASSERT_FALSE(window.Marked.empty());
+      EXPECT_EQ(window.Marked.back(), std::make_pair(std::int32_t{c.pattern[0]},
+                                                     static_cast<std::int32_t>(c.pattern.size())));
     }
     EXPECT_FALSE(engine.IsRunning());
   }
@@ -369,7 +384,7 @@ TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing)
   EXPECT_EQ(
       window.Log,
       Join(Join(Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents"}, nested),
-           Calls{"SetAppTitle(QUIB)", "RenderPage", "SetAppTitle(data.bin)"}));
+           Calls{"SetAppTitle(QUIB)", "RenderPage", "MarkMatch", "SetAppTitle(data.bin)"}));
   // The first search keeps the start it took: it finds the earlier match.
   EXPECT_EQ(files.Log, Transfers({{65552, 65536}, {70000, 4096}, {16, 65536}, {96, 4096}}));
   EXPECT_EQ(viewer.State().TopOffset, 96);

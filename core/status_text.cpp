@@ -1,0 +1,27 @@
+#include "core/status_text.h"
+
+#include <algorithm>
+
+#include "core/conversions.h"
+
+namespace quib {
+
+std::optional<TShownByte> ShownByte(const TViewerState& state, std::int32_t index) {
+  if (!state.FileIsOpen || state.PageBuffer == nullptr || index < 0) return std::nullopt;
+  const std::int32_t shown = std::min({state.PageLength, state.ViewSize, state.PageCapacity});
+  if (index >= shown) return std::nullopt;
+  return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TopOffset) +
+                                              static_cast<std::uint32_t>(index)),
+                    state.PageBuffer[static_cast<std::size_t>(index)]};
+}
+
+std::string ShownByteText(const TShownByte& byte) {
+  std::string bits(8, '0');
+  for (int bit = 0; bit < 8; ++bit) {
+    if ((byte.Value >> bit) & 1) bits[static_cast<std::size_t>(7 - bit)] = '1';
+  }
+  return "Offset " + OffsetToHex(byte.Offset) + " = " + std::to_string(byte.Offset) + "   Byte " +
+         BytesToHex(&byte.Value, 1) + " = " + std::to_string(byte.Value) + " = " + bits;
+}
+
+}  // namespace quib

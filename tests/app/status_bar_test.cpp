@@ -1,0 +1,172 @@
+// The status bar under the dump and the mark of a found match.
+#include <QLabel>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "core/conversions.h"
+#include "tests/app/form_fixture.h"
+
+namespace quib::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class StatusBarTest : public FormTest {
+ protected:
+  QLabel* Label(const char* name) const {
+    auto* label = form->StatusBar()->findChild<QLabel*>(QString::fromLatin1(name));
+    EXPECT_NE(label, nullptr) << name;
+    return label;
+  }
+  std::string ByteText() const { return Label("ByteUnderPointer")->text().toStdString(); }
+  bool Shows(const char* name) const { return Label(name)->isVisibleTo(form.get()); }
+
+  // The pointer over the cell of `column` in dump line `line`, no button held.
+  void PointAt(int line, int column) {
+    const QRect caret = form->Memo()->CaretRect(line, column);
+    const QPointF at(caret.left() + 2, caret.center().y());
+    QMouseEvent move(QEvent::MouseMove, at, form->Memo()->viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->Memo()->viewport(), &move);
+  }
+  void PointerLeaves() {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(form->Memo()->viewport(), &leave);
+  }
+};
+
+std::string TextFor(std::int32_t offset, std::uint8_t value) {
+  std::string bits;
+  for (int bit = 7; bit >= 0; --bit) bits += ((value >> bit) & 1) ? '1' : '0';
+  return "Offset " + OffsetToHex(offset) + " = " + std::to_string(offset) + "   Byte " +
+         BytesToHex(&value, 1) + " = " + std::to_string(value) + " = " + bits;
+}
+
+TEST_F(StatusBarTest, ShowsTheOffsetAndValueOfTheByteUnderThePointer) {
+  Start(dir.WriteCounting("data.bin", 300));
+  const struct {
+    int line, column;
+    std::int32_t offset;  // -1: no byte there
+  } cases[] = {
+      {0, 10, 0},    // first digit of byte 0
+      {2, 14, 33},   // second digit of byte 1 in line 2
+      {2, 15, 33},   // the blank behind it belongs to byte 1
+      {0, 74, 15},   // last character
+      {9, 59, 144},  // first character of the last line shown
+      {0, 3, -1},    // the offset column
+      {1, 58, -1},   // between the fields
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.line << ":" << c.column);
+    PointAt(c.line, c.column);
+    EXPECT_EQ(ByteText(), c.offset < 0 ? "" : TextFor(c.offset, CountingByte(c.offset)));
+  }
+  PointAt(0, 59);
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(ByteText(), TextFor(16, CountingByte(16)));  // the line moved under the pointer
+  PointerLeaves();
+  EXPECT_EQ(ByteText(), "");
+}
+
+TEST_F(StatusBarTest, ShowsOnlyBytesTheDumpShowsAndTheEditedValue) {
+  Start(dir.WriteCounting("data.bin", 20));  // the second line holds four bytes
+  PointAt(1, 10 + 3 * 4);
+  EXPECT_EQ(ByteText(), "");  // behind the end of the file
+  dialogs.TextAnswers = {Accept("FF")};
+  ClickAt(1, 10);
+  PointAt(1, 10);
+  EXPECT_EQ(ByteText(), TextFor(16, 0xFF));
+}
+
+TEST_F(StatusBarTest, MarksAReadOnlyFileAndPendingEdits) {
+  Start(dir.WriteCounting("data.bin", 100));
+  EXPECT_FALSE(Shows("ReadOnlyMark"));
+  EXPECT_FALSE(Shows("PendingEditsMark"));
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  EXPECT_TRUE(Shows("PendingEditsMark"));
+  EXPECT_EQ(Label("PendingEditsMark")->text(), "Modified");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Shows("PendingEditsMark"));
+
+  const std::string locked = dir.WriteCounting("locked.bin", 100);
+  if (dir.MakeUnwritable(locked) == 0) GTEST_SKIP() << "this system cannot make a file unwritable";
+  dialogs.FileAnswers = {locked};
+  Key(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_TRUE(Shows("ReadOnlyMark"));
+  EXPECT_EQ(Label("ReadOnlyMark")->text(), "[ReadOnly]");
+  EXPECT_EQ(Label("ReadOnlyMark")->textFormat(), Qt::PlainText);
+}
+
+TEST_F(StatusBarTest, TheDumpAboveItStillHoldsWholeLines) {
+  Start(dir.WriteCounting("data.bin", 5000));
+  for (const int lines : {1, 4, 17}) {
+    SCOPED_TRACE(lines);
+    ShowLines(lines);
+    EXPECT_TRUE(form->StatusBar()->isVisible());
+    // The status bar takes its height from the window, below the dump, not from the dump.
+    EXPECT_GE(form->StatusBar()->geometry().top(), form->CentralWidget()->geometry().bottom());
+    EXPECT_EQ(form->State().ViewSize, lines * 16);
+    EXPECT_EQ(DumpLines().size(), lines);
+  }
+}
+
+// --- the mark of a found match ---
+
+class MatchMarkTest : public FormTest {
+ protected:
+  void StartWithMatch() {
+    std::vector<std::uint8_t> bytes(400, 0);
+    bytes[0x123] = 0xCA;
+    bytes[0x124] = 0xFE;
+    bytes[0x125] = 0x42;
+    Start(dir.Write("data.bin", bytes));
+    dialogs.TextAnswers = {Accept("CA FE 42")};
+    Key(Qt::Key_F1);
+    ASSERT_EQ(TopLine(), "00000120");
+  }
+  TByteRun Mark() const { return form->Memo()->Mark(); }
+};
+
+TEST_F(MatchMarkTest, MarksTheFoundBytesAndKeepsThemThroughARelayout) {
+  StartWithMatch();
+  EXPECT_EQ(Mark(), (TByteRun{3, 3}));
+  ShowLines(5);
+  EXPECT_EQ(Mark(), (TByteRun{3, 3}));
+}
+
+TEST_F(MatchMarkTest, AScrollClearsIt) {
+  StartWithMatch();
+  form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(Mark(), (TByteRun{0, 0}));
+}
+
+TEST_F(MatchMarkTest, AnEditClearsItAndAClickInAMarkedByteStillEdits) {
+  StartWithMatch();
+  dialogs.TextAnswers = {Accept("11")};
+  ClickAt(0, 10 + 3 * 4);  // the second marked byte
+  EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Search(Hex))", "AskText(Edit(Hex))"));
+  EXPECT_EQ(dialogs.TextCalls[1].Prompt, "00000124");
+  EXPECT_EQ(Mark(), (TByteRun{0, 0}));
+  EXPECT_TRUE(form->State().Modified);
+}
+
+TEST_F(MatchMarkTest, ANewSearchMarksItsOwnMatch) {
+  std::vector<std::uint8_t> bytes(400, 0);
+  for (const std::size_t at : {0x23u, 0x158u}) bytes[at] = 0x77;
+  Start(dir.Write("data.bin", bytes));
+  dialogs.TextAnswers = {Accept("77")};
+  Key(Qt::Key_F1);
+  EXPECT_EQ(Mark(), (TByteRun{3, 1}));
+  Key(Qt::Key_F3);
+  EXPECT_EQ(TopLine(), "00000150");
+  EXPECT_EQ(Mark(), (TByteRun{8, 1}));
+  Key(Qt::Key_F3);  // not found: the view and its mark stay
+  EXPECT_EQ(Mark(), (TByteRun{8, 1}));
+}
+
+}  // namespace
+}  // namespace quib::test
