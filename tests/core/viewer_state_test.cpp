@@ -141,6 +141,14 @@ class ViewerTest : public testing::Test {
     viewer_.StoreTyped(TTextKind::Hex, index, "", BytesToHex(&value, 1));
   }
   Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
+  // The page written back after the question (answered Yes by default) or by Save Buffer.
+  void WriteBack(bool withQuestion) {
+    if (withQuestion) {
+      viewer_.ConfirmWriteBack();
+    } else {
+      viewer_.WritePage();
+    }
+  }
   void ClearLogs() {
     files_.Log.clear();
     host_.Clear();
@@ -911,12 +919,8 @@ TEST_F(ViewerTest, AFileThatShrankFailsWithReadBeyondEnd) {
 // Another program writes the same page between the load and the save, through a descriptor of
 // its own: only the bytes the user changed are written, so its bytes survive.
 TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
-  const struct {
-    const char* name;
-    bool withQuestion;
-  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
     const std::string path = OpenCounting(10000);
     LoadAt(4096);
     Edit(10, 0xAA);
@@ -930,11 +934,7 @@ TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
       std::fclose(other);
     }
     ClearLogs();
-    if (c.withQuestion) {
-      viewer_.ConfirmWriteBack();
-    } else {
-      viewer_.WritePage();
-    }
+    WriteBack(withQuestion);
 
     EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(4106)", "Write(2)", "Seek(4396)",
                                  "Write(1)", "Sync"}));
@@ -976,14 +976,7 @@ TEST_F(ViewerTest, AFailedSyncIsReportedAndKeepsTheEditsPending) {
     OpenCounting(1000);
     Edit(1, 0xAA);
     files_.FailNth(TFileOp::Sync, 1, Eio);
-    EXPECT_EQ(IoErrorOf([&] {
-                if (withQuestion) {
-                  viewer_.ConfirmWriteBack();
-                } else {
-                  viewer_.WritePage();
-                }
-              }).Code(),
-              EIO);
+    EXPECT_EQ(IoErrorOf([&] { WriteBack(withQuestion); }).Code(), EIO);
     EXPECT_TRUE(s_.Modified);
   }
 }
@@ -1011,23 +1004,13 @@ TEST(ChangedRunsTest, MaximalRunsOfDifferingBytes) {
 TEST_F(ViewerTest, AWriteBackNeverLengthensAFileThatShrankUnderIt) {
   // Another program cuts the file after the page at 4096 was loaded: writing the page would
   // lengthen the file again with the page's bytes behind its new end.
-  const struct {
-    const char* name;
-    bool withQuestion;
-  } cases[] = {{"ConfirmWriteBack", true}, {"WritePage", false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
     const std::string path = OpenCounting(10000);
     LoadAt(4096);
     std::filesystem::resize_file(path, 5000);
     Edit(0, 0x5A);
-    const IoError error = IoErrorOf([&] {
-      if (c.withQuestion) {
-        viewer_.ConfirmWriteBack();
-      } else {
-        viewer_.WritePage();
-      }
-    });
+    const IoError error = IoErrorOf([&] { WriteBack(withQuestion); });
     EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::FileShortened));
     EXPECT_EQ(std::filesystem::file_size(path), 5000u);
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 5000));
