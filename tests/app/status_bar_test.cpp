@@ -103,14 +103,24 @@ TEST_F(StatusBarTest, MarksAReadOnlyFileAndPendingEdits) {
 
 TEST_F(StatusBarTest, TheDumpAboveItStillHoldsWholeLines) {
   Start(dir.WriteCounting("data.bin", 5000));
-  for (const int lines : {1, 4, 17}) {
-    SCOPED_TRACE(lines);
-    ShowLines(lines);
-    EXPECT_TRUE(form->StatusBar()->isVisible());
-    // The status bar takes its height from the window, below the dump, not from the dump.
-    EXPECT_GE(form->StatusBar()->geometry().top(), form->CentralWidget()->geometry().bottom());
-    EXPECT_EQ(form->State().ViewSize, lines * 16);
-    EXPECT_EQ(DumpLines().size(), lines);
+  // The layout tests check every height with several fonts; here the status bar's share.
+  for (const int points : {0, 7, 19}) {
+    if (points > 0) {
+      QFont chosen(QStringLiteral("DejaVu Sans Mono"), points);
+      dialogs.FontAnswers = {chosen};
+      Key(Qt::Key_F, Qt::ControlModifier);
+    }
+    for (const int lines : {1, 4, 17}) {
+      SCOPED_TRACE(testing::Message() << points << " points, " << lines << " lines");
+      ShowLines(lines);
+      EXPECT_TRUE(form->StatusBar()->isVisible());
+      // The status bar takes its height from the window, below the dump, not from the dump.
+      EXPECT_GE(form->StatusBar()->geometry().top(), form->CentralWidget()->geometry().bottom());
+      EXPECT_EQ(form->State().ViewSize, lines * 16);
+      EXPECT_EQ(DumpLines().size(), lines);
+      const int lastBottom = form->Memo()->LineTop(lines);
+      EXPECT_LE(lastBottom, form->Memo()->viewport()->height() - 3);
+    }
   }
 }
 
