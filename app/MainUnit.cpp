@@ -508,18 +508,22 @@ void TMainForm::RenderPage() {
   auto lines = DumpPage(viewer_.State());
   if (!lines) return;
   ui_->Memo->SetLines(std::move(*lines));
-  // The match stays marked through a relayout, but not once the view moved or the page changed.
-  if (match_ && match_->PageChanges == State().PageChanges) {
-    ui_->Memo->SetMark(match_->Offset - State().TopOffset, match_->Length);
-  } else {
-    match_.reset();
-    ui_->Memo->SetMark(0, 0);
-  }
+  ShowMatchMark();
 }
 
 void TMainForm::MarkMatch(std::int32_t offset, std::int32_t length) {
   match_ = TMatchMark{offset, length, State().PageChanges};
-  ui_->Memo->SetMark(offset - State().TopOffset, length);
+  ShowMatchMark();
+}
+
+void TMainForm::ShowMatchMark() {
+  // The match stays marked through a relayout, but not once the view moved or the page changed.
+  if (match_ && match_->PageChanges != State().PageChanges) match_.reset();
+  if (match_) {
+    ui_->Memo->SetMark(match_->Offset - State().TopOffset, match_->Length);
+  } else {
+    ui_->Memo->SetMark(0, 0);
+  }
 }
 
 void TMainForm::SetFontName(const std::string& name) {

@@ -86,6 +86,8 @@ class TMainForm : public QMainWindow,
   void SetUpStatusBar();
   // The byte under the pointer and the read-only and pending-edits marks, as the state is now.
   void UpdateStatus();
+  // Marks the match last found while the page is the one it was found in, else nothing.
+  void ShowMatchMark();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();

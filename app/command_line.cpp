@@ -83,6 +83,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   QStringList list;
   for (const std::string& argument : arguments) list << FromBytes(argument);
   TCommandLine command;
+  command.LanguageFile = languageFile;
   if (!parser.parse(list)) {
     command.OpenWindow = false;
     command.ExitStatus = 2;

@@ -61,7 +61,7 @@ void SetUpApplication() {
 
 TFormOptions StartOptions(const TCommandLine& command) {
   TFormOptions options;
-  options.LanguageFile = LanguageFilePath(RunningExecutablePath());
+  options.LanguageFile = command.LanguageFile;
   options.FileArgument = command.FileArgument;
   return options;
 }

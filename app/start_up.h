@@ -15,7 +15,7 @@ void SetApplicationIdentity();
 // Makes "QUIB" the application title, sets the identity and the window icon; needs the
 // QApplication.
 void SetUpApplication();
-// The window's options from the command line: the language file beside the running
+// The window's options from the command line: the language file it found beside the running
 // executable, and the first file name when there is one.
 TFormOptions StartOptions(const TCommandLine& command);
 // Sizes the window to the dump's full width and three quarters of the screen's height, and

@@ -40,15 +40,18 @@ std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::i
   return line;
 }
 
+std::int32_t ShownByteCount(const TViewerState& state) {
+  // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
+  // size is what must not be overrun.
+  return std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)});
+}
+
 std::optional<std::vector<std::string>> DumpPage(const TViewerState& state) {
   if (!state.FileIsOpen || !state.PageBuffer) return std::nullopt;
   // An empty page (an empty file, or a page whose read failed) shows nothing: the previous dump
   // would pass for its content, and a click in it would edit bytes that are not there.
   if (state.PageLength < 1) return std::vector<std::string>();
-  // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
-  // size is what must not be overrun.
-  const std::int32_t n =
-      std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)});
+  const std::int32_t n = ShownByteCount(state);
   std::vector<std::string> lines;
   if (n <= 0) return lines;
   lines.reserve(static_cast<std::size_t>((n + BytesPerLine - 1) / BytesPerLine));

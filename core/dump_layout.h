@@ -26,6 +26,10 @@ std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight);
 // One dump line of `count` (1 to 16) bytes: 60 + count characters, no line break.
 std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count);
 
+// How many page bytes the dump shows: the smaller of PageLength and ViewSize, never more than the
+// page buffer holds; 0 or below shows none.
+std::int32_t ShownByteCount(const TViewerState& state);
+
 // The lines RenderPage puts into the text area, or nullopt when the text area must keep what it
 // shows (no file open). An empty list empties the text area: an empty page (an empty file, or a
 // page whose read failed), or a view too low for one line.

@@ -1,15 +1,13 @@
 #include "core/status_text.h"
 
-#include <algorithm>
-
 #include "core/conversions.h"
+#include "core/dump_layout.h"
 
 namespace quib {
 
 std::optional<TShownByte> ShownByte(const TViewerState& state, std::int32_t index) {
   if (!state.FileIsOpen || state.PageBuffer == nullptr || index < 0) return std::nullopt;
-  const std::int32_t shown = std::min({state.PageLength, state.ViewSize, state.PageCapacity});
-  if (index >= shown) return std::nullopt;
+  if (index >= ShownByteCount(state)) return std::nullopt;
   return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TopOffset) +
                                               static_cast<std::uint32_t>(index)),
                     state.PageBuffer[static_cast<std::size_t>(index)]};
