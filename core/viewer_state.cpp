@@ -149,10 +149,14 @@ void TViewer::LoadPage() {
 void TViewer::ConfirmWriteBack() {
   TViewerState& s = state_;
   s.Modified = false;
-  if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
-  if (!host_.AskYesNo(messages_[msgSaveBuffer])) return;
+  if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1 ||
+      !host_.AskYesNo(messages_[msgSaveBuffer])) {
+    if (observer_ != nullptr) observer_->PageEditsDropped();
+    return;
+  }
   try {
     WriteBack();
+    if (observer_ != nullptr) observer_->PageEditsWritten();
   } catch (...) {
     // The edits never reached the file: the next move, open or quit must offer them again
     // rather than drop them without a word.
@@ -166,6 +170,7 @@ void TViewer::WritePage() {
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   WriteBack();
   s.Modified = false;
+  if (observer_ != nullptr) observer_->PageEditsWritten();
 }
 
 void TViewer::WriteBack() {
@@ -262,6 +267,42 @@ void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& 
     if (i < offered.size() && typed[i] == offered[i]) continue;
     TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
   }
+}
+
+std::int32_t TViewer::StoreBytes(std::int32_t index, const std::uint8_t* bytes,
+                                 std::int32_t count) {
+  if (index < 0 || index >= state_.PageLength || count <= 0) return 0;
+  const std::int32_t stored = std::min(count, state_.PageLength - index);
+  std::memcpy(state_.PageBuffer.get() + index, bytes, static_cast<std::size_t>(stored));
+  state_.Modified = true;
+  ++state_.PageChanges;
+  return stored;
+}
+
+std::vector<std::uint8_t> TViewer::ReadBytes(std::int32_t offset, std::int32_t count) {
+  const TViewerState& s = state_;
+  if (!s.FileIsOpen || offset < 0 || offset >= s.FileLength || count <= 0) return {};
+  const std::int64_t end = std::min<std::int64_t>(std::int64_t{offset} + count, s.FileLength);
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - offset));
+  const std::int64_t pageStart = s.TopOffset;
+  const std::int64_t pageEnd = pageStart + std::max(s.PageLength, 0);
+  // The file's part before the page, the page's own bytes, the file's part after it.
+  const auto readFile = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to) return;
+    s.DataFile->Seek(from);
+    s.DataFile->ReadExact(bytes.data() + (from - offset), static_cast<std::size_t>(to - from));
+  };
+  if (pageEnd <= offset || pageStart >= end) {
+    readFile(offset, end);
+    return bytes;
+  }
+  readFile(offset, pageStart);
+  const std::int64_t from = std::max<std::int64_t>(offset, pageStart);
+  const std::int64_t to = std::min(end, pageEnd);
+  std::memcpy(bytes.data() + (from - offset), s.PageBuffer.get() + (from - pageStart),
+              static_cast<std::size_t>(to - from));
+  readFile(pageEnd, end);
+  return bytes;
 }
 
 std::string TViewer::PatternText(TTextKind kind) const {

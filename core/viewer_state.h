@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/data_file.h"
@@ -45,6 +46,18 @@ struct TViewerState {
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
+};
+
+// Told when the pending edits of the page reach the file or are dropped, so that a record of the
+// edits (the edit history) can follow what the file holds.
+class PageEditObserver {
+ public:
+  virtual ~PageEditObserver() = default;
+  // The page's changed bytes are in the file now: a write-back, after the question or without.
+  virtual void PageEditsWritten() = 0;
+  // The pending edits will never reach the file: the question answered No, a read-only file,
+  // an empty page.
+  virtual void PageEditsDropped() = 0;
 };
 
 // The operations on the one document state. They reach the window only through ViewerHost;
@@ -110,6 +123,17 @@ class TViewer {
   void StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
                   const std::string& typed);
 
+  // Stores `count` bytes from page index `index` on, cut at PageLength (the bytes of the file's
+  // page); sets Modified when a byte is stored. Returns how many were stored, 0 for an index
+  // outside the page.
+  std::int32_t StoreBytes(std::int32_t index, const std::uint8_t* bytes, std::int32_t count);
+  // The `count` bytes of the file from `offset` on, cut at FileLength, with the page's bytes
+  // (edits included) in place of the file's; empty without a file or for an offset outside it.
+  // Reads what lies outside the page through the file layer: file failures pass out as IoError.
+  std::vector<std::uint8_t> ReadBytes(std::int32_t offset, std::int32_t count);
+  // The observer told of write-backs and dropped edits from now on; nullptr for none.
+  void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
+
   // The search pattern as the search dialog of `kind` offers it.
   std::string PatternText(TTextKind kind) const;
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
@@ -135,6 +159,7 @@ class TViewer {
   ViewerHost& host_;
   const TMessages& messages_;
   TFileSystem& files_;
+  PageEditObserver* observer_ = nullptr;
 };
 
 // The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767.
