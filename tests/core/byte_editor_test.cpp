@@ -563,5 +563,118 @@ TEST_F(ByteEditorTest, APasteIntoAReadOnlyFileIsRefused) {
   EXPECT_FALSE(State().Modified);
 }
 
+// --- the page window's verbs for bytes ---
+
+TEST_F(ByteEditorTest, StoreBytesWritesOnlyIntoTheFilesPage) {
+  const struct {
+    const char* name;
+    std::int32_t index, count, stored;
+  } cases[] = {
+      {"inside the page", 3, 4, 4},  {"cut at PageLength", 5, 4, 3}, {"at PageLength", 8, 1, 0},
+      {"before the page", -1, 2, 0}, {"no bytes", 2, 0, 0},
+  };
+  const Bytes bytes = {0xE1, 0xE2, 0xE3, 0xE4};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1000, 992);  // a page of 8 bytes
+    const Bytes buffer(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity);
+    EXPECT_EQ(viewer_.StoreBytes(c.index, bytes.data(), c.count), c.stored);
+    Bytes expected = buffer;
+    std::copy_n(bytes.begin(), c.stored, expected.begin() + std::max(c.index, 0));
+    EXPECT_EQ(Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity),
+              expected);
+    EXPECT_EQ(State().Modified, c.stored > 0);
+  }
+}
+
+TEST_F(ByteEditorTest, ReadBytesLaysThePageWithItsEditsOverTheFile) {
+  const struct {
+    const char* name;
+    std::int32_t offset, count;
+    std::int32_t expectedCount;
+    std::size_t reads;
+  } cases[] = {
+      {"before the page", 100, 50, 50, 1},
+      {"up to the page's first byte", 4000, 97, 97, 1},
+      {"across the page's start", 4090, 20, 20, 1},
+      {"inside the page", 5000, 100, 100, 0},
+      {"across the page's end", 8180, 20, 20, 1},
+      {"after the page", 9000, 10, 10, 1},
+      {"over the whole page", 4000, 5000, 5000, 2},
+      {"cut at the file's end", 9990, 100, 10, 1},
+      {"at the file's end", 10000, 1, 0, 0},
+      {"before the file", -1, 10, 0, 0},
+      {"no bytes", 10, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(10000, 4096);
+    const Bytes edit = {0xEE, 0xEF};
+    viewer_.StoreBytes(0, edit.data(), 2);     // offsets 4096 and 4097
+    viewer_.StoreBytes(4095, edit.data(), 1);  // offset 8191, the page's last byte
+    Bytes file = CountingBytes(0, 10000);
+    file[4096] = 0xEE;
+    file[4097] = 0xEF;
+    file[8191] = 0xEE;
+
+    const Bytes bytes = viewer_.ReadBytes(c.offset, c.count);
+
+    const auto from = file.begin() + std::max(c.offset, 0);
+    EXPECT_EQ(bytes, c.expectedCount > 0 ? Bytes(from, from + c.expectedCount) : Bytes{});
+    EXPECT_EQ(FileCalls("Read"), c.reads);
+  }
+}
+
+// Records what the page window tells its observer.
+class RecordingObserver : public PageEditObserver {
+ public:
+  std::vector<std::string> Calls;
+  void PageEditsWritten() override { Calls.push_back("Written"); }
+  void PageEditsDropped() override { Calls.push_back("Dropped"); }
+};
+
+TEST_F(ByteEditorTest, ThePageWindowTellsWhetherPendingEditsReachedTheFile) {
+  const std::error_code eio(EIO, std::system_category());
+  const struct {
+    const char* name;
+    bool readOnly;
+    bool save;  // Save Buffer rather than the question
+    bool answer;
+    bool failWrite;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"the answer Yes", false, false, true, false, {"Written"}},
+      {"the answer No", false, false, false, false, {"Dropped"}},
+      {"a failed write-back", false, false, true, true, {}},
+      {"Save Buffer", false, true, true, false, {"Written"}},
+      {"a failed Save Buffer", false, true, true, true, {}},
+      // Last: the refused write-open stays refused.
+      {"read-only, the question", true, false, true, false, {"Dropped"}},
+      {"read-only, Save Buffer writes nothing", true, true, true, false, {}},
+  };
+  RecordingObserver observer;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.readOnly) files_.RefuseWriteOpen();
+    Open(1000);
+    viewer_.SetPageEditObserver(&observer);
+    observer.Calls.clear();
+    viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+    host_.YesNoAnswers = {c.answer};
+    if (c.failWrite) files_.FailNth(TFileOp::Write, 1, eio);
+    try {
+      if (c.save) {
+        viewer_.WritePage();
+      } else {
+        viewer_.OfferPendingEdits();
+      }
+    } catch (const IoError& error) {
+      EXPECT_TRUE(c.failWrite) << error.what();
+    }
+    EXPECT_EQ(observer.Calls, c.expected);
+    viewer_.SetPageEditObserver(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace quib
