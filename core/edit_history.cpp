@@ -11,13 +11,16 @@ namespace quib {
 
 namespace {
 
-// What a step costs: itself, and the heap block of its bytes as glibc's allocator sizes it (8
-// bytes of header, 16-byte steps, 32 bytes at least), so that many tiny steps stay bounded too.
+// What a step costs: itself, its share of the deque's blocks and map (a 512-byte block of 16
+// steps, measured at about 2.2 bytes a step), and the heap block of its bytes as glibc's
+// allocator sizes it (8 bytes of header, 16-byte steps, 32 bytes at least), so that many tiny
+// steps stay within the bound too.
 std::size_t Charge(const TEditStep& step) {
+  constexpr std::size_t DequeShare = 3;
   const std::size_t capacity = step.Bytes.capacity();
   const std::size_t block =
       capacity == 0 ? 0 : std::max<std::size_t>(32, (capacity + 8 + 15) & ~std::size_t{15});
-  return sizeof(TEditStep) + block;
+  return sizeof(TEditStep) + DequeShare + block;
 }
 
 std::size_t ChargeOf(const std::deque<TEditStep>& steps) {

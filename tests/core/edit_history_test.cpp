@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -354,8 +353,6 @@ TEST(EditHistoryBoundTest, TheOldestStepsFallOffFirstAndTheChargeStaysWithinTheB
     const auto last = history.UndoStep();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->Offset, (c.count - 1) / c.run * c.run * c.gap);
-    std::cout << c.name << ": " << history.StepCount() << " steps, " << history.ChargedBytes()
-              << " bytes charged\n";
   }
 }
 
