@@ -150,25 +150,6 @@ TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {
   return {TEditResult::Done, count, static_cast<std::int32_t>(size - count)};
 }
 
-void TByteEditor::StoreTyped(TEditKind kind, TTextKind textKind, std::int32_t index,
-                             const std::string& offered, const std::string& typed) {
-  FollowFile();
-  const TViewerState& s = viewer_.State();
-  // Only the file's page is recorded: bytes past PageLength never reach the file.
-  const std::int32_t length = viewer_.IsPageIndex(index) ? std::max(s.PageLength - index, 0) : 0;
-  const std::uint8_t* const at = length > 0 ? s.PageBuffer.get() + index : nullptr;
-  const std::vector<std::uint8_t> before(at, at + length);
-  viewer_.StoreTyped(textKind, index, offered, typed);
-  std::int32_t first = 0;
-  while (first < length && at[first] == before[static_cast<std::size_t>(first)]) ++first;
-  std::int32_t end = length;
-  while (end > first && at[end - 1] == before[static_cast<std::size_t>(end - 1)]) --end;
-  if (first == end) return;
-  history_.Record(kind, s.TopOffset + index + first,
-                  std::vector<std::uint8_t>(before.begin() + first, before.begin() + end),
-                  std::vector<std::uint8_t>(at + first, at + end));
-}
-
 void TByteEditor::PlaceOnOffset(std::int32_t offset) {
   const TViewerState& s = viewer_.State();
   const std::int64_t index = std::int64_t{offset} - s.TopOffset;

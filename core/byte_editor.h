@@ -1,6 +1,7 @@
 // Editing in place: the byte cursor, a selection of whole bytes, typing over bytes, copy and
 // paste, and undo and redo, as verbs the window turns its keys, drags and menu items into. Every
-// change of the page goes through TViewer's verbs and into the edit history.
+// change of the page goes through TViewer's verbs and into the edit history, which also hears of
+// the dialogs' edits (TViewer::StoreTyped) as the viewer's PageEditObserver.
 #pragma once
 
 #include <cstdint>
@@ -84,10 +85,6 @@ class TByteEditor {
   TCopyResult Copy(TCopyForm form);
   // Overwrites from the cursor with what `data` stands for as `kind`, as far as the page goes.
   TPasteResult Paste(TPasteKind kind, std::string_view data);
-  // A dialog's or a click's edit: TViewer::StoreTyped, recorded as one step of kind `kind`.
-  void StoreTyped(TEditKind kind, TTextKind textKind, std::int32_t index,
-                  const std::string& offered, const std::string& typed);
-
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.
   THistoryResult Undo();
   THistoryResult Redo();

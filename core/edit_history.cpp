@@ -37,8 +37,6 @@ const char* KindName(TEditKind kind) {
       return "paste";
     case TEditKind::DialogEdit:
       return "edit";
-    case TEditKind::ClickEdit:
-      return "click edit";
   }
   return "edit";
 }
@@ -180,6 +178,18 @@ void TEditHistory::PageEditsDropped() {
   done_ = doneAtStart_;
   charged_ = ChargeOf(steps_);
   ++generation_;
+}
+
+void TEditHistory::PageEdited(std::int32_t offset, const std::uint8_t* before,
+                              const std::uint8_t* after, std::int32_t count) {
+  std::int32_t first = 0;
+  while (first < count && before[first] == after[first]) ++first;
+  std::int32_t end = count;
+  while (end > first && before[end - 1] == after[end - 1]) --end;
+  if (first == end) return;
+  Record(TEditKind::DialogEdit, offset + first,
+         std::vector<std::uint8_t>(before + first, before + end),
+         std::vector<std::uint8_t>(after + first, after + end));
 }
 
 bool TEditHistory::Reach(TViewer& viewer, std::int32_t offset, std::int32_t count) {

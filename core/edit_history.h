@@ -14,7 +14,8 @@
 
 namespace quib {
 
-enum class TEditKind { Typing, Paste, DialogEdit, ClickEdit };
+// Typing and pasting in place, and the edits of the dialogs (F5, F6 and a click in the dump).
+enum class TEditKind { Typing, Paste, DialogEdit };
 
 // One edit: at `Offset`, the bytes before and after, interleaved (old, new, old, new, ...) so
 // that a typed run grows at its end.
@@ -89,6 +90,9 @@ class TEditHistory : public PageEditObserver {
 
   void PageEditsWritten() override;
   void PageEditsDropped() override;
+  // Records the bytes that changed, from the first to the last of them, as one dialog edit.
+  void PageEdited(std::int32_t offset, const std::uint8_t* before, const std::uint8_t* after,
+                  std::int32_t count) override;
 
  private:
   // The first change of the page since it was read or written: remember the history as it is.

@@ -257,16 +257,20 @@ void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& 
   const std::int32_t room = state_.PageCapacity - index;
   state_.Modified = true;
   ++state_.PageChanges;
+  // Only the file's page is told: bytes past PageLength never reach the file.
+  const std::int32_t told = observer_ != nullptr ? std::max(state_.PageLength - index, 0) : 0;
+  const std::vector<std::uint8_t> before(dest, dest + told);
   // Hex text round-trips every byte exactly; only characters can stand for several bytes.
   if (kind == TTextKind::Hex) {
     TypedToBytes(kind, typed, dest, room);
-    return;
+  } else {
+    const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i < offered.size() && typed[i] == offered[i]) continue;
+      TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
+    }
   }
-  const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i < offered.size() && typed[i] == offered[i]) continue;
-    TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
-  }
+  if (told > 0) observer_->PageEdited(OffsetOfIndex(index), before.data(), dest, told);
 }
 
 std::int32_t TViewer::StoreBytes(std::int32_t index, const std::uint8_t* bytes,

@@ -58,6 +58,10 @@ class PageEditObserver {
   // The pending edits will never reach the file: the question answered No, a read-only file,
   // an empty page.
   virtual void PageEditsDropped() = 0;
+  // A dialog's or a click's edit (StoreTyped) changed the `count` page bytes from file offset
+  // `offset` on from `before` to `after`; some of them may have kept their value.
+  virtual void PageEdited(std::int32_t offset, const std::uint8_t* before,
+                          const std::uint8_t* after, std::int32_t count) = 0;
 };
 
 // The operations on the one document state. They reach the window only through ViewerHost;

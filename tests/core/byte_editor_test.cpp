@@ -631,6 +631,10 @@ class RecordingObserver : public PageEditObserver {
   std::vector<std::string> Calls;
   void PageEditsWritten() override { Calls.push_back("Written"); }
   void PageEditsDropped() override { Calls.push_back("Dropped"); }
+  void PageEdited(std::int32_t offset, const std::uint8_t*, const std::uint8_t*,
+                  std::int32_t count) override {
+    Calls.push_back("Edited(" + std::to_string(offset) + "," + std::to_string(count) + ")");
+  }
 };
 
 TEST_F(ByteEditorTest, ThePageWindowTellsWhetherPendingEditsReachedTheFile) {
@@ -643,14 +647,14 @@ TEST_F(ByteEditorTest, ThePageWindowTellsWhetherPendingEditsReachedTheFile) {
     bool failWrite;
     std::vector<std::string> expected;
   } cases[] = {
-      {"the answer Yes", false, false, true, false, {"Written"}},
-      {"the answer No", false, false, false, false, {"Dropped"}},
-      {"a failed write-back", false, false, true, true, {}},
-      {"Save Buffer", false, true, true, false, {"Written"}},
-      {"a failed Save Buffer", false, true, true, true, {}},
+      {"the answer Yes", false, false, true, false, {"Edited(2,998)", "Written"}},
+      {"the answer No", false, false, false, false, {"Edited(2,998)", "Dropped"}},
+      {"a failed write-back", false, false, true, true, {"Edited(2,998)"}},
+      {"Save Buffer", false, true, true, false, {"Edited(2,998)", "Written"}},
+      {"a failed Save Buffer", false, true, true, true, {"Edited(2,998)"}},
       // Last: the refused write-open stays refused.
-      {"read-only, the question", true, false, true, false, {"Dropped"}},
-      {"read-only, Save Buffer writes nothing", true, true, true, false, {}},
+      {"read-only, the question", true, false, true, false, {"Edited(2,998)", "Dropped"}},
+      {"read-only, Save Buffer writes nothing", true, true, true, false, {"Edited(2,998)"}},
   };
   RecordingObserver observer;
   for (const auto& c : cases) {
@@ -659,7 +663,7 @@ TEST_F(ByteEditorTest, ThePageWindowTellsWhetherPendingEditsReachedTheFile) {
     Open(1000);
     viewer_.SetPageEditObserver(&observer);
     observer.Calls.clear();
-    viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+    viewer_.StoreTyped(TTextKind::Hex, 2, "", "AA");  // told from the edit to the page's end
     host_.YesNoAnswers = {c.answer};
     if (c.failWrite) files_.FailNth(TFileOp::Write, 1, eio);
     try {

@@ -84,25 +84,40 @@ TEST_F(EditHistoryTest, EachKindOfEditIsOneStepAndATypedRunIsOne) {
   editor_.Place({TDumpField::Hex, 40}, false);
   editor_.Paste(TPasteKind::HexText, "01 02");
   EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::Paste, 40, 2}));
-  // A dialog's edit records only the bytes it changed: the first offered pair comes back as it
-  // was.
+  // A dialog's edit, from the menu or a click, records only the bytes it changed: the first
+  // offered pair comes back as it was.
   const std::string offered = viewer_.PageText(TTextKind::Hex, 60, 8);
-  editor_.StoreTyped(TEditKind::DialogEdit, TTextKind::Hex, 60, offered,
-                     offered.substr(0, 3) + "EE FF");
+  viewer_.StoreTyped(TTextKind::Hex, 60, offered, offered.substr(0, 3) + "EE FF");
   EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, 61, 2}));
-  editor_.StoreTyped(TEditKind::ClickEdit, TTextKind::String, 80, "", "Z");
-  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::ClickEdit, 80, 1}));
+  viewer_.StoreTyped(TTextKind::String, 80, "", "Z");
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, 80, 1}));
   EXPECT_EQ(editor_.History().StepCount(), 4u);
 
   // An edit that changes nothing is no step, though it sets Modified as the dialogs do.
-  editor_.StoreTyped(TEditKind::DialogEdit, TTextKind::Hex, 100, "", offered.substr(0, 0));
+  viewer_.StoreTyped(TTextKind::Hex, 100, "", "");
+  viewer_.StoreTyped(TTextKind::String, 100, viewer_.PageText(TTextKind::String, 100, 4),
+                     viewer_.PageText(TTextKind::String, 100, 4));
   EXPECT_EQ(editor_.History().StepCount(), 4u);
+  EXPECT_TRUE(State().Modified);
 
   // A typed run ends where the cursor leaves it.
   TypeAt(100, "11");
   TypeAt(120, "22");
   EXPECT_EQ(editor_.History().StepCount(), 6u);
   EXPECT_EQ(DescribeStep(*editor_.History().UndoStep()), "typing, 1 byte at 00000078");
+}
+
+TEST_F(EditHistoryTest, ADialogEditPastThePagesEndRecordsOnlyTheFilesBytes) {
+  Open(1000);
+  Jump(992);  // a page of 8 bytes
+  viewer_.StoreTyped(TTextKind::Hex, 6, "", "11 22 33 44");
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, 998, 2}));
+  ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+  EXPECT_EQ(ShownByte(998), CountingByte(998));
+  EXPECT_EQ(ShownByte(999), CountingByte(999));
+  // Past the page's end nothing is recorded at all.
+  viewer_.StoreTyped(TTextKind::Hex, 8, "", "55");
+  EXPECT_EQ(editor_.History().UndoStep(), std::nullopt);
 }
 
 TEST_F(EditHistoryTest, UndoAndRedoPutTheBytesBackAsPendingEdits) {
@@ -235,7 +250,7 @@ TEST_F(EditHistoryTest, EditsDroppedByAnyViewMoveLeaveTheHistory) {
     if (c.readOnly) files_.RefuseWriteOpen();
     Open(1000);
     // A dialog edit: typing is refused in a read-only file, the dialogs are not.
-    editor_.StoreTyped(TEditKind::DialogEdit, TTextKind::Hex, 3, "", "EE");
+    viewer_.StoreTyped(TTextKind::Hex, 3, "", "EE");
     ASSERT_TRUE(editor_.History().UndoStep());
     host_.YesNoAnswers = {false};
     ASSERT_TRUE(viewer_.Scroll(scLineDown, 1));
