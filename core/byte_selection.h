@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/page_diff.h"
+#include "core/viewer_state.h"
+
 namespace quib {
 
 // `Count` bytes of the file from `Start` on.
@@ -29,5 +32,8 @@ class TByteSelection {
   std::optional<std::int32_t> anchor_;
   std::int32_t head_ = 0;
 };
+
+// The part of `range` the view shows, as a run of page indexes; nothing when none of it is shown.
+std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range);
 
 }  // namespace quib

@@ -354,6 +354,26 @@ TEST_F(ByteEditorTest, AMoveWithoutShiftEndsTheSelectionAndSelectAllTakesTheWhol
   EXPECT_FALSE(editor_.Selection());
 }
 
+TEST_F(ByteEditorTest, TheShownPartOfASelectionIsARunOfPageIndexes) {
+  const struct {
+    const char* name;
+    TByteRange range;
+    std::optional<TByteRun> expected;
+  } cases[] = {
+      {"inside the view", {4100, 10}, TByteRun{4, 10}},
+      {"from before the view", {100, 4000}, TByteRun{0, 4}},
+      {"past the view's end", {4200, 1000}, TByteRun{104, 56}},
+      {"over the whole view", {0, 10000}, TByteRun{0, 160}},
+      {"before the view", {0, 4096}, std::nullopt},
+      {"after the view", {4256, 5}, std::nullopt},
+  };
+  Open(10000, 4096);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ShownPart(State(), c.range), c.expected);
+  }
+}
+
 // --- copy ---
 
 TEST_F(ByteEditorTest, ACopyGivesTheSelectedBytesInEachFormWithThePendingEditsInThem) {
