@@ -53,11 +53,13 @@ class TByteEditor {
   // selection and an empty history.
   void ViewChanged();
 
+  // The cursor: its page index, field and next hex half.
   const TByteCursor& Cursor() const { return cursor_; }
   // The file offset of the cursor's byte, or nothing when the view shows no byte.
   std::optional<std::int32_t> CursorOffset() const;
   // The selected bytes, or nothing.
   std::optional<TByteRange> Selection() const { return selection_.Range(); }
+  // The edit history, for what Undo and Redo would change.
   const TEditHistory& History() const { return history_; }
 
   // A cursor key: moves as MoveCursor does; with `extend` (Shift) the selection runs from where
@@ -74,6 +76,7 @@ class TByteEditor {
   void SwitchField();
   // Every byte of the file, the cursor where it is.
   void SelectAll();
+  // No byte is selected any more (Escape, or a command that takes the selection away).
   void ClearSelection() { selection_.Clear(); }
 
   // A character typed over the cursor's byte: in the hex field a hex digit sets the high half,
