@@ -63,6 +63,13 @@ class CommandsTest : public testing::Test {
     Forget();
     return path;
   }
+  // Opens the identity file with the line of `top` at the top; forgets the calls so far.
+  std::string OpenAt(std::int32_t top) {
+    const std::string path = Open();
+    viewer_.MoveViewTo(top);
+    Forget();
+    return path;
+  }
   void Forget() {
     host_.Calls.clear();
     files_.Log.clear();
@@ -188,9 +195,7 @@ TEST_F(CommandsTest, JumpOffersTheTopLineAndShowsTheLineOfTheTypedAddress) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Open();
-    viewer_.MoveViewTo(0x40);
-    Forget();
+    OpenAt(0x40);
     host_.TextAnswers = {c.typed};
 
     EXPECT_EQ(commands_.Jump(), c.loaded);
@@ -303,9 +308,7 @@ TEST_F(CommandsTest, AMenuEditAsksForAnAddressThenForEightBytesFromThere) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = Open();
-    viewer_.MoveViewTo(0x80);
-    Forget();
+    const std::string path = OpenAt(0x80);
     host_.TextAnswers = {c.address, c.typed};
 
     EXPECT_EQ(commands_.EditAt(c.kind), c.rendered);
@@ -348,9 +351,7 @@ TEST_F(CommandsTest, AClickOffersBytesFromTheClickedIndexAndStoresThemInPlace) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Open();
-    viewer_.MoveViewTo(0x40);
-    Forget();
+    OpenAt(0x40);
     host_.TextAnswers = {c.typed};
     const Bytes before(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity);
 
