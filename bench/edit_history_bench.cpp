@@ -33,6 +33,7 @@ class YesHost : public ViewerHost {
     ++Questions;
     return true;
   }
+  bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
   long Questions = 0;
