@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/byte_editor.h"
+#include "core/commands.h"
 #include "core/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
@@ -105,6 +106,25 @@ TEST_F(EditHistoryTest, EachKindOfEditIsOneStepAndATypedRunIsOne) {
   TypeAt(120, "22");
   EXPECT_EQ(editor_.History().StepCount(), 6u);
   EXPECT_EQ(DescribeStep(*editor_.History().UndoStep()), "typing, 1 byte at 00000078");
+}
+
+TEST_F(EditHistoryTest, TheCommandsMenuAndClickEditsAreStepsAndUndoTakesThemBack) {
+  Open(1000);
+  TMenuCaptions captions;
+  TSearchEngine search;
+  TCommandRunner runner{[] { return false; }, [] {}, [](const std::exception&) {}};
+  TCommands commands{viewer_, host_, search, host_, runner, captions};
+  host_.TextAnswers = {"123", "AA BB"};  // Edit(Hex) at 123
+  ASSERT_TRUE(commands.EditAt(TTextKind::Hex));
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, 0x123, 2}));
+  host_.TextAnswers = {"Q"};  // a click in the character field at page index 5
+  ASSERT_TRUE(commands.EditAtByte(TTextKind::String, 5));
+  const std::int32_t clicked = State().TopOffset + 5;
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, clicked, 1}));
+
+  ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+  ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+  EXPECT_EQ(viewer_.ReadBytes(0, 1000), CountingBytes(0, 1000));
 }
 
 TEST_F(EditHistoryTest, ADialogEditPastThePagesEndRecordsOnlyTheFilesBytes) {
