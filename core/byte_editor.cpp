@@ -7,6 +7,9 @@ namespace quib {
 
 namespace {
 
+// Bytes a copy reads at a time.
+constexpr std::int32_t CopyPartBytes = 1 << 20;
+
 int HexDigitValue(std::uint8_t c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -126,7 +129,20 @@ TCopyResult TByteEditor::Copy(TCopyForm form) {
   const std::optional<TByteRange> range = selection_.Range();
   if (!range || !viewer_.State().FileIsOpen) return {TEditResult::NothingSelected, {}};
   if (range->Count > MaxCopyBytes) return {TEditResult::TooLarge, {}};
-  return {TEditResult::Done, CopyForm(form, viewer_.ReadBytes(range->Start, range->Count))};
+  // Read in parts, so that the copy holds little more than its text.
+  TCopyText text(form, range->Count);
+  std::vector<std::uint8_t> part(static_cast<std::size_t>(std::min(range->Count, CopyPartBytes)));
+  const std::int64_t end = std::int64_t{range->Start} + range->Count;
+  for (std::int64_t offset = range->Start; offset < end;) {
+    const auto count =
+        static_cast<std::int32_t>(std::min<std::int64_t>(CopyPartBytes, end - offset));
+    const std::int32_t read =
+        viewer_.ReadBytes(static_cast<std::int32_t>(offset), count, part.data());
+    if (read <= 0) break;
+    text.Append(part.data(), read);
+    offset += read;
+  }
+  return {TEditResult::Done, text.Finish()};
 }
 
 TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {

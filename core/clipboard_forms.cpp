@@ -1,5 +1,8 @@
 #include "core/clipboard_forms.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/conversions.h"
 
 namespace quib {
@@ -17,29 +20,51 @@ int HexValue(char c) {
 
 }  // namespace
 
-std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes) {
-  const auto count = static_cast<std::int32_t>(bytes.size());
+TCopyText::TCopyText(TCopyForm form, std::int64_t count) : form_(form) {
+  const auto n = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
   switch (form) {
     case TCopyForm::HexText:
-      return BytesToHex(bytes.data(), count);
+      text_.reserve(n * 3);
+      break;
+    case TCopyForm::CArray:
+      text_.reserve(n * 6 + 3);
+      text_ = "{ ";
+      break;
     case TCopyForm::Text:
-      return BytesToText(bytes.data(), count);
-    case TCopyForm::CArray: {
-      if (bytes.empty()) return "{ }";
-      std::string text = "{ ";
-      text.reserve(bytes.size() * 6 + 2);
-      for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += "0x";
-        text += HexDigits[bytes[i] >> 4];
-        text += HexDigits[bytes[i] & 0x0F];
-      }
-      return text + " }";
-    }
     case TCopyForm::Raw:
+      text_.reserve(n);
       break;
   }
-  return std::string(bytes.begin(), bytes.end());
+}
+
+void TCopyText::Append(const std::uint8_t* bytes, std::int32_t count) {
+  if (count <= 0) return;
+  if (form_ == TCopyForm::Text) {
+    text_ += BytesToText(bytes, count);
+  } else if (form_ == TCopyForm::Raw) {
+    text_.append(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(count));
+  } else {
+    const char* const separator = form_ == TCopyForm::HexText ? " " : ", ";
+    const char* const prefix = form_ == TCopyForm::HexText ? "" : "0x";
+    for (std::int32_t i = 0; i < count; ++i) {
+      if (!first_ || i > 0) text_ += separator;
+      text_ += prefix;
+      text_ += HexDigits[bytes[i] >> 4];
+      text_ += HexDigits[bytes[i] & 0x0F];
+    }
+  }
+  first_ = false;
+}
+
+std::string TCopyText::Finish() {
+  if (form_ == TCopyForm::CArray) text_ += first_ ? "}" : " }";
+  return std::move(text_);
+}
+
+std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes) {
+  TCopyText text(form, static_cast<std::int64_t>(bytes.size()));
+  text.Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  return text.Finish();
 }
 
 std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::string_view data) {

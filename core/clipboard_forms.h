@@ -20,7 +20,24 @@ enum class TCopyForm {
   Raw,      // the bytes themselves
 };
 
-// `bytes` in `form`; raw bytes as a string of the same bytes.
+// The text of a copy built part by part, as the bytes are read: the parts join as the bytes
+// would in one piece, and the memory is that of the finished text alone.
+class TCopyText {
+ public:
+  // A copy of `count` bytes in `form`; reserves the whole text.
+  TCopyText(TCopyForm form, std::int64_t count);
+  // The next `count` bytes.
+  void Append(const std::uint8_t* bytes, std::int32_t count);
+  // The text: the bytes appended so far in the form; raw bytes as a string of the same bytes.
+  std::string Finish();
+
+ private:
+  TCopyForm form_;
+  std::string text_;
+  bool first_ = true;
+};
+
+// `bytes` in `form`, in one piece.
 std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes);
 
 enum class TPasteKind {

@@ -283,30 +283,29 @@ std::int32_t TViewer::StoreBytes(std::int32_t index, const std::uint8_t* bytes,
   return stored;
 }
 
-std::vector<std::uint8_t> TViewer::ReadBytes(std::int32_t offset, std::int32_t count) {
+std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest) {
   const TViewerState& s = state_;
-  if (!s.FileIsOpen || offset < 0 || offset >= s.FileLength || count <= 0) return {};
+  if (!s.FileIsOpen || offset < 0 || offset >= s.FileLength || count <= 0) return 0;
   const std::int64_t end = std::min<std::int64_t>(std::int64_t{offset} + count, s.FileLength);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end - offset));
   const std::int64_t pageStart = s.TopOffset;
   const std::int64_t pageEnd = pageStart + std::max(s.PageLength, 0);
   // The file's part before the page, the page's own bytes, the file's part after it.
   const auto readFile = [&](std::int64_t from, std::int64_t to) {
     if (from >= to) return;
     s.DataFile->Seek(from);
-    s.DataFile->ReadExact(bytes.data() + (from - offset), static_cast<std::size_t>(to - from));
+    s.DataFile->ReadExact(dest + (from - offset), static_cast<std::size_t>(to - from));
   };
   if (pageEnd <= offset || pageStart >= end) {
     readFile(offset, end);
-    return bytes;
+  } else {
+    readFile(offset, pageStart);
+    const std::int64_t from = std::max<std::int64_t>(offset, pageStart);
+    const std::int64_t to = std::min(end, pageEnd);
+    std::memcpy(dest + (from - offset), s.PageBuffer.get() + (from - pageStart),
+                static_cast<std::size_t>(to - from));
+    readFile(pageEnd, end);
   }
-  readFile(offset, pageStart);
-  const std::int64_t from = std::max<std::int64_t>(offset, pageStart);
-  const std::int64_t to = std::min(end, pageEnd);
-  std::memcpy(bytes.data() + (from - offset), s.PageBuffer.get() + (from - pageStart),
-              static_cast<std::size_t>(to - from));
-  readFile(pageEnd, end);
-  return bytes;
+  return static_cast<std::int32_t>(end - offset);
 }
 
 std::string TViewer::PatternText(TTextKind kind) const {

@@ -102,10 +102,11 @@ class TViewer {
   // page); sets Modified when a byte is stored. Returns how many were stored, 0 for an index
   // outside the page.
   std::int32_t StoreBytes(std::int32_t index, const std::uint8_t* bytes, std::int32_t count);
-  // The `count` bytes of the file from `offset` on, cut at FileLength, with the page's bytes
-  // (edits included) in place of the file's; empty without a file or for an offset outside it.
-  // Reads what lies outside the page through the file layer: file failures pass out as IoError.
-  std::vector<std::uint8_t> ReadBytes(std::int32_t offset, std::int32_t count);
+  // Puts the `count` bytes of the file from `offset` on, cut at FileLength, into `dest`, with
+  // the page's bytes (edits included) in place of the file's; returns how many (0 without a file
+  // or for an offset outside it). Reads what lies outside the page through the file layer: file
+  // failures pass out as IoError.
+  std::int32_t ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest);
   // The observer told of write-backs and dropped edits from now on; nullptr for none.
   void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
 

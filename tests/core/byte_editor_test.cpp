@@ -66,6 +66,12 @@ class ByteEditorTest : public testing::Test {
                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
   }
   const TViewerState& State() const { return viewer_.State(); }
+  // TViewer::ReadBytes into a vector of the bytes it gave.
+  Bytes Read(std::int32_t offset, std::int32_t count) {
+    Bytes bytes(static_cast<std::size_t>(std::max(count, 0)));
+    bytes.resize(static_cast<std::size_t>(viewer_.ReadBytes(offset, count, bytes.data())));
+    return bytes;
+  }
   std::uint8_t PageByte(std::int32_t index) const {
     return State().PageBuffer[static_cast<std::size_t>(index)];
   }
@@ -418,6 +424,18 @@ TEST_F(ByteEditorTest, ACopyReachingBeyondThePageReadsTheFileAroundIt) {
   EXPECT_EQ(PageByte(2), 0xEE);
 }
 
+TEST_F(ByteEditorTest, ACopyLongerThanOnePartIsReadWholeAroundThePage) {
+  constexpr std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
+  Open(length, 1 << 20, 3);
+  TypeText("EE");
+  editor_.SelectAll();
+  Bytes expected = CountingBytes(0, length);
+  expected[(1 << 20) + 3] = 0xEE;
+  const TCopyResult raw = editor_.Copy(TCopyForm::Raw);
+  EXPECT_EQ(Bytes(raw.Data.begin(), raw.Data.end()), expected);
+  EXPECT_EQ(editor_.Copy(TCopyForm::HexText).Data, BytesToHex(expected.data(), length));
+}
+
 TEST_F(ByteEditorTest, ACopyIsRefusedWithoutASelectionOrBeyondSixteenMebibytes) {
   Open(1000);
   EXPECT_EQ(editor_.Copy(TCopyForm::HexText).Result, TEditResult::NothingSelected);
@@ -637,7 +655,7 @@ TEST_F(ByteEditorTest, ReadBytesLaysThePageWithItsEditsOverTheFile) {
     file[4097] = 0xEF;
     file[8191] = 0xEE;
 
-    const Bytes bytes = viewer_.ReadBytes(c.offset, c.count);
+    const Bytes bytes = Read(c.offset, c.count);
 
     const auto from = file.begin() + std::max(c.offset, 0);
     EXPECT_EQ(bytes, c.expectedCount > 0 ? Bytes(from, from + c.expectedCount) : Bytes{});

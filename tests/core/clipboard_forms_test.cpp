@@ -34,6 +34,21 @@ TEST(CopyFormTest, EachFormOfTheSameBytes) {
   }
 }
 
+TEST(CopyFormTest, ACopyBuiltInPartsIsTheCopyInOnePiece) {
+  const Bytes bytes = {0x41, 0x00, 0x7F, 0xA5, 0xFF, 0x0A, 0x10};
+  for (const TCopyForm form :
+       {TCopyForm::HexText, TCopyForm::Text, TCopyForm::CArray, TCopyForm::Raw}) {
+    for (const std::size_t split : {0u, 1u, 3u, 6u, 7u}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(form)) + " split at " + std::to_string(split));
+      TCopyText text(form, static_cast<std::int64_t>(bytes.size()));
+      text.Append(bytes.data(), static_cast<std::int32_t>(split));
+      text.Append(bytes.data() + split, 0);
+      text.Append(bytes.data() + split, static_cast<std::int32_t>(bytes.size() - split));
+      EXPECT_EQ(text.Finish(), CopyForm(form, bytes));
+    }
+  }
+}
+
 TEST(PastedBytesTest, HexTextSkipsBlanksAnywhereAndRefusesAnythingElse) {
   const struct {
     const char* text;

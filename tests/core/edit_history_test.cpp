@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -65,9 +66,15 @@ class EditHistoryTest : public testing::Test {
     return ReadAll(path_)[static_cast<std::size_t>(offset)];
   }
   // The byte at `offset` as the window shows it: the page's, or the file's outside the page.
-  std::uint8_t ShownByte(std::int32_t offset) { return viewer_.ReadBytes(offset, 1).at(0); }
+  std::uint8_t ShownByte(std::int32_t offset) { return Read(offset, 1).at(0); }
   std::size_t Questions() const { return host_.CallsNamed("AskYesNo").size(); }
   const TViewerState& State() const { return viewer_.State(); }
+  // TViewer::ReadBytes into a vector of the bytes it gave.
+  Bytes Read(std::int32_t offset, std::int32_t count) {
+    Bytes bytes(static_cast<std::size_t>(std::max(count, 0)));
+    bytes.resize(static_cast<std::size_t>(viewer_.ReadBytes(offset, count, bytes.data())));
+    return bytes;
+  }
 
   TempDir dir_;
   std::string path_;
@@ -124,7 +131,7 @@ TEST_F(EditHistoryTest, TheCommandsMenuAndClickEditsAreStepsAndUndoTakesThemBack
 
   ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
   ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
-  EXPECT_EQ(viewer_.ReadBytes(0, 1000), CountingBytes(0, 1000));
+  EXPECT_EQ(Read(0, 1000), CountingBytes(0, 1000));
 }
 
 TEST_F(EditHistoryTest, ADialogEditPastThePagesEndRecordsOnlyTheFilesBytes) {
