@@ -1,13 +1,20 @@
-// The edit history's memory: 1,000,000 bytes typed in place through the editor over a real file
-// (every line the cursor runs over the view's bottom asks the question, answered Yes), and the
-// worst case of a million typed bytes that never join into runs. Prints the heap the history
-// holds (glibc's mallinfo2) next to what it charges itself against its 16 MiB bound, and the CPU
-// time a typed digit takes. Usage: edit_history_bench [DIRECTORY]
+// Editing in the core. The edit history's memory: 1,000,000 bytes typed in place through the
+// editor over a real file (every line the cursor runs over the view's bottom asks the question,
+// answered Yes), and the worst case of a million typed bytes that never join into runs; prints
+// the heap the history holds (glibc's mallinfo2) next to what it charges itself against its
+// 16 MiB bound, and the CPU time a typed digit takes. A copy of a 16 MiB selection in each form:
+// its time and how far it raised the process's peak memory, each in a child process of its own.
+// Usage: editing_bench [DIRECTORY]
 #include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -108,12 +115,71 @@ void TypeApart() {
          HeapInUse() - heapBefore, *history);
 }
 
+long PeakKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+void CopySixteenMebibytes(const std::string& directory) {
+  bench::TScratchDir dir(directory, "quib-copy-bench");
+  const std::string path = dir.File("copy.bin");
+  std::int64_t next = 0;
+  bench::WriteInChunks(path, MaxCopyBytes, [&](std::vector<std::uint8_t>& chunk) {
+    for (std::uint8_t& b : chunk) b = static_cast<std::uint8_t>(next++ * 7 + 3);
+  });
+  const struct {
+    const char* name;
+    TCopyForm form;
+  } forms[] = {{"raw bytes", TCopyForm::Raw},
+               {"text", TCopyForm::Text},
+               {"hex text", TCopyForm::HexText},
+               {"C array", TCopyForm::CArray}};
+  std::printf(
+      "A copy of a 16 MiB selection (the file in the page cache, the page in its middle):\n");
+  for (const auto& f : forms) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+      TMessages messages;
+      InitMessages(messages);
+      YesHost host;
+      TViewer viewer(host, messages);
+      viewer.InitViewerState();
+      viewer.OpenDataFile(path);
+      viewer.SetViewSize(24 * 16);
+      viewer.MoveViewTo(MaxCopyBytes / 2);
+      TByteEditor editor(viewer);
+      editor.ViewChanged();
+      editor.SelectAll();
+      const long before = PeakKiB();
+      const auto start = std::chrono::steady_clock::now();
+      const TCopyResult copy = editor.Copy(f.form);
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const long raised = PeakKiB() - before;
+      std::printf(
+          "  %-9s %9zu characters in %.3f s; peak memory raised by %.1f MiB (%.2f x the "
+          "selection)\n",
+          f.name, copy.Data.size(), seconds, static_cast<double>(raised) / 1024,
+          static_cast<double>(raised) * 1024 / MaxCopyBytes);
+      std::fflush(stdout);
+      _exit(copy.Result == TEditResult::Done ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string directory =
       argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
   std::printf("%s, load %s\n", bench::CpuModel().c_str(), bench::LoadAverage().c_str());
+  // The copy first: the typing leaves freed heap behind, which a later copy's child would
+  // inherit resident and reuse unseen.
+  CopySixteenMebibytes(directory);
   TypeThroughTheEditor(directory);
   TypeApart();
   return 0;
