@@ -26,6 +26,7 @@ class TNullHost : public ViewerHost {
   bool AskYesNo(const std::string&) override { return true; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
+  void RenderPage() override {}
 };
 
 // Window operations that do nothing but count the notices.

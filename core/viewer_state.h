@@ -63,13 +63,16 @@ class TViewer {
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
-  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger).
+  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger). A
+  // failed write-back stops it before anything changed, the captions too; after a failed close
+  // no file is open.
   void OpenDataFile(const std::string& fileName);
   // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page;
   // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
   void LoadPage();
   // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No;
-  // a failed write sets Modified again, so the edits stay pending. Like WritePage, it writes only
+  // a failed write sets Modified again, so the edits stay pending. Edits answered No are
+  // dropped: the page is put back as read and rendered. Like WritePage, it writes only
   // the bytes that differ from the page as read, then syncs them to the disk; it refuses
   // (TFileLayerError::FileShortened) to lengthen a file that another program has cut below the
   // page, and (FileReplaced) to write into a file that its name no longer names.
@@ -77,7 +80,8 @@ class TViewer {
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.
   void WritePage();
-  // Closes the file without a question and releases both buffers.
+  // Closes the file without a question and releases both buffers; after a failed close no file
+  // is open, and the buffers stay.
   void ReleaseViewerState();
 
   // Offers the pending edits (ConfirmWriteBack) when a file is open and Modified is set: the
@@ -127,9 +131,13 @@ class TViewer {
   // Tests set fields that no command sets on its own through this door; the program never does.
   friend class TViewerTestDoor;
 
-  // Writes the runs of changed bytes over the bytes they came from, then takes them as read;
-  // refuses when the file has become shorter.
+  // Writes the runs of changed bytes over the bytes they came from and syncs them, then takes
+  // them as read; refuses when the file has become shorter or is no longer the one opened.
   void WriteBack();
+  // Puts the page back as it was read and renders it.
+  void DropEdits();
+  // Forgets the open file, then closes it.
+  void CloseDataFile();
 
   TViewerState state_;
   ViewerHost& host_;

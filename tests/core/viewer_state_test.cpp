@@ -82,6 +82,10 @@ class TimelineHost : public test::RecordingViewerHost {
     RecordingViewerHost::Relayout();
     Mark();
   }
+  void RenderPage() override {
+    RecordingViewerHost::RenderPage();
+    Mark();
+  }
 
   // Host and file-layer calls since the last Clear, in order.
   Lines Timeline() {

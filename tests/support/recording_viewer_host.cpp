@@ -49,6 +49,10 @@ void RecordingViewerHost::Relayout() {
   if (OnRelayout) OnRelayout();
 }
 
+void RecordingViewerHost::RenderPage() {
+  Calls.push_back("RenderPage()");
+}
+
 std::vector<std::string> RecordingViewerHost::CallsNamed(const std::string& name) const {
   std::vector<std::string> result;
   const std::string prefix = name + "(";

@@ -37,6 +37,7 @@ class RecordingViewerHost : public ViewerHost {
   bool AskYesNo(const std::string& text) override;
   void ShowNotice(const std::string& text) override;
   void Relayout() override;
+  void RenderPage() override;
 
   // The calls whose name is `name`, with their arguments, in order.
   std::vector<std::string> CallsNamed(const std::string& name) const;
