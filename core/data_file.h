@@ -71,8 +71,9 @@ class TDataFile {
   // file. After a throw: nothing changed.
   virtual void CheckSameFile() = 0;
   // Closes the file, also when it is open for writing. After a throw (the system reported a
-  // failure) it is closed all the same: every descriptor is released, every later call but
-  // Close and AdviseSequential throws EBADF, and Close again does nothing.
+  // failure) it is closed all the same: every descriptor is released, every later call that
+  // reaches the file (size, seek, read, open for writing, write, sync, check) throws EBADF, and
+  // the closing calls do nothing.
   virtual void Close() = 0;
   // Tells the system that the file is about to be read in order, so that it reads further
   // ahead. A hint only: what is read stays the same; never throws.

@@ -562,6 +562,11 @@ TEST_F(FormTest, FailedCloseKeepsTheWindowOpen) {
   EXPECT_EQ(dialogs.Errors.size(), 1u);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(quitRequests, 0);
+  // The file is gone all the same: the window no longer shows it, and the next close leaves.
+  EXPECT_FALSE(form->State().FileIsOpen);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(faulty.Count(TFileOp::Close), 1);
+  EXPECT_EQ(quitRequests, 1);
 }
 
 enum class TLeave { Quit, Close };

@@ -660,6 +660,8 @@ TYPED_TEST(FileLayerContract, AFailedCloseStillClosesTheFile) {
     EXPECT_EQ(IoErrorOf([&] { ReadAt(*file, 0, 1); }).Code(), EBADF);
     EXPECT_EQ(IoErrorOf([&] { file->OpenForWriting(); }).Code(), EBADF);
     EXPECT_EQ(IoErrorOf([&] { file->CheckSameFile(); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { file->Sync(); }).Code(), EBADF);
+    EXPECT_NO_THROW(file->CloseForWriting());
     EXPECT_NO_THROW(file->Close());
     file.reset();
     EXPECT_GE(::fcntl(other, F_GETFD), 0);
