@@ -1,5 +1,6 @@
-// The file layer: every open, size, seek, read, write, sync, identity check and close of a data
-// file goes through here, so tests can replace it and fail any step with any error code.
+// The file layer: every open, size, seek, read, open for writing, write, sync, identity check and
+// close of a data file goes through here, so tests can replace it and fail any step with any
+// error code.
 #pragma once
 
 #include <cstddef>
