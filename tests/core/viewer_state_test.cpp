@@ -153,7 +153,7 @@ class ViewerTest : public testing::Test {
   // The page written back after the question (answered Yes by default) or by Save Buffer.
   void WriteBack(bool withQuestion) {
     if (withQuestion) {
-      viewer_.ConfirmWriteBack();
+      TViewerTestDoor::ConfirmWriteBack(viewer_);
     } else {
       viewer_.WritePage();
     }
@@ -362,14 +362,14 @@ TEST_F(ViewerTest, LoadPageReadsAgainAtAnUnchangedOffset) {
   LoadAt(4096);
   Edit(0, static_cast<std::uint8_t>(~CountingByte(4096)));
   ClearLogs();
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(files_.Log, (Lines{"Seek(4096)", "Read(4096)"}));
   EXPECT_EQ(Page(), CountingBytes(4096, 4096));
 }
 
 TEST_F(ViewerTest, LoadPageWithoutAFileDoesNothing) {
   s_.TopOffset = 123;
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.TopOffset, 123);
   EXPECT_TRUE(host_.Calls.empty());
   EXPECT_TRUE(files_.Log.empty());
@@ -449,7 +449,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
       }
     }
     host_.YesNoAnswers = c.answers;
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
 
     // A page answered No is shown as read again, also where the view does not move after.
     const bool dropped = c.answers == std::deque<bool>{false};
@@ -516,7 +516,7 @@ TEST_F(ViewerTest, EditsThatCannotBeWrittenBack) {
 
     viewer_.WritePage();
     EXPECT_TRUE(s_.Modified);
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.PageBuffer[0], 0xAA);  // still shown until the next load
     viewer_.WritePage();
@@ -689,7 +689,7 @@ TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
     EXPECT_EQ(s_.PageLength, 0);
   }
   Edit(0, 0xAA);
-  viewer_.ConfirmWriteBack();
+  TViewerTestDoor::ConfirmWriteBack(viewer_);
   Edit(0, 0xAA);
   viewer_.WritePage();
   EXPECT_TRUE(host_.CallsNamed("AskYesNo").empty());
@@ -737,7 +737,7 @@ TEST_F(ViewerTest, AFileOf2GiBMinusOneOpensAndItsLastLineLoads) {
   Edit(14, 0x42);
   viewer_.WritePage();
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(Int32Max));
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.PageBuffer[14], 0x42);
 }
 
@@ -807,7 +807,7 @@ TEST_F(ViewerTest, FailedWriteBackKeepsTheEditsPendingAndTheViewUnmoved) {
     LoadAt(4080);
     Edit(1, 0xAA);
     files_.FailNth(c.op, 1, c.code);
-    const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
+    const IoError error = IoErrorOf([&] { TViewerTestDoor::ConfirmWriteBack(viewer_); });
     EXPECT_EQ(error.code(), c.code);
     EXPECT_TRUE(s_.Modified);  // offered again by the next move, open or quit
     EXPECT_EQ(Page()[1], 0xAA);
@@ -886,7 +886,7 @@ TEST_F(ViewerTest, AFailedCloseOfThePreviousFileLeavesNoFileOpen) {
     EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
     // Nothing reads the closed file any more, and the next Open works.
     ClearLogs();
-    viewer_.LoadPage();
+    TViewerTestDoor::LoadPage(viewer_);
     EXPECT_TRUE(files_.Log.empty());
     viewer_.OpenDataFile(other);
     EXPECT_TRUE(s_.FileIsOpen);
@@ -939,7 +939,7 @@ TEST_F(ViewerTest, FailedPageReadHasAlreadyMovedTheViewAndLeavesNoPage) {
     viewer_.WritePage();
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
     // The next load works again.
-    viewer_.LoadPage();
+    TViewerTestDoor::LoadPage(viewer_);
     EXPECT_EQ(Page(), CountingBytes(4080, 4096));
   }
 }
@@ -1031,7 +1031,7 @@ TEST_F(ViewerTest, AWriteBackThatWasNotSyncedIsWrittenAndSyncedAgain) {
       {"close for writing, then Save Buffer", TFileOp::CloseForWriting, SaveBuffer, SaveBuffer},
   };
   auto writeBack = [&](TPath path) {
-    if (path == Question) viewer_.ConfirmWriteBack();
+    if (path == Question) TViewerTestDoor::ConfirmWriteBack(viewer_);
     if (path == SaveBuffer) viewer_.WritePage();
     if (path == ViewMove) viewer_.Scroll(scPageDown, 0);
   };
@@ -1074,7 +1074,7 @@ TEST_F(ViewerTest, AFileThatCannotBeOpenedForWritingNowKeepsTheEdits) {
     const std::string path = OpenCounting(1000);
     Edit(3, 0xAA);
     files_.FailNth(TFileOp::OpenForWriting, 1, std::error_code(code, std::system_category()));
-    EXPECT_EQ(IoErrorOf([&] { viewer_.ConfirmWriteBack(); }).Code(), code);
+    EXPECT_EQ(IoErrorOf([&] { TViewerTestDoor::ConfirmWriteBack(viewer_); }).Code(), code);
     EXPECT_TRUE(s_.Modified);
     EXPECT_EQ(Page()[3], 0xAA);
     EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "OpenForWriting"}));
@@ -1189,7 +1189,7 @@ TEST_F(ViewerTest, AProgramThatIsShownStillRunsAndASaveIntoItWhileItRunsKeepsThe
     SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
     const IoError error = IoErrorOf([&] {
       if (withQuestion) {
-        real.ConfirmWriteBack();
+        TViewerTestDoor::ConfirmWriteBack(real);
       } else {
         real.WritePage();
       }
