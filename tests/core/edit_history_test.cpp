@@ -287,6 +287,22 @@ TEST_F(EditHistoryTest, EditsDroppedByAnyViewMoveLeaveTheHistory) {
   }
 }
 
+TEST_F(EditHistoryTest, ADropThatMovesNothingLeavesThePageAndTheHistoryAgreeing) {
+  Open(1000);
+  TypeAt(4, "AA");
+  viewer_.WritePage();
+  TypeAt(20, "BB");
+  host_.YesNoAnswers = {false};
+  // The thumb released where it stands: the question, then no move.
+  EXPECT_FALSE(viewer_.Scroll(scPosition, 0));
+  EXPECT_EQ(Questions(), 1u);
+  EXPECT_EQ(ShownByte(20), CountingByte(20));
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::Typing, 4, 1}));
+  ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+  viewer_.WritePage();
+  EXPECT_EQ(ReadAll(path_), CountingBytes(0, 1000));
+}
+
 TEST_F(EditHistoryTest, ADropAfterUndoingPastTheLastWriteBringsTheOldStepsBack) {
   Open(1000);
   TypeAt(4, "AA");
