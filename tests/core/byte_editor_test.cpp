@@ -45,7 +45,9 @@ class ByteEditorTest : public testing::Test {
   // `top` and puts the cursor on page index `index`; forgets the calls so far.
   std::string Open(std::int32_t length, std::int32_t top = 0, std::int32_t index = 0,
                    std::int32_t viewSize = TenLines) {
-    const std::string path = dir_.WriteCounting("data" + std::to_string(length) + ".bin", length);
+    // A new file each time: edits still pending in the last one go there, not here.
+    const std::string path =
+        dir_.WriteCounting("data" + std::to_string(++opened_) + ".bin", length);
     viewer_.OpenDataFile(path);
     EXPECT_TRUE(State().FileIsOpen) << path;
     viewer_.SetViewSize(viewSize);
@@ -81,6 +83,7 @@ class ByteEditorTest : public testing::Test {
   }
 
   TempDir dir_;
+  int opened_ = 0;
   TMessages messages_;
   FaultyFileSystem files_;
   test::RecordingViewerHost host_;

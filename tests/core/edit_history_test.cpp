@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,9 @@ class EditHistoryTest : public testing::Test {
     viewer_.InitViewerState();
   }
 
+  // Opens a new counting file: edits still pending in the last one go there, not here.
   std::string Open(std::int32_t length) {
-    path_ = dir_.WriteCounting("data.bin", length);
+    path_ = dir_.WriteCounting("data" + std::to_string(++opened_) + ".bin", length);
     viewer_.OpenDataFile(path_);
     EXPECT_TRUE(State().FileIsOpen);
     viewer_.SetViewSize(TenLines);
@@ -77,6 +79,7 @@ class EditHistoryTest : public testing::Test {
   }
 
   TempDir dir_;
+  int opened_ = 0;
   std::string path_;
   TMessages messages_;
   FaultyFileSystem files_;
@@ -287,6 +290,19 @@ TEST_F(EditHistoryTest, EditsDroppedByAnyViewMoveLeaveTheHistory) {
   }
 }
 
+TEST_F(EditHistoryTest, ARunWrittenBackAndTypedOnIsTwoStepsSoANoTakesBackOnlyTheRest) {
+  Open(1000);
+  TypeAt(4, "AABB");
+  viewer_.WritePage();
+  for (const char c : std::string("CC")) editor_.Type(static_cast<std::uint8_t>(c));  // at 6
+  EXPECT_EQ(editor_.History().StepCount(), 2u);
+  host_.YesNoAnswers = {false};
+  Jump(500);
+  EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::Typing, 4, 2}));
+  ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+  EXPECT_EQ(Read(4, 3), CountingBytes(4, 3));
+}
+
 TEST_F(EditHistoryTest, ADropThatMovesNothingLeavesThePageAndTheHistoryAgreeing) {
   Open(1000);
   TypeAt(4, "AA");
@@ -373,6 +389,79 @@ TEST_F(EditHistoryTest, OpeningAnotherFileClearsTheHistory) {
   EXPECT_FALSE(editor_.History().UndoStep());
   EXPECT_EQ(editor_.Undo(), THistoryResult::Nothing);
   EXPECT_EQ(editor_.History().ChargedBytes(), 0u);
+}
+
+// --- random sessions ---
+
+// Random edits, undos, redos, write-backs and view moves, the questions answered at random;
+// then everything undone must show the file as it was opened, and as many steps redone again
+// what it showed before. That holds only if every drop took the history back exactly as far as the
+// file went back.
+TEST_F(EditHistoryTest, UndoingEverythingGivesBackTheFileAsOpenedWhateverWasAnswered) {
+  constexpr std::int32_t length = 10000;
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    const auto below = [&](std::int32_t n) {
+      return static_cast<std::int32_t>(random() % static_cast<unsigned>(n));
+    };
+    Open(length);
+    const Bytes opened = CountingBytes(0, length);
+    // Undoes every step, then redoes as many: the page shows what it showed before.
+    const auto undoAndRedoEverything = [&] {
+      host_.YesNoAnswers.clear();  // every question answered Yes
+      const Bytes shown = Read(0, length);
+      int undone = 0;
+      THistoryResult result;
+      while ((result = editor_.Undo()) == THistoryResult::Done) ++undone;
+      ASSERT_EQ(result, THistoryResult::Nothing);
+      ASSERT_TRUE(Read(0, length) == opened);
+      for (int i = 0; i < undone; ++i) ASSERT_EQ(editor_.Redo(), THistoryResult::Done);
+      ASSERT_TRUE(Read(0, length) == shown);
+    };
+    for (int op = 0; op < 300; ++op) {
+      host_.YesNoAnswers = {below(2) == 0};
+      const std::int32_t shown = std::min(State().PageLength, State().ViewSize);
+      switch (below(10)) {
+        case 0:
+          editor_.Place({below(2) == 0 ? TDumpField::Hex : TDumpField::Character, below(shown)},
+                        false);
+          break;
+        case 1:
+        case 2:
+          editor_.Type(editor_.Cursor().Field == TDumpField::Hex
+                           ? static_cast<std::uint8_t>("0123456789abcdef"[below(16)])
+                           : static_cast<std::uint8_t>(below(256)));
+          break;
+        case 3:
+          editor_.Paste(TPasteKind::Raw, std::string(static_cast<std::size_t>(1 + below(40)),
+                                                     static_cast<char>(below(256))));
+          break;
+        case 4:
+          viewer_.StoreTyped(
+              TTextKind::Hex, below(State().PageLength), "",
+              BytesToHex(CountingBytes(below(256), 1 + below(10)).data(), 1 + below(10)));
+          break;
+        case 5:
+          EXPECT_NE(editor_.Undo(), THistoryResult::Stale);
+          break;
+        case 6:
+          EXPECT_NE(editor_.Redo(), THistoryResult::Stale);
+          break;
+        case 7:
+          viewer_.WritePage();
+          break;
+        case 8:
+          editor_.Move(static_cast<TCursorMove>(below(6)), below(2) == 0);
+          break;
+        case 9:
+          Jump(below(length));
+          break;
+      }
+      if (op == 150) undoAndRedoEverything();
+    }
+    undoAndRedoEverything();
+  }
 }
 
 // --- the bound ---
