@@ -52,7 +52,8 @@ std::optional<std::int32_t> TByteEditor::CursorOffset() const {
 void TByteEditor::AfterMove(std::optional<std::int32_t> from, bool extend) {
   const std::optional<std::int32_t> to = CursorOffset();
   if (extend && from && to) {
-    selection_.Extend(*from, *to);
+    // A Shift key that moved nothing (at the file's start or end) starts no selection.
+    if (*from != *to || selection_.Range()) selection_.Extend(*from, *to);
   } else if (!extend) {
     selection_.Clear();
   }
