@@ -172,6 +172,20 @@ class TBackwardFilter {
     const Index lastOffset = m_ - 1;
     Vector misses;
     Index i = starts;  // the starts [0, i) are left
+    // The loads at the start positions on vector boundaries, so that they cross no cache line:
+    // the last vector of starts as the data lies first, taking from it only the starts from the
+    // highest boundary on, then down from that boundary.
+    const auto topMisalignment =
+        static_cast<Index>(reinterpret_cast<std::uintptr_t>(y + starts) % Width);
+    if (topMisalignment != 0 && starts >= Width) {
+      count_.Filtered(topMisalignment);
+      Vectors::Misses(misses, y + starts - Width, first, y + starts - Width + lastOffset, last);
+      const std::uint64_t top = ~((std::uint64_t{1} << (Width - topMisalignment)) - 1);
+      if (const auto answer = Verify(y, n, starts - Width, Vectors::ZeroBytes(misses) & top)) {
+        return *answer;
+      }
+      i = starts - topMisalignment;
+    }
     for (; i >= RoundStarts; i -= RoundStarts) {
       count_.Filtered(RoundStarts);
       const std::uint8_t* p = y + i - RoundStarts;

@@ -182,6 +182,32 @@ TEST_P(ReverseFinderTest, EveryPositionInManyLengths) {
   }
 }
 
+// The vector paths take a last vector of starts as the data lies, then go on down from the
+// highest start on a vector boundary; a match above, across and below that point is found,
+// whatever the alignment of the data's start and of its end.
+TEST_P(ReverseFinderTest, EveryAlignmentOfTheData) {
+  constexpr std::size_t Alignment = 64;  // the widest vector
+  const Bytes pattern = Concat({Bytes{0xC1}, Repeat(0xC2, 3), Bytes{0xC3}});
+  Bytes storage(2 * Alignment + 800);
+  const auto past = reinterpret_cast<std::uintptr_t>(storage.data()) % Alignment;
+  std::uint8_t* const aligned = storage.data() + (Alignment - past) % Alignment;
+  for (std::size_t offset = 0; offset < Alignment; ++offset) {
+    // Lengths ending on every alignment too, with a round of the widest path and more.
+    const std::size_t length = 700 + (offset * 7) % Alignment;
+    std::uint8_t* const data = aligned + offset;
+    const auto find = [&] {
+      return Find(data, static_cast<std::int32_t>(length), pattern.data(), Length(pattern));
+    };
+    std::fill(data, data + length, std::uint8_t{0x11});
+    ASSERT_EQ(find(), -1) << "offset " << offset;
+    for (std::size_t at = 0; at + pattern.size() <= length; ++at) {
+      std::fill(data, data + length, std::uint8_t{0x11});
+      std::copy(pattern.begin(), pattern.end(), data + at);
+      ASSERT_EQ(find(), static_cast<std::int32_t>(at)) << "offset " << offset << " at " << at;
+    }
+  }
+}
+
 // Dense candidates make the filter hand the rest over to the slow path part way; a match
 // anywhere before, at or after that point is the one found.
 TEST_P(ReverseFinderTest, MatchAroundTheHandOverInRepetitiveData) {
