@@ -142,11 +142,14 @@ TEST(OffsetParserTest, OverflowAndTheFilesBounds) {
   ExpectCases({{"0", TOffsetRefusal::PastEnd, 0}, {"100%", TOffsetRefusal::PastEnd, 0}}, 0, 0);
 }
 
-// Each text that Jump reads as offset 0 (bare hex or nothing), and what Go to Offset makes of it.
+// Each kind of text that Jump reads as offset 0 (a typed 0, or text that is not bare hex), and
+// what Go to Offset makes of it.
 TEST(OffsetParserTest, TextsJumpReadsAsZero) {
   const std::vector<Case> cases = {
       {"", TOffsetRefusal::Empty, 0},
       {"   ", TOffsetRefusal::Empty, 0},
+      {"0", TOffsetRefusal::None, 0},
+      {"00000000", TOffsetRefusal::None, 0},
       {"0x1000", TOffsetRefusal::None, 4096},
       {"0X1F", TOffsetRefusal::None, 31},
       {"4096 meant as decimal", TOffsetRefusal::NotAnOffset, 0},
