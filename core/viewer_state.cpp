@@ -279,6 +279,19 @@ bool TViewer::CanSearch() const {
   return state_.FileIsOpen && state_.PatternLength >= 1;
 }
 
+void TViewer::MarkMatch(std::int32_t offset, std::int32_t length) {
+  state_.Match = TMatchMark{offset, length, state_.PageChanges};
+}
+
+std::optional<TByteRun> TViewer::MarkedRun() const {
+  const std::optional<TMatchMark>& match = state_.Match;
+  // A page load or an edit since the match was marked: the bytes under the mark are others now.
+  if (!state_.FileIsOpen || !match || match->PageChanges != state_.PageChanges) {
+    return std::nullopt;
+  }
+  return TByteRun{ClampOffset(std::int64_t{match->Offset} - state_.TopOffset), match->Length};
+}
+
 void TViewer::SetViewSize(std::int32_t viewSize) {
   state_.ViewSize = viewSize;
 }

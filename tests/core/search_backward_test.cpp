@@ -35,13 +35,25 @@ constexpr std::int32_t BigFileLength = 200000;
 const Bytes FourBytes = {1, 2, 3, 4};
 
 // Records the search's window calls in order; ProcessPendingEvents runs OnEvents with the
-// number of the round (1 for the first call).
+// number of the round (1 for the first call). RenderPage records the match the viewer marks
+// then, as a file offset and a length.
 class RecordingSearchWindow : public SearchWindow {
  public:
+  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
+
   Calls Log;
   std::string Title = SavedTitle;
   std::function<void(int)> OnEvents;
   std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
+
+  // Forgets everything, as a window just made.
+  void Reset() {
+    Log.clear();
+    Title = SavedTitle;
+    OnEvents = nullptr;
+    Marked.clear();
+    rounds_ = 0;
+  }
 
   std::string GetAppTitle() override {
     Log.push_back("GetAppTitle");
@@ -57,13 +69,15 @@ class RecordingSearchWindow : public SearchWindow {
     if (OnEvents) OnEvents(rounds_);
   }
   void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
-  void RenderPage() override { Log.push_back("RenderPage"); }
-  void MarkMatch(std::int32_t offset, std::int32_t length) override {
-    Log.push_back("MarkMatch");
-    Marked.push_back({offset, length});
+  void RenderPage() override {
+    Log.push_back("RenderPage");
+    if (const auto run = viewer_.MarkedRun()) {
+      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
+    }
   }
 
  private:
+  const TViewer& viewer_;
   int rounds_ = 0;
 };
 
@@ -84,7 +98,6 @@ Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
   calls.push_back("SetAppTitle(QUIB)");
   if (found) {
     calls.push_back("RenderPage");
-    calls.push_back("MarkMatch");
   } else {
     calls.push_back(NotFoundNotice);
   }
@@ -168,7 +181,7 @@ class SearchBackwardTest : public ::testing::Test {
   FaultyFileSystem files;
   TViewer viewer{host, messages, files};
   TSearchEngine engine;
-  RecordingSearchWindow window;
+  RecordingSearchWindow window{viewer};
 };
 
 TEST_F(SearchBackwardTest, FortyByteFile) {
@@ -299,7 +312,7 @@ TEST_F(SearchBackwardTest, RepeatedSearchesWalkBackLineByLine) {
   std::vector<std::int32_t> found;
   for (int i = 0; i < 7; ++i) {
     const std::int32_t expected = ReverseScan(content, FourBytes, viewer.State().TopOffset);
-    window = RecordingSearchWindow();
+    window.Reset();
     Search();
     if (expected < 0) {
       EXPECT_EQ(window.Log.back(), "SetAppTitle(data.bin)");
@@ -330,7 +343,7 @@ TEST_F(SearchBackwardTest, RepetitiveDataAgreesWithTheReverseScan) {
                     at < 0 ? std::vector<std::int32_t>{} : std::vector<std::int32_t>{at});
       MoveTo(BigFileLength & ~15);
       SetPattern(pattern);
-      window = RecordingSearchWindow();
+      window.Reset();
       const std::int32_t top = viewer.State().TopOffset;
       const std::int32_t expected = ReverseScan(content, pattern, top);
       ASSERT_EQ(expected, at);
@@ -364,7 +377,7 @@ TEST_F(SearchBackwardTest, RandomCasesAgreeWithTheReverseScan) {
     Open(bytes);
     MoveTo(static_cast<std::int32_t>(random() % length));
     SetPattern(pattern);
-    window = RecordingSearchWindow();
+    window.Reset();
     const std::int32_t top = viewer.State().TopOffset;
     const std::int32_t expected = ReverseScan(content, pattern, top);
 
@@ -396,7 +409,7 @@ TEST_F(SearchBackwardTest, AbortDuringTheFirstBlocksEventProcessing) {
     OpenZerosWith(BigFileLength, FourBytes, {c.at});
     MoveTo(199984);
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [this](int round) {
       if (round == 1) engine.SearchAborted = true;
     };
@@ -489,7 +502,7 @@ TEST_F(SearchBackwardTest, AFileClosedOrReplacedDuringEventProcessingIsNotReadOn
     MoveTo(199984);
     SetPattern(FourBytes);
     const std::string other = dir.Write("other.bin", Bytes(BigFileLength, 0));
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [&](int round) {
       if (round == 1) viewer.OpenDataFile(c.replace ? other : dir.File("missing.bin"));
       files.Log.clear();
@@ -531,7 +544,7 @@ TEST_F(SearchBackwardTest, FailedTransferRestoresTheTitleAndPassesTheErrorOn) {
     OpenZerosWith(BigFileLength, FourBytes, {10});
     MoveTo(199984);
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     c.arrange(*this);
 
     EXPECT_THROW(
@@ -563,7 +576,7 @@ TEST_F(SearchBackwardTest, WithoutAFileOrAPatternNothingIsRead) {
   for (std::int32_t length : {0, -1, DefaultPatternCapacity + 1}) {
     SCOPED_TRACE(length);
     TViewerTestDoor::State(viewer).PatternLength = length;
-    window = RecordingSearchWindow();
+    window.Reset();
     Search();
     EXPECT_TRUE(files.Log.empty());
     EXPECT_EQ(window.Log, SearchCalls({}, false));

@@ -144,7 +144,7 @@ class ViewerTest : public testing::Test {
   // The page written back after the question (answered Yes by default) or by Save Buffer.
   void WriteBack(bool withQuestion) {
     if (withQuestion) {
-      viewer_.ConfirmWriteBack();
+      TViewerTestDoor::ConfirmWriteBack(viewer_);
     } else {
       viewer_.WritePage();
     }
@@ -348,14 +348,14 @@ TEST_F(ViewerTest, LoadPageReadsAgainAtAnUnchangedOffset) {
   LoadAt(4096);
   Edit(0, static_cast<std::uint8_t>(~CountingByte(4096)));
   ClearLogs();
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(files_.Log, (Lines{"Seek(4096)", "Read(4096)"}));
   EXPECT_EQ(Page(), CountingBytes(4096, 4096));
 }
 
 TEST_F(ViewerTest, LoadPageWithoutAFileDoesNothing) {
   s_.TopOffset = 123;
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.TopOffset, 123);
   EXPECT_TRUE(host_.Calls.empty());
   EXPECT_TRUE(files_.Log.empty());
@@ -435,7 +435,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
       }
     }
     host_.YesNoAnswers = c.answers;
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
 
     EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
@@ -450,7 +450,7 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
     if (c.modified && !c.written) {
       // The dropped edits stay in the page until the next load reads the file again.
       EXPECT_EQ(s_.PageBuffer[0], 0xAA);
-      viewer_.LoadPage();
+      TViewerTestDoor::LoadPage(viewer_);
       EXPECT_EQ(Page(), CountingBytes(4080, 4096));
     }
   }
@@ -501,7 +501,7 @@ TEST_F(ViewerTest, EditsThatCannotBeWrittenBack) {
 
     viewer_.WritePage();
     EXPECT_TRUE(s_.Modified);
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.PageBuffer[0], 0xAA);  // still shown until the next load
     viewer_.WritePage();
@@ -671,7 +671,7 @@ TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
     EXPECT_EQ(s_.PageLength, 0);
   }
   Edit(0, 0xAA);
-  viewer_.ConfirmWriteBack();
+  TViewerTestDoor::ConfirmWriteBack(viewer_);
   Edit(0, 0xAA);
   viewer_.WritePage();
   EXPECT_TRUE(host_.CallsNamed("AskYesNo").empty());
@@ -719,7 +719,7 @@ TEST_F(ViewerTest, AFileOf2GiBMinusOneOpensAndItsLastLineLoads) {
   Edit(14, 0x42);
   viewer_.WritePage();
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(Int32Max));
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.PageBuffer[14], 0x42);
 }
 
@@ -789,7 +789,7 @@ TEST_F(ViewerTest, FailedWriteBackKeepsTheEditsPendingAndTheViewUnmoved) {
     LoadAt(4080);
     Edit(1, 0xAA);
     files_.FailNth(c.op, 1, c.code);
-    const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
+    const IoError error = IoErrorOf([&] { TViewerTestDoor::ConfirmWriteBack(viewer_); });
     EXPECT_EQ(error.code(), c.code);
     EXPECT_TRUE(s_.Modified);  // offered again by the next move, open or quit
     EXPECT_EQ(Page()[1], 0xAA);
@@ -897,7 +897,7 @@ TEST_F(ViewerTest, FailedPageReadHasAlreadyMovedTheViewAndLeavesNoPage) {
     viewer_.WritePage();
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
     // The next load works again.
-    viewer_.LoadPage();
+    TViewerTestDoor::LoadPage(viewer_);
     EXPECT_EQ(Page(), CountingBytes(4080, 4096));
   }
 }
