@@ -85,11 +85,11 @@ struct TInspectorEdit {
 };
 
 // The bytes of `typed` (blank-like characters around it ignored) for the field, at a byte with
-// `available` bytes left in the file. Integers in decimal, or 0x and at most as many hex digits
-// as the field holds (its bytes as a number); floats in decimal or as the texts shown; binary and
-// octal digits; a character as itself, as 'c', as U+XXXX or as shown; a time as shown, " UTC" and
-// the seconds optional. A UTF-8 or UTF-16 character may take more or fewer bytes than the one it
-// replaces: its own encoding is stored.
+// `available` bytes left in the file. Integers in decimal, or 0x and hex digits whose value fits
+// the field's bytes (its bytes as one number, a signed field's sign bit included); floats in
+// decimal or as the texts shown; binary and octal digits; a character as itself, as 'c', as U+XXXX
+// or as shown; a time as shown, " UTC" and the seconds optional. A UTF-8 or UTF-16 character may
+// take more or fewer bytes than the one it replaces: its own encoding is stored.
 TInspectorEdit EncodeField(TInspectorField field, std::string_view typed, std::int32_t available);
 
 // The notice for a refused value, naming the text and the field (8-bit text, ASCII only);

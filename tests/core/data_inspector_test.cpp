@@ -325,6 +325,9 @@ TEST(DataInspectorTest, TypedFloats) {
       {{K::Float32, LE}, "1e-45", ok, {0x01, 0x00, 0x00, 0x00}},
       {{K::Float32, LE}, "3.4028235e38", ok, {0xFF, 0xFF, 0x7F, 0x7F}},
       {{K::Float32, LE}, "1e39", range, {}},
+      {{K::Float32, LE}, "1e-50", range, {}},  // would be 0: below the smallest subnormal
+      {{K::Float64, LE}, "1e-320", ok, {0xE8, 0x07, 0, 0, 0, 0, 0, 0}},
+      {{K::Float64, LE}, "1e-400", range, {}},
       {{K::Float32, LE}, "Infinity", ok, {0x00, 0x00, 0x80, 0x7F}},
       {{K::Float32, LE}, "-infinity", ok, {0x00, 0x00, 0x80, 0xFF}},
       {{K::Float32, BE}, "inf", ok, {0x7F, 0x80, 0x00, 0x00}},
