@@ -27,6 +27,7 @@ class TNullHost : public ViewerHost {
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
+  void RenderPage() override {}
 };
 
 // Window operations that do nothing but count the notices.
