@@ -437,11 +437,13 @@ TEST_F(EditHistoryTest, UndoingEverythingGivesBackTheFileAsOpenedWhateverWasAnsw
           editor_.Paste(TPasteKind::Raw, std::string(static_cast<std::size_t>(1 + below(40)),
                                                      static_cast<char>(below(256))));
           break;
-        case 4:
-          viewer_.StoreTyped(
-              TTextKind::Hex, below(State().PageLength), "",
-              BytesToHex(CountingBytes(below(256), 1 + below(10)).data(), 1 + below(10)));
+        case 4: {
+          const std::int32_t count = 1 + below(10);
+          const Bytes typed = CountingBytes(below(256), count);
+          viewer_.StoreTyped(TTextKind::Hex, below(State().PageLength), "",
+                             BytesToHex(typed.data(), count));
           break;
+        }
         case 5:
           EXPECT_NE(editor_.Undo(), THistoryResult::Stale);
           break;
