@@ -27,6 +27,9 @@ inline constexpr std::size_t MaxFileNameLength = 4095;
 // edits (the edit history) can follow what the file holds.
 class PageEditObserver {
  public:
+  PageEditObserver() = default;
+  PageEditObserver(const PageEditObserver&) = delete;
+  PageEditObserver& operator=(const PageEditObserver&) = delete;
   virtual ~PageEditObserver() = default;
   // The page's changed bytes are in the file now: a write-back, after the question or without.
   virtual void PageEditsWritten() = 0;

@@ -468,17 +468,15 @@ TEST_F(EditHistoryTest, UndoingEverythingGivesBackTheFileAsOpenedWhateverWasAnsw
 
 // --- the bound ---
 
-// A history on its own, as the editor drives it: typed bytes, and a write-back after every
+// Records `count` typed bytes `gap` apart as the editor would, and a write-back after every
 // `run` of them (a line's worth when typing runs over the view's bottom and the answer is Yes).
-TEditHistory TypedBytes(std::size_t bound, std::int32_t count, std::int32_t run, std::int32_t gap) {
-  TEditHistory history(bound);
+void TypeBytes(TEditHistory& history, std::int32_t count, std::int32_t run, std::int32_t gap) {
   std::int32_t offset = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     history.RecordTyped(offset, 0x00, static_cast<std::uint8_t>(i));
     offset += gap;
     if ((i + 1) % run == 0) history.PageEditsWritten();
   }
-  return history;
 }
 
 TEST(EditHistoryBoundTest, TheOldestStepsFallOffFirstAndTheChargeStaysWithinTheBound) {
@@ -495,7 +493,8 @@ TEST(EditHistoryBoundTest, TheOldestStepsFallOffFirstAndTheChargeStaysWithinTheB
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TEditHistory history = TypedBytes(c.bound, c.count, c.run, c.gap);
+    TEditHistory history(c.bound);
+    TypeBytes(history, c.count, c.run, c.gap);
     EXPECT_LE(history.ChargedBytes(), c.bound);
     EXPECT_EQ(history.StepCount() == c.steps, c.allKept);
     // The newest step is always there, and undoing goes back as far as the kept steps reach.
