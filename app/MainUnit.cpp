@@ -28,8 +28,7 @@ namespace quib {
 
 std::string AboutText() {
   return std::string("Title: ") + ProgramName + "\r" + "Version: " + ProgramVersion + "\r" +
-         "QUIB developers, 2026\r"
-         "https://example.org/quib\r";
+         ProgramVendor + ", " + CopyrightYear + "\r" + ProgramHomepage + "\r";
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,19 @@ struct CaseName {
     return tested.param.name;
   }
 };
+
+// The unnamed namespace is the test files' own (one per translation unit), so that GoogleTest
+// finds this by argument-dependent lookup for their case types.
+namespace {
+
+// Prints a parameterised case by its `name` field, not as the bytes of the structure.
+template <class Case>
+  requires requires(const Case& tested) { std::string(tested.name); }
+void PrintTo(const Case& tested, std::ostream* out) {
+  *out << tested.name;
+}
+
+}  // namespace
 
 // The content of TempDir::WriteCounting's file of `length` bytes.
 std::vector<std::uint8_t> Counting(std::int64_t length);

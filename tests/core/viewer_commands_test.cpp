@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,8 @@ const TScrollCase ScrollCases[] = {
     {"BigEndDragBack", BigLength, BigLastLine, scTrack, 16383, 0x7FFE0000, true},
     {"BigEndBottom", BigLength, BigLastLine, scBottom, 16384, BigLastLine, true},
 };
+
+void PrintTo(const TScrollCase& tested, std::ostream* out) { *out << tested.name; }
 
 class ScrollTest : public ViewerCommandsTest, public testing::WithParamInterface<TScrollCase> {};
 
