@@ -22,12 +22,14 @@ PACKAGE_PACKAGES := dpkg-dev file
 # the validators of the desktop entry, the metadata, the manual page and the package.
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip \
 	desktop-file-utils appstream man-db lintian $(PACKAGE_PACKAGES)
+# clang-tidy over the tree (`make tidy`), with run-clang-tidy.
+TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
 FUZZERS := conversions_fuzz language_file_fuzz
 
 .PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
-	test-asan fuzz fuzz-build bench clean format
+	test-asan fuzz fuzz-build bench clean format tidy deps-tidy
 
 all: build
 
@@ -121,6 +123,14 @@ bench: deps
 	  -DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=OFF \
 	  -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
+
+deps-tidy:
+	$(call install-packages,$(RUN_PACKAGES) $(TEST_PACKAGES) $(TIDY_PACKAGES))
+
+# clang-tidy with .clang-tidy over every source file of the full build (the moc and uic
+# outputs left out); any finding fails. The build first, so that uic's headers exist.
+tidy: deps-tidy build
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(app|core|bench|fuzz|tests)/'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -61,9 +61,13 @@ QList<QSize> TLazyIconEngine::availableSizes(QIcon::Mode /*mode*/, QIcon::State 
   return sizes;
 }
 
-QIconEngine* TLazyIconEngine::clone() const { return new TLazyIconEngine(pattern_, sizes_); }
+QIconEngine* TLazyIconEngine::clone() const {
+  return new TLazyIconEngine(pattern_, sizes_);
+}
 
-QString TLazyIconEngine::key() const { return QStringLiteral("TLazyIconEngine"); }
+QString TLazyIconEngine::key() const {
+  return QStringLiteral("TLazyIconEngine");
+}
 
 QIcon ApplicationIcon() {
   return QIcon(new TLazyIconEngine(QStringLiteral(":/icons/quib-%1.png"), {QUIB_ICON_SIZES}));

@@ -49,7 +49,8 @@ using quib::bench::TScratchDir;
 
 constexpr std::int64_t SmallLength = std::int64_t{1} << 20;
 constexpr std::int64_t SparseLength = (std::int64_t{1} << 31) - 1;
-constexpr std::int64_t SparseDataLength = 64 * 1024;  // written at each end of the sparse file
+constexpr std::int64_t SparseDataLength =
+    std::int64_t{64} * 1024;  // written at each end of the sparse file
 constexpr int DefaultRuns = 30;
 constexpr int ChildTimeoutMs = 30000;
 constexpr double TimeTolerance = 0.10;  // the 2 GiB - 1 file against the 1 MiB file
@@ -296,6 +297,7 @@ double Median(std::vector<double> values) {
 
 TSummary Summarise(const std::vector<TChildRun>& runs, double TChildRun::*figure) {
   std::vector<double> values;
+  values.reserve(runs.size());
   for (const TChildRun& run : runs) values.push_back(run.*figure);
   const auto [least, most] = std::minmax_element(values.begin(), values.end());
   return {Median(values), *least, *most};

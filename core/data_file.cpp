@@ -14,8 +14,8 @@ namespace {
 
 class FileLayerErrorCategory : public std::error_category {
  public:
-  const char* name() const noexcept override { return "quib-file"; }
-  std::string message(int code) const override {
+  [[nodiscard]] const char* name() const noexcept override { return "quib-file"; }
+  [[nodiscard]] std::string message(int code) const override {
     switch (static_cast<TFileLayerError>(code)) {
       case TFileLayerError::ReadBeyondEnd:
         return "Read beyond end of file";

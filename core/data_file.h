@@ -27,7 +27,7 @@ class IoError : public std::system_error {
  public:
   IoError(std::error_code code, const std::string& context) : std::system_error(code, context) {}
   // The errno value, or the TFileLayerError value for the layer's own codes.
-  int Code() const { return code().value(); }
+  [[nodiscard]] int Code() const { return code().value(); }
 };
 
 enum class TOpenMode { ReadWrite, ReadOnly };

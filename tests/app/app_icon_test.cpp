@@ -44,7 +44,7 @@ TEST(AppIconTest, ReadsOnlyTheFilesOfTheSizesAskedFor) {
 
   const TRequest requests[] = {
       {QSize(32, 32), QSize(32, 32), 1},
-      {QSize(20, 20), QSize(20, 20), 1},    // the 32 file, scaled down
+      {QSize(20, 20), QSize(20, 20), 1},  // the 32 file, scaled down
       {QSize(16, 16), QSize(16, 16), 2},
       {QSize(48, 24), QSize(24, 24), 3},    // the 64 file, to fit the smaller side
       {QSize(500, 500), QSize(64, 64), 3},  // never scaled up

@@ -41,7 +41,9 @@ namespace {
 
 // Prints a parameterised case by its `name` field, not as the bytes of the structure.
 template <class Case>
-  requires requires(const Case& tested) { std::string(tested.name); }
+requires requires(const Case& tested) {
+  std::string(tested.name);
+}
 void PrintTo(const Case& tested, std::ostream* out) {
   *out << tested.name;
 }
@@ -66,9 +68,9 @@ class FormTest : public ::testing::Test {
   void ResizeViewport(int height);
 
   // The dump's lines as shown.
-  QStringList DumpLines() const;
+  [[nodiscard]] QStringList DumpLines() const;
   // The offset column of the dump's first line ("" when the dump is empty).
-  std::string TopLine() const;
+  [[nodiscard]] std::string TopLine() const;
   // What the dump shows for `bytes` (the file's content) in its line at `offset`.
   static QString LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t offset);
 

@@ -39,7 +39,7 @@ class RecordingViewerHost : public ViewerHost {
   void Relayout() override;
 
   // The calls whose name is `name`, with their arguments, in order.
-  std::vector<std::string> CallsNamed(const std::string& name) const;
+  [[nodiscard]] std::vector<std::string> CallsNamed(const std::string& name) const;
 };
 
 }  // namespace quib::test
