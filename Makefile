@@ -26,7 +26,7 @@ TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool
 TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
-FUZZERS := conversions_fuzz language_file_fuzz
+FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz
 
 .PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
 	test-asan fuzz fuzz-build bench clean format tidy deps-tidy
