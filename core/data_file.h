@@ -35,6 +35,9 @@ enum class TOpenMode { ReadWrite, ReadOnly };
 // An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError.
 class TDataFile {
  public:
+  TDataFile() = default;
+  TDataFile(const TDataFile&) = delete;  // not copied through the interface
+  TDataFile& operator=(const TDataFile&) = delete;
   virtual ~TDataFile() = default;
   // The file's size in bytes; a block device's is the device's length.
   virtual std::int64_t Size() = 0;
@@ -60,6 +63,9 @@ class TDataFile {
 // Opens existing files; never creates, truncates or locks them.
 class TFileSystem {
  public:
+  TFileSystem() = default;
+  TFileSystem(const TFileSystem&) = delete;  // not copied through the interface
+  TFileSystem& operator=(const TFileSystem&) = delete;
   virtual ~TFileSystem() = default;
   // Opens the existing file `name` without ever waiting; throws IoError when it cannot: EISDIR
   // for a directory, TFileLayerError::NotFileOrDevice for a FIFO or a character device (the

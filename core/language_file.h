@@ -40,6 +40,9 @@ const char* DefaultMenuCaption(TMenuItem item);
 // What the language file sets in the window.
 class LanguageHost {
  public:
+  LanguageHost() = default;
+  LanguageHost(const LanguageHost&) = delete;  // not copied through the interface
+  LanguageHost& operator=(const LanguageHost&) = delete;
   virtual ~LanguageHost() = default;
   // A font name of 1 to 31 bytes.
   virtual void SetFontName(const std::string& name) = 0;

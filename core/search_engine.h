@@ -17,6 +17,9 @@ inline constexpr int MaxRunningSearches = 16;
 // What the search asks of the window.
 class SearchWindow {
  public:
+  SearchWindow() = default;
+  SearchWindow(const SearchWindow&) = delete;  // not copied through the interface
+  SearchWindow& operator=(const SearchWindow&) = delete;
   virtual ~SearchWindow() = default;
   // The current application title.
   virtual std::string GetAppTitle() = 0;

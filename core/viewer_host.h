@@ -8,6 +8,9 @@ namespace quib {
 
 class ViewerHost {
  public:
+  ViewerHost() = default;
+  ViewerHost(const ViewerHost&) = delete;  // not copied through the interface
+  ViewerHost& operator=(const ViewerHost&) = delete;
   virtual ~ViewerHost() = default;
   // The application's title (task list, caption of the error report).
   virtual void SetAppTitle(const std::string& text) = 0;

@@ -62,6 +62,15 @@ class RecordingSearchWindow : public SearchWindow {
   // The offset and length of each match marked.
   std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
 
+  // Forgets everything, as a new window would; the engine keeps its reference to this one.
+  void Reset() {
+    Log.clear();
+    Title = SavedTitle;
+    OnEvents = nullptr;
+    Marked.clear();
+    rounds_ = 0;
+  }
+
  private:
   int rounds_ = 0;
 };
@@ -292,7 +301,7 @@ TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
     SCOPED_TRACE(c.name);
     OpenZerosWith(BigFileLength, FourBytes, {c.at});
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [this](int round) {
       if (round == 1) engine.SearchAborted = true;
     };
@@ -318,7 +327,7 @@ TEST_F(SearchEngineTest, AFileClosedOrReplacedDuringEventProcessingIsNotReadOn) 
     OpenZerosWith(BigFileLength, FourBytes, {70003});
     SetPattern(FourBytes);
     const std::string other = dir.Write("other.bin", Bytes(BigFileLength, 0));
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [&](int round) {
       if (round == 1) viewer.OpenDataFile(c.replace ? other : dir.File("missing.bin"));
       files.Log.clear();
@@ -448,7 +457,7 @@ class SearchFailureTest : public SearchEngineTest {
     SetPattern(FourBytes);
     MoveTo(0);
     const Bytes pageBefore(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096);
-    window = RecordingSearchWindow();
+    window.Reset();
     c.arrange(*this);
 
     try {
