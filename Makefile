@@ -18,9 +18,10 @@ PREFIX ?= /usr/local
 RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
 # Making the Debian package: dpkg-shlibdeps and the file(1) that CPack runs it with.
 PACKAGE_PACKAGES := dpkg-dev file
-# The tests, the sanitizers and the fuzzers; an X server, xdotool and xclip for the session test;
+# The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
+# for the session test;
 # the validators of the desktop entry, the metadata, the manual page and the package.
-TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip \
+TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
 	desktop-file-utils appstream man-db lintian $(PACKAGE_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy

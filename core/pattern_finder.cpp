@@ -336,7 +336,7 @@ class TFilterFinder {
   // passed pay for, two-way matching's answer from the next start on. Nothing otherwise.
   std::optional<Index> Verify(const std::uint8_t* y, Index n, Index base, std::uint64_t mask) {
     // A mask holds one vector's starts.
-    assert(Width == 64 || (mask >> Width) == 0);
+    assert(Width == 64 || mask < (std::uint64_t{1} << (Width % 64)));
     while (mask != 0) {
       const Index start = base + __builtin_ctzll(mask);
       assert(start >= 0 && start + m_ <= n);
