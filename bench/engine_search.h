@@ -24,8 +24,10 @@ class TNullHost : public ViewerHost {
   void SetScrollMax(std::int32_t) override {}
   void SetScrollPosition(std::int32_t) override {}
   bool AskYesNo(const std::string&) override { return true; }
+  bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
+  void RenderPage() override {}
 };
 
 // Window operations that do nothing but count the notices.
@@ -37,7 +39,6 @@ class TNullWindow : public SearchWindow {
   void ProcessPendingEvents() override {}
   void ShowNotice(const std::string&) override { ++Notices; }
   void RenderPage() override {}
-  void MarkMatch(std::int32_t, std::int32_t) override {}
 };
 
 // RunSearch for `pattern` from the top of the file; false when it found the pattern.

@@ -12,36 +12,11 @@
 
 namespace quib {
 
-// The menu items whose captions the file sets, in the file's order (lines 4 to 20).
-enum class TMenuItem : int {
-  miFile,
-  miOpen,
-  miSaveBuffer,
-  miQuit,
-  miEdit,
-  miJump,
-  miSearchHex,
-  miSearchString,
-  miSearchNext,
-  miAbortSearch,
-  miEditHex,
-  miEditString,
-  miView,
-  miFont,
-  miHelp,
-  miHelpMe,
-  miAbout,
-};
-inline constexpr int MenuItemCount = 17;
-
-// The built-in caption of a menu item ("File", "Open", ...).
-const char* DefaultMenuCaption(TMenuItem item);
-
 // What the language file sets in the window.
 class LanguageHost {
  public:
   LanguageHost() = default;
-  LanguageHost(const LanguageHost&) = delete;  // not copied through the interface
+  LanguageHost(const LanguageHost&) = delete;
   LanguageHost& operator=(const LanguageHost&) = delete;
   virtual ~LanguageHost() = default;
   // A font name of 1 to 31 bytes.
@@ -62,7 +37,7 @@ std::string RunningExecutablePath();
 std::string LanguageFilePath(const std::string& executablePath);
 
 // Bytes the reader takes from the file at a time.
-inline constexpr std::size_t LanguageReadChunkSize = std::size_t{64} * 1024;
+inline constexpr std::size_t LanguageReadChunkSize = 64 * 1024;
 
 // Reads the file at `path` and applies it line by line to `host` and `messages`, each line whole
 // (its memory bounded by the file's size); stops quietly at the first invalid number or

@@ -111,8 +111,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     // A view move like any other: edits made while the search ran are offered first.
     viewer.OfferPendingEdits();
     viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
+    viewer.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
     window.RenderPage();
-    window.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
   } else {
     window.ShowNotice(viewer.Messages()[msgNotFound]);
   }

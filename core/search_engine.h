@@ -18,7 +18,7 @@ inline constexpr int MaxRunningSearches = 16;
 class SearchWindow {
  public:
   SearchWindow() = default;
-  SearchWindow(const SearchWindow&) = delete;  // not copied through the interface
+  SearchWindow(const SearchWindow&) = delete;
   SearchWindow& operator=(const SearchWindow&) = delete;
   virtual ~SearchWindow() = default;
   // The current application title.
@@ -29,11 +29,9 @@ class SearchWindow {
   virtual void ProcessPendingEvents() = 0;
   // The modal notice captioned "QUIB".
   virtual void ShowNotice(const std::string& text) = 0;
-  // Redraws the dump from the page just loaded.
+  // Redraws the dump from the page just loaded, with the match the viewer marks
+  // (TViewer::MarkedRun).
   virtual void RenderPage() = 0;
-  // Marks the `length` bytes at file offset `offset` as the match just found and shown, until
-  // the view moves or the page is edited.
-  virtual void MarkMatch(std::int32_t offset, std::int32_t length) = 0;
 };
 
 class TSearchEngine {
@@ -42,17 +40,18 @@ class TSearchEngine {
   bool SearchAborted = false;
 
   // Searches the open file for the pattern from TopOffset + 16; a match's line becomes the top
-  // line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
-  // start. Without an open file, or with PatternLength outside 1 to PatternCapacity, nothing is
-  // read and the notice follows. Pending edits are offered before the view moves to a match. A
-  // failed seek, read or write-back restores the title, leaves the view and passes the IoError
-  // on. With MaxRunningSearches already running it does nothing at all.
+  // line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The pattern
+  // and FileLength are taken once, at the start. Without an open file, or with PatternLength
+  // outside 1 to PatternCapacity, nothing is read and the notice follows. Pending edits are offered
+  // before the view moves to a match. A failed seek, read or write-back restores the title, leaves
+  // the view and passes the IoError on. With MaxRunningSearches already running it does nothing at
+  // all.
   void RunSearch(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
-  [[nodiscard]] bool IsRunning() const { return depth_ > 0; }
+  bool IsRunning() const { return depth_ > 0; }
   // True while fewer than MaxRunningSearches run, so that another one may start.
-  [[nodiscard]] bool CanStart() const { return depth_ < MaxRunningSearches; }
+  bool CanStart() const { return depth_ < MaxRunningSearches; }
 
  private:
   int depth_ = 0;

@@ -33,12 +33,26 @@ constexpr std::int32_t BigFileLength = 200000;
 const Bytes FourBytes = {1, 2, 3, 4};
 
 // Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
-// the number of the round (1 for the first call).
+// the number of the round (1 for the first call). RenderPage records the match the viewer marks
+// then, as a file offset and a length.
 class RecordingSearchWindow : public SearchWindow {
  public:
+  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
+
   Calls Log;
   std::string Title = SavedTitle;
   std::function<void(int)> OnEvents;
+  // The offset and length of the match marked at each RenderPage that had one.
+  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
+
+  // Forgets everything, as a window just made.
+  void Reset() {
+    Log.clear();
+    Title = SavedTitle;
+    OnEvents = nullptr;
+    Marked.clear();
+    rounds_ = 0;
+  }
 
   std::string GetAppTitle() override {
     Log.push_back("GetAppTitle");
@@ -54,24 +68,15 @@ class RecordingSearchWindow : public SearchWindow {
     if (OnEvents) OnEvents(rounds_);
   }
   void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
-  void RenderPage() override { Log.push_back("RenderPage"); }
-  void MarkMatch(std::int32_t offset, std::int32_t length) override {
-    Log.push_back("MarkMatch");
-    Marked.push_back({offset, length});
-  }
-  // The offset and length of each match marked.
-  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
-
-  // Forgets everything, as a new window would; the engine keeps its reference to this one.
-  void Reset() {
-    Log.clear();
-    Title = SavedTitle;
-    OnEvents = nullptr;
-    Marked.clear();
-    rounds_ = 0;
+  void RenderPage() override {
+    Log.push_back("RenderPage");
+    if (const auto run = viewer_.MarkedRun()) {
+      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
+    }
   }
 
  private:
+  const TViewer& viewer_;
   int rounds_ = 0;
 };
 
@@ -93,7 +98,6 @@ Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
   calls.push_back("SetAppTitle(QUIB)");
   if (found) {
     calls.push_back("RenderPage");
-    calls.push_back("MarkMatch");
   } else {
     calls.push_back(NotFoundNotice);
   }
@@ -133,8 +137,7 @@ class SearchEngineTest : public ::testing::Test {
   }
 
   // A file of zeros holding the pattern at `at`, opened.
-  void OpenZerosWith(std::int32_t length, const Bytes& pattern,
-                     const std::vector<std::int32_t>& at) {
+  void OpenZerosWith(std::int32_t length, const Bytes& pattern, std::vector<std::int32_t> at) {
     Bytes bytes(static_cast<std::size_t>(length), 0);
     for (std::int32_t offset : at) {
       std::copy(pattern.begin(), pattern.end(), bytes.begin() + offset);
@@ -171,7 +174,7 @@ class SearchEngineTest : public ::testing::Test {
   FaultyFileSystem files;
   TViewer viewer{host, messages, files};
   TSearchEngine engine;
-  RecordingSearchWindow window;
+  RecordingSearchWindow window{viewer};
 };
 
 struct FortyByteCase {
@@ -394,7 +397,7 @@ TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing)
   EXPECT_EQ(
       window.Log,
       Join(Join(Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents"}, nested),
-           Calls{"SetAppTitle(QUIB)", "RenderPage", "MarkMatch", "SetAppTitle(data.bin)"}));
+           Calls{"SetAppTitle(QUIB)", "RenderPage", "SetAppTitle(data.bin)"}));
   // The first search keeps the start it took: it finds the earlier match.
   EXPECT_EQ(files.Log, Transfers({{65552, 65536}, {70000, 4096}, {16, 65536}, {96, 4096}}));
   EXPECT_EQ(viewer.State().TopOffset, 96);
