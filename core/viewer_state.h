@@ -98,7 +98,7 @@ class TViewer {
   void MarkMatch(std::int32_t offset, std::int32_t length);
   // The marked match as a run of page indexes while the page is the one it was found in;
   // nothing otherwise.
-  std::optional<TByteRun> MarkedRun() const;
+  [[nodiscard]] std::optional<TByteRun> MarkedRun() const;
 
   // The view holds `viewSize` bytes (visible lines times 16), as the window's layout measured.
   void SetViewSize(std::int32_t viewSize);
