@@ -1,8 +1,9 @@
 # QUIB: `make run FILE=path` builds the program alone and starts it; `make test` builds and runs
 # every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers;
-# `make install PREFIX=...` and `make package` install it or make its Debian package. Each first
-# installs the Debian packages it needs that are missing: `make run` only those for building and
-# running the program.
+# `make install PREFIX=...` and `make package` install it or make its Debian package; `make tidy`
+# runs clang-tidy over the tree. Each first installs the Debian packages it needs that are
+# missing: `make run` only those for building and running the program. Every build here makes
+# warnings errors (QUIB_WERROR; off in a plain cmake build, for packagers).
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
