@@ -70,6 +70,20 @@ grep -qxF 'License: MIT' "$copyright" || fail "the copyright file names no MIT l
 grep -qF ' THE SOFTWARE IS PROVIDED "AS IS"' "$copyright" || fail "the copyright file lacks the licence's text"
 grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no licence"
 
+# The releases of the metadata and the Debian changelog are CHANGELOG.md's released entries,
+# newest (this version) first.
+releases=$(grep -cE '^## \[[0-9]+\.[0-9]+\.[0-9]+\] - ' "$SOURCE_DIR/CHANGELOG.md")
+[ "$(grep -c '<release version=' "$metainfo")" = "$releases" ] ||
+  fail "the metadata does not list the $releases releases of CHANGELOG.md"
+zcat "$P/share/doc/quib/changelog.gz" >"$SCRATCH/changelog"
+[ "$(grep -c '^quib (' "$SCRATCH/changelog")" = "$releases" ] ||
+  fail "the Debian changelog does not list the $releases releases of CHANGELOG.md"
+if command -v dpkg-parsechangelog >/dev/null; then
+  version=$(dpkg-parsechangelog -l "$SCRATCH/changelog" -S Version) ||
+    fail "dpkg-parsechangelog cannot read the Debian changelog"
+  [ "$version" = "$VERSION" ] || fail "the Debian changelog's newest entry is $version"
+fi
+
 # The documents are the project's own.
 cmp "$P/share/doc/quib/README.md" "$SOURCE_DIR/README.md" || fail "README.md differs"
 cmp "$P/share/doc/quib/QUIB.LNG" "$SOURCE_DIR/resources/QUIB.LNG" || fail "QUIB.LNG differs"
