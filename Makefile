@@ -130,9 +130,11 @@ deps-tidy:
 	$(call install-packages,$(RUN_PACKAGES) $(TEST_PACKAGES) $(TIDY_PACKAGES))
 
 # clang-tidy with .clang-tidy over every source file of the full build (the moc and uic
-# outputs left out); any finding fails. The build first, so that uic's headers exist.
-tidy: deps-tidy build
-	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(app|core|bench|fuzz|tests)/'
+# outputs left out) and of the fuzzers' build; any finding fails. The builds first, so that
+# uic's headers exist.
+tidy: deps-tidy build fuzz-build
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(app|core|bench|tests)/'
+	run-clang-tidy -quiet -p $(FUZZ_DIR) -j $(JOBS) '$(CURDIR)/fuzz/'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -22,8 +22,8 @@ namespace {
 
 using namespace quib;
 
-constexpr std::size_t RepeatedLength = 20 * 1024;  // above the filter's work allowance
-constexpr std::size_t MostCut = 2 * 64;            // two vectors of the widest path
+constexpr std::size_t RepeatedLength = std::size_t{20} * 1024;  // above the filter's work allowance
+constexpr std::size_t MostCut = std::size_t{2} * 64;            // two vectors of the widest path
 constexpr TFinderPath Paths[] = {TFinderPath::Portable, TFinderPath::Sse2, TFinderPath::Avx2,
                                  TFinderPath::Avx512};
 
