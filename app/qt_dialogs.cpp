@@ -28,12 +28,12 @@ class TWarningQuestion : public QMessageBox {
     setEscapeButton(QMessageBox::No);
   }
 
-  bool Answer() const { return clickedButton() != button(QMessageBox::No); }
+  [[nodiscard]] bool Answer() const { return clickedButton() != button(QMessageBox::No); }
 
  protected:
   void closeEvent(QCloseEvent* event) override {
     // QMessageBox would click its escape button here; a plain close is no answer.
-    QDialog::closeEvent(event);
+    QDialog::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call): past QMessageBox's
   }
 };
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_icon.h"
 #include "app/app_title.h"
 #include "app/dump_memo.h"
 #include "core/dump_layout.h"
@@ -52,11 +52,7 @@ void SetApplicationIdentity() {
 void SetUpApplication() {
   SetApplicationTitle(nullptr, QString::fromLatin1(ProgramName));
   SetApplicationIdentity();
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/quib-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(ApplicationIcon());
 }
 
 TFormOptions StartOptions(const TCommandLine& command) {

@@ -20,7 +20,7 @@ class TTextDialog : public QDialog {
               QWidget* parent = nullptr);
 
   // What the field holds now.
-  QString Text() const;
+  [[nodiscard]] QString Text() const;
   // Places the dialog at the centre of the screen it would appear on.
   void CentreOnScreen();
 

@@ -75,7 +75,7 @@ class TCommands {
 
  private:
   // The dialog caption of a command whose item is `item`, as the menu shows it now.
-  std::string Caption(TMenuItem item) const;
+  [[nodiscard]] std::string Caption(TMenuItem item) const;
 
   TViewer& viewer_;
   ViewerHost& host_;

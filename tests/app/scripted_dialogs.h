@@ -65,7 +65,7 @@ class TScriptedDialogs : public TDialogs {
   void ShowError(const std::string& caption, const std::string& text) override;
 
   // The log entries that begin with `prefix`.
-  std::vector<std::string> LogOf(const std::string& prefix) const;
+  [[nodiscard]] std::vector<std::string> LogOf(const std::string& prefix) const;
 
  private:
   QPointer<QWidget> owner_;
