@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 
 #include "app/code_page.h"
@@ -14,8 +15,8 @@ namespace quib {
 
 namespace {
 
-// The warning question. Escape and the No key answer No; closing the window any other way
-// answers like Yes, so only an explicit No drops the edits.
+// The warning question. Only Yes and No answer it: Escape and the window's close button do
+// nothing, so no reflex of getting out of a dialog decides about the edits.
 class TWarningQuestion : public QMessageBox {
  public:
   TWarningQuestion(const QString& text, QWidget* owner)
@@ -24,16 +25,21 @@ class TWarningQuestion : public QMessageBox {
     setWindowTitle(QStringLiteral("Warning"));
     setTextFormat(Qt::PlainText);
     setDefaultButton(QMessageBox::Yes);
-    setEscapeButton(QMessageBox::No);
   }
 
   bool Answer() const { return clickedButton() != button(QMessageBox::No); }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    // QMessageBox would click its escape button here; a plain close is no answer.
-    QDialog::closeEvent(event);
+  void keyPressEvent(QKeyEvent* event) override {
+    // QMessageBox would click the No button, which it takes for the escape button.
+    if (event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    QMessageBox::keyPressEvent(event);
   }
+
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
 QString PatternsForQt(const QString& patterns) {

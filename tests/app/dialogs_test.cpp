@@ -132,14 +132,84 @@ TEST_P(YesNoTest, OnlyNoAnswersFalse) {
   EXPECT_EQ(dialogs.AskYesNo("Save Buffer?"), GetParam().result);
 }
 
+// Escape and the window's close button leave the question open: only Yes or No answers it.
+void StillOpenThen(QWidget* dialog, Qt::Key answer) {
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+  QTest::keyClick(dialog, answer);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Answers, YesNoTest,
-    ::testing::Values(
-        TYesNoCase{"Enter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); }, true},
-        TYesNoCase{"Escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
-        TYesNoCase{"KeyY", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Y); }, true},
-        TYesNoCase{"KeyN", [](QWidget* d) { QTest::keyClick(d, Qt::Key_N); }, false},
-        TYesNoCase{"Closed", [](QWidget* d) { d->close(); }, true}),
+    ::testing::Values(TYesNoCase{"Enter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); },
+                                 true},
+                      TYesNoCase{"KeyY", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Y); }, true},
+                      TYesNoCase{"KeyN", [](QWidget* d) { QTest::keyClick(d, Qt::Key_N); }, false},
+                      TYesNoCase{"EscapeThenEnter",
+                                 [](QWidget* d) {
+                                   QTest::keyClick(d, Qt::Key_Escape);
+                                   StillOpenThen(d, Qt::Key_Return);
+                                 },
+                                 true},
+                      TYesNoCase{"ClosedThenN",
+                                 [](QWidget* d) {
+                                   EXPECT_FALSE(d->close());
+                                   StillOpenThen(d, Qt::Key_N);
+                                 },
+                                 false},
+                      TYesNoCase{"ClosedThenY",
+                                 [](QWidget* d) {
+                                   EXPECT_FALSE(d->close());
+                                   StillOpenThen(d, Qt::Key_Y);
+                                 },
+                                 true}),
+    CaseName());
+
+// The real question in the window: Escape on the question that Quit or a scroll asks keeps the
+// edit pending, and the Yes that follows writes it.
+struct TEscapeCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool onDump;  // the key goes to the dump, else to the window
+  bool quits;
+};
+
+class EscapeOnTheQuestionTest : public FormTest,
+                                public ::testing::WithParamInterface<TEscapeCase> {};
+
+TEST_P(EscapeOnTheQuestionTest, LeavesTheEditPendingUntilYes) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  TQtDialogs question;
+  dialogs.Question = &question;
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  ASSERT_TRUE(form->State().Modified);
+  bool asked = false;
+  WhenModal([&](QWidget* dialog) {
+    asked = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(ReadAll(path)[0], Counting(1)[0]);
+    StillOpenThen(dialog, Qt::Key_Return);
+  });
+  if (GetParam().onDump) {
+    QTest::keyClick(form->Memo(), GetParam().key, GetParam().modifiers);
+  } else {
+    Key(GetParam().key, GetParam().modifiers);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+  EXPECT_EQ(quitRequests, GetParam().quits ? 1 : 0);
+  if (!GetParam().quits) {
+    EXPECT_NE(TopLine(), "00000000");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuitAndScroll, EscapeOnTheQuestionTest,
+    ::testing::Values(TEscapeCase{"Quit", Qt::Key_Q, Qt::ControlModifier, false, true},
+                      TEscapeCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, true, false}),
     CaseName());
 
 // --- ShowNotice and the error report ---
