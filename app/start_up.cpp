@@ -1,5 +1,6 @@
 #include "app/start_up.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -7,8 +8,11 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
+
+#include <QMessageLogContext>
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,47 @@ QSize StartSize(const TMainForm& form) {
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }
 
+// What Qt says while the application object is made: held back until it is known whether Qt
+// could open the window system at all.
+struct THeldMessage {
+  QtMsgType Type;
+  std::string Category;
+  QString Text;
+};
+
+std::mutex heldMutex;
+std::vector<THeldMessage> heldMessages;
+std::string failureLine;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    // Qt aborts after this; the platform that failed is all the user needs to hear of.
+    std::fputs(failureLine.c_str(), stderr);
+    std::fflush(stdout);
+    ::_exit(1);
+  }
+  const std::lock_guard<std::mutex> lock(heldMutex);
+  heldMessages.push_back({type, context.category != nullptr ? context.category : "default", text});
+}
+
 }  // namespace
+
+std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv, const TCommandLine& command) {
+  failureLine = DisplayFailureLine(command, QProcessEnvironment::systemEnvironment());
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  std::vector<THeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    held.swap(heldMessages);
+  }
+  for (const THeldMessage& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
+    previous(message.Type, context, message.Text);
+  }
+  return application;
+}
 
 TCommandLine ReadCommandLine(int argc, char* argv[]) {
   int coreArgc = argc;
