@@ -18,9 +18,11 @@ int main(int argc, char* argv[]) {
   qtArgv.push_back(nullptr);
   const auto application = quib::OpenApplication(qtArgc, qtArgv.data(), command);
   quib::SetUpApplication();
+  // Caught from before the file is opened, so that no signal finds it open and unguarded.
+  quib::TSignalBridge signalBridge;
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
-  const quib::TSignalBridge signalBridge([&form] { form.close(); });
+  signalBridge.SetClose([&form] { form.close(); });
   quib::ShowMainForm(form);
   return QApplication::exec();
 }

@@ -68,7 +68,7 @@ void TSignalBridge::ReadSignals() {
 }
 
 void TSignalBridge::Handle(int signalNumber) {
-  if (closingFor_ == signalNumber) {
+  if (closingFor_ == signalNumber || !close_) {
     // Asked twice: whoever sent it will not wait for an answer to the question.
     endNow_(signalNumber);
     return;

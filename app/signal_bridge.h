@@ -5,6 +5,7 @@
 #include <QObject>
 #include <csignal>
 #include <functional>
+#include <utility>
 
 class QSocketNotifier;
 
@@ -19,9 +20,12 @@ class TSignalBridge : public QObject {
   // From now on each of the signals calls `close` on the message loop (it may show the write-back
   // question and return with the window still open). The same signal again while that close
   // runs calls `endNow` with it; by default the program then ends by that signal, writing
-  // nothing. One bridge at a time.
-  explicit TSignalBridge(std::function<void()> close, std::function<void(int)> endNow = {},
+  // nothing. So does a signal read while there is no `close` yet (the window is being made and
+  // holds no edits). One bridge at a time.
+  explicit TSignalBridge(std::function<void()> close = {}, std::function<void(int)> endNow = {},
                          QObject* parent = nullptr);
+  // What the signals close from now on.
+  void SetClose(std::function<void()> close) { close_ = std::move(close); }
   // Gives the signals back the handling they had before.
   ~TSignalBridge() override;
 
