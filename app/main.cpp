@@ -23,6 +23,7 @@ int main(int argc, char* argv[]) {
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
   signalBridge.SetClose([&form] { form.close(); });
+  quib::ConnectSessionEnd(form);
   quib::ShowMainForm(form);
   return QApplication::exec();
 }

@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
 
 #include <QMessageLogContext>
 #include <algorithm>
@@ -18,6 +19,7 @@
 
 #include "app/app_title.h"
 #include "app/dump_memo.h"
+#include "app/session_end.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
 #include "core/program.h"
@@ -108,6 +110,14 @@ TFormOptions StartOptions(const TCommandLine& command) {
   options.LanguageFile = command.LanguageFile;
   options.FileArgument = command.FileArgument;
   return options;
+}
+
+void ConnectSessionEnd(TMainForm& form) {
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
+                   [&form](QSessionManager& manager) {
+                     TQtSessionEnd session(manager);
+                     form.CommitSessionData(session);
+                   });
 }
 
 void ShowMainForm(TMainForm& form) {
