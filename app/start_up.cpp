@@ -112,12 +112,12 @@ TFormOptions StartOptions(const TCommandLine& command) {
   return options;
 }
 
-void ConnectSessionEnd(TMainForm& form) {
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
-                   [&form](QSessionManager& manager) {
-                     TQtSessionEnd session(manager);
-                     form.CommitSessionData(session);
-                   });
+QMetaObject::Connection ConnectSessionEnd(TMainForm& form) {
+  return QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
+                          [&form](QSessionManager& manager) {
+                            TQtSessionEnd session(manager);
+                            form.CommitSessionData(session);
+                          });
 }
 
 void ShowMainForm(TMainForm& form) {

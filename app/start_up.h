@@ -26,8 +26,9 @@ void SetUpApplication();
 // The window's options from the command line: the language file it found beside the running
 // executable, and the first file name when there is one.
 TFormOptions StartOptions(const TCommandLine& command);
-// Hands the end of the desktop session (Qt's commitDataRequest) to the window.
-void ConnectSessionEnd(TMainForm& form);
+// Hands the end of the desktop session (Qt's commitDataRequest) to the window, for as long as
+// the window exists.
+QMetaObject::Connection ConnectSessionEnd(TMainForm& form);
 // Sizes the window to the dump's full width and three quarters of the screen's height, and
 // shows it.
 void ShowMainForm(TMainForm& form);

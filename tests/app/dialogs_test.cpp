@@ -270,6 +270,8 @@ TEST(NoticeTest, TextsThatLookLikeHtmlShowAsTheyAre) {
         seen = true;
       }
       QTest::keyClick(dialog, Qt::Key_Escape);
+      // The question takes no Escape for an answer.
+      if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_N);
     });
     c.show(dialogs);
     EXPECT_TRUE(seen);
