@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -275,6 +277,61 @@ TEST(NoticeTest, TextsThatLookLikeHtmlShowAsTheyAre) {
     });
     c.show(dialogs);
     EXPECT_TRUE(seen);
+  }
+}
+
+// A text of 200,000 characters (a language file's line can be that long): each dialog keeps it
+// whole, wraps it and stays within the screen with its buttons there too.
+TEST(LongTextTest, EachDialogFitsTheScreenAndKeepsTheWholeText) {
+  std::string spaced(200000, 'x');
+  for (std::size_t i = 7; i < spaced.size(); i += 8) spaced[i] = ' ';
+  const struct {
+    const char* name;
+    std::string text;
+  } texts[] = {{"one word", std::string(200000, 'x')}, {"words", spaced}};
+  const struct {
+    const char* name;
+    std::function<void(TQtDialogs&, const std::string&)> show;
+  } dialogsShown[] = {
+      {"notice", [](TQtDialogs& d, const std::string& t) { d.ShowNotice(t); }},
+      {"question", [](TQtDialogs& d, const std::string& t) { EXPECT_TRUE(d.AskYesNo(t)); }},
+      {"error report", [](TQtDialogs& d, const std::string& t) { d.ShowError("QUIB", t); }},
+      {"prompt", [](TQtDialogs& d, const std::string& t) {
+         std::string text = "12";
+         EXPECT_TRUE(d.AskText("Jump", t, text));
+       }}};
+  for (const auto& text : texts) {
+    for (const auto& shown : dialogsShown) {
+      SCOPED_TRACE(std::string(shown.name) + ", " + text.name);
+      TQtDialogs dialogs;
+      bool seen = false;
+      WhenModal([&](QWidget* dialog) {
+        seen = true;
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+            << "screen " << screen.width() << "x" << screen.height() << ", dialog "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        EXPECT_FALSE(buttons.isEmpty());
+        for (const QPushButton* button : buttons) {
+          if (!button->isVisible()) continue;
+          const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+          EXPECT_TRUE(screen.contains(at)) << button->text().toStdString();
+        }
+        auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("LongText"));
+        EXPECT_NE(field, nullptr);
+        if (field != nullptr) {
+          EXPECT_TRUE(field->isVisible());
+          EXPECT_EQ(field->toPlainText().remove(u'\n'), QString::fromStdString(text.text));
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+          EXPECT_EQ(box->text().size(), 200000);
+        }
+        QTest::keyClick(dialog, Qt::Key_Return);
+      });
+      shown.show(dialogs, text.text);
+      EXPECT_TRUE(seen);
+    }
   }
 }
 
