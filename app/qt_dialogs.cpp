@@ -15,6 +15,7 @@
 
 #include "app/code_page.h"
 #include "app/text_dialog.h"
+#include "core/messages.h"
 #include "core/program.h"
 
 namespace quib {
@@ -84,7 +85,8 @@ class TFittedMessageBox : public QMessageBox {
 class TWarningQuestion : public TFittedMessageBox {
  public:
   TWarningQuestion(const QString& text, QWidget* owner)
-      : TFittedMessageBox(QMessageBox::Warning, QStringLiteral("Warning"), text,
+      : TFittedMessageBox(QMessageBox::Warning,
+                          QString::fromLatin1(FixedText(TFixedText::ftQuestionTitle)), text,
                           QMessageBox::Yes | QMessageBox::No, owner) {
     setDefaultButton(QMessageBox::Yes);
   }
