@@ -34,6 +34,7 @@ namespace quib {
 
 class TDumpMemo;
 class TScrollBarAdapter;
+class TSessionEnd;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -54,6 +55,12 @@ class TMainForm : public QMainWindow,
   TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent = nullptr);
   // Detaches the dialogs from the window.
   ~TMainForm() override;
+
+  // The desktop session ends (commitDataRequest): pending edits are offered as Quit offers them
+  // when `session` lets the window ask, and nothing is written when it does not. Edits still
+  // pending after the question (their write-back failed) cancel the session's end. The window
+  // stays open: the session manager ends the program.
+  void CommitSessionData(TSessionEnd& session);
 
   // The one document state, for reading.
   [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
