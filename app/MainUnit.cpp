@@ -226,9 +226,12 @@ void TMainForm::CommitSessionData(TSessionEnd& session) {
   if (runner_.Stopped() || !State().FileIsOpen || !State().Modified) return;
   // Without leave to ask, no answer: the edits are neither written nor dropped here.
   if (!session.AllowsInteraction()) return;
-  Guarded([this] { viewer_.OfferPendingEdits(); });
+  // A failed write-back is reported inside the guard and leaves the edits pending, as No does
+  // not: either way the session's end must not take them.
+  bool pending = true;
+  Guarded([this, &pending] { pending = commands_.OfferEditsBeforeSessionEnd(); });
   session.Release();
-  if (State().Modified) session.Cancel();
+  if (pending) session.Cancel();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

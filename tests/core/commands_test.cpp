@@ -627,5 +627,42 @@ TEST_F(CommandsTest, TheSessionsEndOffersThePendingEditsThenClosesTheFile) {
   }
 }
 
+TEST_F(CommandsTest, ALogoutOffersThePendingEditsAndKeepsTheFileOpen) {
+  const struct {
+    const char* name;
+    bool answer;
+    bool failWrite;
+    bool pending;  // the session's end is to be cancelled
+    bool written;
+  } cases[] = {
+      {"yes writes them", true, false, false, true},
+      {"no drops them", false, false, false, false},
+      {"a failed write-back keeps them", true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer_.InitViewerState();
+    const std::string path = Open();
+    viewer_.StoreTyped(TTextKind::Hex, 9, "", "5A");
+    host_.YesNoAnswers = {c.answer};
+    if (c.failWrite) {
+      files_.FailNth(TFileOp::Write, 1, std::error_code(EIO, std::system_category()));
+    }
+
+    bool pending = true;
+    Run([&] { pending = commands_.OfferEditsBeforeSessionEnd(); });
+
+    EXPECT_EQ(pending, c.pending);
+    EXPECT_EQ(host_.Questions(), Calls{SaveQuestion});
+    EXPECT_EQ(errors_.size(), c.failWrite ? 1U : 0U);
+    Bytes expected = Identity(FileBytes);
+    if (c.written) expected[9] = 0x5A;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_TRUE(State().FileIsOpen);  // the session manager ends the program, not this
+    EXPECT_EQ(State().Modified, c.pending);
+    errors_.clear();
+  }
+}
+
 }  // namespace
 }  // namespace quib
