@@ -31,7 +31,7 @@ class TMainForm;
 
 namespace quib {
 
-class TDumpMemo;
+class TDumpView;
 class TScrollBarAdapter;
 
 // What the window is started with; tests replace each part.
@@ -63,7 +63,7 @@ class TMainForm : public QMainWindow,
   bool IsShutDown() const { return commands_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
-  TDumpMemo* Memo() const;
+  TDumpView* Memo() const;
   QScrollBar* ScrollBar() const;
   QStatusBar* StatusBar() const;
   QWidget* CentralWidget() const;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/app_title.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
 #include "core/program.h"

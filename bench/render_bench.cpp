@@ -18,10 +18,11 @@
 #include <vector>
 
 #include "app/code_page.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/window_font.h"
 #include "bench/bench_support.h"
 #include "core/dump_layout.h"
+#include "core/shown_bytes.h"
 #include "core/viewer_state.h"
 
 namespace {
@@ -55,10 +56,10 @@ class TOldMemo : public QPlainTextEdit {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(quib::TDumpMemo::Margin);
+    document()->setDocumentMargin(quib::DumpTextMargin);
   }
   void Render(const quib::TViewerState& state) {
-    const auto lines = quib::DumpPage(state);
+    const auto lines = quib::DumpPage(quib::ShownBytesOf(state));
     QString text;
     text.reserve(static_cast<qsizetype>(lines->size()) * (quib::PositionsPerLine - 1));
     for (const std::string& line : *lines) {
@@ -69,8 +70,8 @@ class TOldMemo : public QPlainTextEdit {
   }
 };
 
-void RenderNew(quib::TDumpMemo& memo, const quib::TViewerState& state) {
-  auto lines = quib::DumpPage(state);
+void RenderNew(quib::TDumpView& memo, const quib::TViewerState& state) {
+  auto lines = quib::DumpPage(quib::ShownBytesOf(state));
   memo.SetLines(std::move(*lines));
 }
 
@@ -89,7 +90,7 @@ double MedianMicroseconds(int rounds, const std::function<void(int)>& work) {
 void Show(QAbstractScrollArea& area, int lines, int pitch) {
   area.setFont(quib::DefaultWindowFont());
   const int frame = 2 * area.frameWidth();
-  area.resize(Width, frame + 2 * quib::TDumpMemo::Margin + lines * pitch);
+  area.resize(Width, frame + 2 * quib::DumpTextMargin + lines * pitch);
   area.show();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
@@ -106,7 +107,7 @@ int Run(int rounds) {
               "old / new, with paint");
   std::printf("%6s  %10s %11s  %10s %11s\n", "", "new", "old", "new", "old");
   for (const int lines : LineCounts) {
-    quib::TDumpMemo memo;
+    quib::TDumpView memo;
     memo.setFont(quib::DefaultWindowFont());
     const int pitch = memo.LinePitch(quib::DumpCharacters());
     Show(memo, lines, pitch);

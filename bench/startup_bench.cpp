@@ -33,10 +33,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 
 #include "app/MainUnit.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/qt_dialogs.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
@@ -73,10 +73,10 @@ std::int64_t MonotonicNs() {
 // after that, then ends the message loop. Without a file the first frame at all ends it.
 class TFirstDump : public QObject {
  public:
-  TFirstDump(quib::TDumpMemo& memo, bool expectDump, std::int64_t startNs)
+  TFirstDump(quib::TDumpView& memo, bool expectDump, std::int64_t startNs)
       : memo_(memo), expectDump_(expectDump), startNs_(startNs) {
     NoteDump();
-    connect(&memo_, &quib::TDumpMemo::LinesChanged, this, [this] { NoteDump(); });
+    connect(&memo_, &quib::TDumpView::LinesChanged, this, [this] { NoteDump(); });
     memo_.viewport()->installEventFilter(this);
   }
 
@@ -102,7 +102,7 @@ class TFirstDump : public QObject {
     if (DumpNs == 0 && memo_.LineCount() > 0) DumpNs = MonotonicNs() - startNs_;
   }
 
-  quib::TDumpMemo& memo_;
+  quib::TDumpView& memo_;
   bool expectDump_;
   std::int64_t startNs_;
   bool framePending_ = false;

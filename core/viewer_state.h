@@ -77,7 +77,7 @@ class TViewer {
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.
   void WritePage();
-  // Closes the file without a question and releases both buffers.
+  // Closes the file without a question and releases the page, pattern and as-read buffers.
   void ReleaseViewerState();
 
   // Offers the pending edits (ConfirmWriteBack) when a file is open and Modified is set: the

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/code_page.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 
@@ -31,23 +31,23 @@ std::vector<std::string> ThreeLines() {
   return lines;
 }
 
-class DumpMemoTest : public ::testing::Test {
+class DumpViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    memo.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-    memo.resize(700, 200);
-    memo.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&memo));
-    memo.SetLines(ThreeLines());
+    view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    view.resize(700, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetLines(ThreeLines());
   }
 
   // A drag with the left button from one caret place to another.
   void Drag(TDumpCaret from, TDumpCaret to) {
-    QWidget* area = memo.viewport();
-    const QPoint start = memo.CaretRect(from.Line, from.Column).center();
-    const QPoint end = to.Line < memo.LineCount()
-                           ? memo.CaretRect(to.Line, to.Column).center()
-                           : QPoint(start.x(), memo.LineTop(memo.LineCount()) + 2);
+    QWidget* area = view.viewport();
+    const QPoint start = view.CaretRect(from.Line, from.Column).center();
+    const QPoint end = to.Line < view.LineCount()
+                           ? view.CaretRect(to.Line, to.Column).center()
+                           : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
     QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
     QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
@@ -55,13 +55,13 @@ class DumpMemoTest : public ::testing::Test {
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
   }
 
-  QImage Shown() { return memo.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-  QRgb Base() const { return memo.palette().color(QPalette::Base).rgb(); }
+  QImage Shown() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QRgb Base() const { return view.palette().color(QPalette::Base).rgb(); }
 
-  TDumpMemo memo;
+  TDumpView view;
 };
 
-TEST_F(DumpMemoTest, CopyPutsTheSelectedTextOnTheClipboard) {
+TEST_F(DumpViewTest, CopyPutsTheSelectedTextOnTheClipboard) {
   const struct {
     const char* name;
     TDumpCaret from;
@@ -77,27 +77,27 @@ TEST_F(DumpMemoTest, CopyPutsTheSelectedTextOnTheClipboard) {
   for (const auto& c : cases) {
     QGuiApplication::clipboard()->clear();
     Drag(c.from, c.to);
-    ASSERT_TRUE(memo.HasSelection()) << c.name;
-    QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(view.HasSelection()) << c.name;
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
-    EXPECT_EQ(memo.SelectedText(), c.copied) << c.name;
+    EXPECT_EQ(view.SelectedText(), c.copied) << c.name;
   }
   // A click without a drag leaves nothing selected, and Copy then leaves the clipboard alone.
   Drag({0, 12}, {0, 12});
-  EXPECT_FALSE(memo.HasSelection());
-  EXPECT_EQ(memo.Caret(), (TDumpCaret{0, 12}));
-  QTest::keyClick(&memo, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(view.HasSelection());
+  EXPECT_EQ(view.Caret(), (TDumpCaret{0, 12}));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" \n"));
-  memo.SelectAll();
-  EXPECT_EQ(memo.SelectedText(), QString(memo.Text()).replace(QChar::Nbsp, u' '));
-  EXPECT_EQ(memo.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
+  view.SelectAll();
+  EXPECT_EQ(view.SelectedText(), QString(view.Text()).replace(QChar::Nbsp, u' '));
+  EXPECT_EQ(view.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
   // New lines drop the selection.
   Drag({0, 10}, {0, 15});
-  memo.SetLines(ThreeLines());
-  EXPECT_FALSE(memo.HasSelection());
+  view.SetLines(ThreeLines());
+  EXPECT_FALSE(view.HasSelection());
 }
 
-TEST_F(DumpMemoTest, LinesAreDrawnInTheirOwnRowsAndNothingBelowTheLast) {
+TEST_F(DumpViewTest, LinesAreDrawnInTheirOwnRowsAndNothingBelowTheLast) {
   const QImage shown = Shown();
   const auto inkIn = [&](int top, int bottom) {
     for (int y = std::max(top, 0); y < std::min(bottom, shown.height()); ++y) {
@@ -107,20 +107,20 @@ TEST_F(DumpMemoTest, LinesAreDrawnInTheirOwnRowsAndNothingBelowTheLast) {
     }
     return false;
   };
-  for (int line = 0; line < memo.LineCount(); ++line) {
-    EXPECT_TRUE(inkIn(memo.LineTop(line), memo.LineTop(line + 1))) << "line " << line;
+  for (int line = 0; line < view.LineCount(); ++line) {
+    EXPECT_TRUE(inkIn(view.LineTop(line), view.LineTop(line + 1))) << "line " << line;
   }
-  EXPECT_FALSE(inkIn(memo.LineTop(memo.LineCount()), shown.height()));
-  EXPECT_FALSE(inkIn(0, memo.LineTop(0) - 1));
+  EXPECT_FALSE(inkIn(view.LineTop(view.LineCount()), shown.height()));
+  EXPECT_FALSE(inkIn(0, view.LineTop(0) - 1));
 }
 
-TEST_F(DumpMemoTest, MarkColoursTheBytesInBothFieldsOnly) {
+TEST_F(DumpViewTest, MarkColoursTheBytesInBothFieldsOnly) {
   // A pixel at the top left of a column's cell, above any glyph's ink.
   const auto cell = [&](const QImage& image, int line, int column) {
-    const QRect caret = memo.CaretRect(line, column);
+    const QRect caret = view.CaretRect(line, column);
     return image.pixel(caret.left() + 1, caret.top());
   };
-  memo.SetMark(14, 3);  // bytes 14 and 15 of line 0, byte 0 of line 1
+  view.SetMark(14, 3);  // bytes 14 and 15 of line 0, byte 0 of line 1
   QImage shown = Shown();
   for (const auto& [line, column] : std::vector<std::pair<int, int>>{
            {0, 10 + 3 * 14}, {0, 11 + 3 * 15}, {0, 59 + 14}, {0, 59 + 15}, {1, 10}, {1, 59}}) {
@@ -130,16 +130,16 @@ TEST_F(DumpMemoTest, MarkColoursTheBytesInBothFieldsOnly) {
            {0, 10 + 3 * 13}, {0, 59 + 13}, {1, 10 + 3}, {1, 60}, {0, 3}, {2, 10}}) {
     EXPECT_EQ(cell(shown, line, column), Base()) << line << ":" << column;
   }
-  memo.SetMark(0, 0);
+  view.SetMark(0, 0);
   shown = Shown();
   EXPECT_EQ(cell(shown, 0, 10 + 3 * 14), Base());
   EXPECT_EQ(cell(shown, 1, 59), Base());
 }
 
-TEST_F(DumpMemoTest, ByteAtGivesTheByteWhoseCellIsUnderThePoint) {
+TEST_F(DumpViewTest, ByteAtGivesTheByteWhoseCellIsUnderThePoint) {
   const auto inCell = [&](int line, int column) {
-    const QRect from = memo.CaretRect(line, column);
-    const QRect to = memo.CaretRect(line, column + 1);
+    const QRect from = view.CaretRect(line, column);
+    const QRect to = view.CaretRect(line, column + 1);
     return QPoint((from.left() + to.left()) / 2, from.center().y());
   };
   const struct {
@@ -156,11 +156,11 @@ TEST_F(DumpMemoTest, ByteAtGivesTheByteWhoseCellIsUnderThePoint) {
       {2, 75, std::nullopt},  // the trailing blank
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(memo.ByteAt(inCell(c.line, c.column)), c.byte) << c.line << ":" << c.column;
+    EXPECT_EQ(view.ByteAt(inCell(c.line, c.column)), c.byte) << c.line << ":" << c.column;
   }
-  const QPoint pastTheEnd(memo.CaretRect(0, 76).left() + 20, memo.CaretRect(0, 0).center().y());
-  EXPECT_EQ(memo.ByteAt(pastTheEnd), std::nullopt);
-  EXPECT_EQ(memo.ByteAt(QPoint(inCell(0, 10).x(), memo.LineTop(3) + 2)), std::nullopt);
+  const QPoint pastTheEnd(view.CaretRect(0, 76).left() + 20, view.CaretRect(0, 0).center().y());
+  EXPECT_EQ(view.ByteAt(pastTheEnd), std::nullopt);
+  EXPECT_EQ(view.ByteAt(QPoint(inCell(0, 10).x(), view.LineTop(3) + 2)), std::nullopt);
 }
 
 }  // namespace

@@ -1,0 +1,594 @@
+#include "app/glyph_text_area.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "app/code_page.h"
+#include "core/dump_layout.h"
+
+namespace quib {
+
+namespace {
+
+constexpr int AnglePerNotch = 120;
+constexpr int ByteValues = 256;
+
+void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint origin,
+               const QColor& colour) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes({index});
+  run.setPositions({QPointF(origin)});
+  painter.setPen(colour);
+  painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
+// An advance in whole device pixels, so that every character starts on a pixel and its cell can
+// be copied there; at least one, so that each character keeps a place of its own.
+int DeviceAdvance(qreal advance, qreal ratio) {
+  return std::max(1, qRound(advance * ratio));
+}
+
+}  // namespace
+
+TGlyphTextArea::TGlyphTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  // Every paint copies the whole dirty area from the frame, background included: Qt need not
+  // fill it first.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TGlyphTextArea::~TGlyphTextArea() = default;
+
+int TGlyphTextArea::LinePitch(const QString& sample) const {
+  // The lines are as far apart as the plain-text layout's blocks are high: the line height
+  // rounded up, with positive leading and without negative leading. QFontMetrics::lineSpacing
+  // rounds to nearest and subtracts negative leading, so it can come out a pixel or two short.
+  QTextDocument probe;
+  probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+  probe.setDefaultFont(font());
+  probe.setDocumentMargin(DumpTextMargin);
+  // Only the last block's height includes the bottom margin; the first one's does not.
+  probe.setPlainText(sample + u'\n' + sample);
+  const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
+  return std::max(1, qCeil(first.height()));
+}
+
+const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
+  if (!glyphs_) glyphs_ = std::make_unique<TDumpGlyphs>(font());
+  return *glyphs_;
+}
+
+int TGlyphTextArea::Pitch() const {
+  if (pitch_ == 0) pitch_ = LinePitch(DumpCharacters());
+  return pitch_;
+}
+
+void TGlyphTextArea::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    glyphs_.reset();
+    pitch_ = 0;
+    layoutRatio_ = 0;
+    DropCells();
+    viewport()->update();
+  } else if (event->type() == QEvent::PaletteChange) {
+    DropCells();
+    viewport()->update();
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+void TGlyphTextArea::scrollContentsBy(int, int) {
+  // The first line shown is always the view's top line.
+}
+
+// --- the lines ---
+
+void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
+  // Only the lines that differ, and those that lose the selection, are painted again.
+  QRegion changed;
+  const int width = viewport()->width();
+  const auto band = [&](int line) { return QRect(0, LineTop(line), width, Pitch()); };
+  const std::size_t most = std::max(lines.size(), lines_.size());
+  for (std::size_t line = 0; line < most; ++line) {
+    if (line >= lines.size() || line >= lines_.size() || lines[line] != lines_[line]) {
+      changed += band(static_cast<int>(line));
+    }
+  }
+  if (HasSelection()) {
+    const TDumpCaret from = std::min(anchor_, caret_);
+    const TDumpCaret to = std::max(anchor_, caret_);
+    changed += QRect(0, LineTop(from.Line), width, LineTop(to.Line + 1) - LineTop(from.Line));
+  }
+  lines_ = std::move(lines);
+  layoutRatio_ = 0;
+  anchor_ = caret_ = TDumpCaret{};
+  selecting_ = false;
+  viewport()->update(changed);
+  emit LinesChanged();
+}
+
+QString TGlyphTextArea::LineText(int line) const {
+  if (line < 0 || line >= LineCount()) return QString();
+  return ToQString(lines_[static_cast<std::size_t>(line)]);
+}
+
+QString TGlyphTextArea::Text() const {
+  QString text;
+  for (const std::string& line : lines_) {
+    text += ToQString(line);
+    text += u'\n';
+  }
+  return text;
+}
+
+// --- positions ---
+
+const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
+  if (layoutRatio_ == ratio) return layout_;
+  const TDumpGlyphs& glyphs = Glyphs();
+  std::array<int, ByteValues> advance{};
+  for (int byte = 0; byte < ByteValues; ++byte) {
+    advance[std::size_t(byte)] =
+        DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
+  }
+  layout_.resize(lines_.size());
+  for (std::size_t line = 0; line < lines_.size(); ++line) {
+    const std::string& text = lines_[line];
+    std::vector<int>& xs = layout_[line];
+    xs.resize(text.size() + 1);
+    xs[0] = qRound(DumpTextMargin * ratio);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      xs[i + 1] = xs[i] + advance[static_cast<std::uint8_t>(text[i])];
+    }
+  }
+  layoutRatio_ = ratio;
+  return layout_;
+}
+
+int TGlyphTextArea::LineTop(int line) const {
+  return DumpTextMargin + line * Pitch();
+}
+
+int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
+  return qRound(LineTop(line) * ratio);
+}
+
+qreal TGlyphTextArea::ColumnX(int line, int column) const {
+  const qreal ratio = devicePixelRatioF();
+  if (line < 0 || line >= LineCount()) return DumpTextMargin;
+  const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+  const auto at =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0, xs.size() - 1);
+  return xs[at] / ratio;
+}
+
+int TGlyphTextArea::ColumnAtX(int line, qreal x) const {
+  if (line < 0 || line >= LineCount()) return -1;
+  const qreal ratio = devicePixelRatioF();
+  const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+  const qreal at = x * ratio;
+  if (at < xs.front() || at >= xs.back()) return -1;
+  return static_cast<int>(std::upper_bound(xs.begin(), xs.end(), at) - xs.begin()) - 1;
+}
+
+TDumpCaret TGlyphTextArea::CaretAt(QPoint point) const {
+  const int pitch = Pitch();
+  const int line =
+      point.y() < DumpTextMargin ? 0 : std::min((point.y() - DumpTextMargin) / pitch, LineCount());
+  if (line >= LineCount()) return TDumpCaret{line, 0};
+  const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
+  if (point.x() < ColumnX(line, 0)) return TDumpCaret{line, 0};
+  const int column = ColumnAtX(line, point.x());
+  if (column < 0) return TDumpCaret{line, columns};
+  // The nearer side of the character under the point; its middle still counts as its left.
+  const qreal middle = (ColumnX(line, column) + ColumnX(line, column + 1)) / 2;
+  return TDumpCaret{line, point.x() <= middle ? column : column + 1};
+}
+
+QRect TGlyphTextArea::CaretRect(int line, int column) const {
+  return QRect(qRound(ColumnX(line, column)), LineTop(line), 1, Pitch());
+}
+
+QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
+  int x = qRound(DumpTextMargin * ratio);
+  if (line >= 0 && line < LineCount()) {
+    const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+    x = xs[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0,
+                                   xs.size() - 1)];
+  }
+  return QPoint(x, DeviceTop(line, ratio) + qRound(Glyphs().Ascent() * ratio));
+}
+
+// --- selection and copying ---
+
+void TGlyphTextArea::UpdateLines(int first, int last) {
+  if (last < first) return;
+  viewport()->update(
+      QRect(0, LineTop(first), viewport()->width(), LineTop(last + 1) - LineTop(first)));
+}
+
+void TGlyphTextArea::ShadesChanged(int first, int last) {
+  UpdateLines(std::max(first, 0), std::min(last, LineCount()));
+}
+
+void TGlyphTextArea::SetCaret(TDumpCaret caret, bool extend) {
+  const bool hadSelection = HasSelection();
+  const TDumpCaret before = std::min(anchor_, caret_);
+  const TDumpCaret beforeEnd = std::max(anchor_, caret_);
+  caret_ = caret;
+  if (!extend) anchor_ = caret;
+  if (!hadSelection && !HasSelection()) return;
+  // The lines whose selected columns may have changed: what either selection covers.
+  int first = std::min(anchor_, caret_).Line;
+  int last = std::max(anchor_, caret_).Line;
+  if (hadSelection) {
+    first = std::min(first, before.Line);
+    last = std::max(last, beforeEnd.Line);
+  }
+  UpdateLines(first, last);
+}
+
+QString TGlyphTextArea::SelectedText() const {
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  QString text;
+  for (int line = from.Line; line <= to.Line && line < LineCount(); ++line) {
+    const QString shown = LineText(line);
+    const int start = line == from.Line ? from.Column : 0;
+    const int end = line == to.Line ? to.Column : static_cast<int>(shown.size());
+    text += shown.mid(start, end - start);
+    if (line < to.Line) text += u'\n';
+  }
+  text.replace(QChar::Nbsp, u' ');  // as a text area copies plain text
+  return text;
+}
+
+void TGlyphTextArea::Copy() const {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TGlyphTextArea::SelectAll() {
+  anchor_ = TDumpCaret{};
+  caret_ = TDumpCaret{LineCount(), 0};
+  viewport()->update();
+}
+
+// --- painting ---
+
+QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
+  const QPalette& colours = palette();
+  switch (shade) {
+    case TCellShade::Mark: {
+      // Half way between the background and the selection's colour: clearly not the selection.
+      const QColor base = colours.color(QPalette::Base);
+      const QColor highlight = colours.color(QPalette::Highlight);
+      return QColor((base.red() + highlight.red()) / 2, (base.green() + highlight.green()) / 2,
+                    (base.blue() + highlight.blue()) / 2);
+    }
+    case TCellShade::Selection:
+      return colours.color(QPalette::Highlight);
+    case TCellShade::Plain:
+      break;
+  }
+  return colours.color(QPalette::Base);
+}
+
+QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
+  return palette().color(shade == TCellShade::Selection ? QPalette::HighlightedText
+                                                        : QPalette::Text);
+}
+
+void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}
+
+std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
+  const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
+  std::vector<TCellShade> shades(static_cast<std::size_t>(columns) + 1, TCellShade::Plain);
+  ShadeLine(line, shades);
+  // The selected columns of this line, and its line break when the selection goes on.
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  if (HasSelection() && line >= from.Line && line <= to.Line) {
+    const int first = line == from.Line ? from.Column : 0;
+    const int last = line == to.Line ? std::min(to.Column, columns + 1) : columns + 1;
+    for (int column = first; column < last; ++column) {
+      shades[static_cast<std::size_t>(column)] = TCellShade::Selection;
+    }
+  }
+  return shades;
+}
+
+void TGlyphTextArea::DropCells() {
+  frame_ = QImage();
+  frameRatio_ = 0;
+  rows_.clear();
+  cells_.clear();
+  cellSpills_.clear();
+  deviceFonts_.clear();
+}
+
+const QImage& TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade, bool& spills) {
+  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+  const int width = std::max(deviceAdvance_[byte], 1);
+  const int height = frameRatio_ > 0 ? qCeil(Pitch() * frameRatio_) + 1 : 1;
+  std::int8_t& spill = cellSpills_[byte];
+  if (spill < 0) {
+    // Drawn alone on an opaque ground, does any of the glyph's ink fall outside its cell (its
+    // advance wide, the lowest line high)? Then it is drawn over the cells instead.
+    spill = 0;
+    if (glyph.Font >= 0) {
+      const int pad = height;
+      const int lowest = qFloor(Pitch() * frameRatio_);
+      QImage probe(width + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
+      probe.fill(Qt::white);
+      {
+        QPainter painter(&probe);
+        DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
+                  QPoint(pad, pad + deviceAscent_), Qt::black);
+      }
+      const QRect cell(pad, pad, deviceAdvance_[byte], lowest);
+      for (int y = 0; y < probe.height() && spill == 0; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+        for (int x = 0; x < probe.width(); ++x) {
+          if (line[x] != 0xFFFFFFFFu && !cell.contains(x, y)) {
+            spill = 1;
+            break;
+          }
+        }
+      }
+    }
+  }
+  spills = spill != 0;
+  QImage& made = cells_[static_cast<std::size_t>(shade) * ByteValues + byte];
+  if (made.isNull()) {
+    made = QImage(width, height, QImage::Format_RGB32);
+    made.fill(ShadeBackground(shade));
+    if (glyph.Font >= 0 && !spills) {
+      QPainter painter(&made);
+      DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
+                QPoint(0, deviceAscent_), ShadeText(shade));
+    }
+  }
+  return made;
+}
+
+void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
+  const auto at = static_cast<std::size_t>(line);
+  if (rows_.size() <= at) rows_.resize(at + 1);
+  TComposedRow& row = rows_[at];
+  row.Text = lines_[at];
+  row.Shades = std::move(shades);
+  row.Spills = false;
+  const int top = std::min(DeviceTop(line, frameRatio_), frame_.height());
+  const int bottom = std::min(DeviceTop(line + 1, frameRatio_), frame_.height());
+  const std::vector<int>& xs = Layout(frameRatio_)[at];
+  const int right = frame_.width();
+  // The cells of the row, each line of pixels copied from them in one pass along the row.
+  struct TPiece {
+    const uchar* Bits;
+    qsizetype Stride;
+    int X;
+    int Width;
+  };
+  std::vector<TPiece> pieces;
+  pieces.reserve(row.Text.size() + 1);
+  int x = xs[0];
+  for (std::size_t column = 0; column <= row.Text.size() && x < right; ++column) {
+    const auto byte = static_cast<std::uint8_t>(column < row.Text.size() ? row.Text[column] : ' ');
+    bool spills = false;
+    const QImage& cell = Cell(byte, row.Shades[column], spills);
+    row.Spills = row.Spills || spills;
+    const int width = std::min(deviceAdvance_[byte], right - x);
+    if (width > 0) pieces.push_back({cell.constBits(), cell.bytesPerLine(), x, width});
+    x += deviceAdvance_[byte];
+  }
+  const int end = std::min(x, right);
+  const int clearTo = std::min(std::max(row.Right, end), right);
+  const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  for (int y = top; y < bottom; ++y) {
+    auto* target = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+    const int inCell = y - top;
+    for (const TPiece& piece : pieces) {
+      std::memcpy(target + piece.X, piece.Bits + inCell * piece.Stride,
+                  static_cast<std::size_t>(piece.Width) * sizeof(QRgb));
+    }
+    std::fill(target + end, target + clearTo, base);
+  }
+  row.Right = end;
+}
+
+void TGlyphTextArea::DrawSpilledGlyphs(int line) {
+  const TComposedRow& row = rows_[static_cast<std::size_t>(line)];
+  if (!row.Spills) return;
+  const std::vector<int>& xs = Layout(frameRatio_)[static_cast<std::size_t>(line)];
+  const int baseline = DeviceTop(line, frameRatio_) + deviceAscent_;
+  QPainter painter(&frame_);
+  for (std::size_t column = 0; column < row.Text.size(); ++column) {
+    const auto byte = static_cast<std::uint8_t>(row.Text[column]);
+    if (cellSpills_[byte] != 1) continue;
+    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
+              QPoint(xs[column], baseline), ShadeText(row.Shades[column]));
+  }
+}
+
+void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
+  if (frameRatio_ != ratio) DropCells();
+  if (frame_.size() != size) {
+    frame_ = QImage(size, QImage::Format_RGB32);
+    frame_.fill(ShadeBackground(TCellShade::Plain));
+    rows_.clear();
+  }
+  frameRatio_ = ratio;
+  if (deviceFonts_.empty()) {
+    const TDumpGlyphs& glyphs = Glyphs();
+    for (QRawFont font : glyphs.Fonts()) {
+      font.setPixelSize(font.pixelSize() * ratio);
+      deviceFonts_.push_back(font);
+    }
+    deviceAdvance_.assign(ByteValues, 0);
+    for (int byte = 0; byte < ByteValues; ++byte) {
+      deviceAdvance_[std::size_t(byte)] =
+          DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
+    }
+    deviceAscent_ = qRound(glyphs.Ascent() * ratio);
+    cells_.assign(std::size_t{CellShadeCount} * ByteValues, QImage());
+    cellSpills_.assign(ByteValues, -1);
+  }
+
+  const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  const auto clearRows = [&](int first) {
+    // Lines no longer shown become background again.
+    for (int line = first; line < static_cast<int>(rows_.size()); ++line) {
+      const int top = std::min(DeviceTop(line, ratio), frame_.height());
+      const int bottom = std::min(DeviceTop(line + 1, ratio), frame_.height());
+      for (int y = top; y < bottom; ++y) {
+        auto* target = reinterpret_cast<QRgb*>(frame_.scanLine(y));
+        std::fill(target, target + std::min(rows_[std::size_t(line)].Right, frame_.width()), base);
+      }
+    }
+    rows_.resize(std::min(rows_.size(), static_cast<std::size_t>(first)));
+  };
+  const bool spilledBefore =
+      std::any_of(rows_.begin(), rows_.end(), [](const TComposedRow& row) { return row.Spills; });
+  bool changed = rows_.size() > lines_.size();
+  clearRows(LineCount());
+  bool spills = false;
+  for (int line = 0; line < LineCount(); ++line) {
+    std::vector<TCellShade> shades = LineShades(line);
+    const auto at = static_cast<std::size_t>(line);
+    if (at < rows_.size() && rows_[at].Text == lines_[at] && rows_[at].Shades == shades) {
+      spills = spills || rows_[at].Spills;
+      continue;
+    }
+    changed = true;
+    ComposeRow(line, std::move(shades));
+    spills = spills || rows_[at].Spills;
+  }
+  if (!changed || (!spills && !spilledBefore)) return;
+  // A glyph that reaches out of its cell may reach into any neighbour: the whole frame is made
+  // again, the reaching glyphs last.
+  frame_.fill(base);
+  rows_.clear();
+  for (int line = 0; line < LineCount(); ++line) ComposeRow(line, LineShades(line));
+  for (int line = 0; line < LineCount(); ++line) DrawSpilledGlyphs(line);
+}
+
+void TGlyphTextArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  // The device pixels a pixel of this paint: the screen's ratio, or that of an image rendered to.
+  const qreal ratio = painter.deviceTransform().m11();
+  const QSize size(qCeil(viewport()->width() * ratio), qCeil(viewport()->height() * ratio));
+  ComposeFrame(ratio, size);
+  const QRect dirty = event->rect();
+  const QRect source = QRect(QPoint(qFloor(dirty.left() * ratio), qFloor(dirty.top() * ratio)),
+                             QPoint(qCeil((dirty.right() + 1) * ratio) - 1,
+                                    qCeil((dirty.bottom() + 1) * ratio) - 1)) &
+                       frame_.rect();
+  painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio,
+                           source.height() / ratio),
+                    frame_, source);
+}
+
+// --- input ---
+
+void TGlyphTextArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  selecting_ = true;
+  SetCaret(CaretAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  event->accept();
+}
+
+void TGlyphTextArea::mouseMoveEvent(QMouseEvent* event) {
+  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+    SetCaret(CaretAt(event->position().toPoint()), true);
+  }
+  event->accept();
+}
+
+void TGlyphTextArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  selecting_ = false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (HasSelection() && clipboard->supportsSelection()) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
+  event->accept();
+  emit Clicked();
+}
+
+void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  wheelRest_ += event->angleDelta().y();
+  while (wheelRest_ >= AnglePerNotch || wheelRest_ <= -AnglePerNotch) {
+    const bool up = wheelRest_ > 0;
+    wheelRest_ += up ? -AnglePerNotch : AnglePerNotch;
+    for (int i = 0; i < LinesPerNotch; ++i) {
+      emit ScrollRequested(up ? QAbstractSlider::SliderSingleStepSub
+                              : QAbstractSlider::SliderSingleStepAdd);
+    }
+  }
+}
+
+void TGlyphTextArea::keyPressEvent(QKeyEvent* event) {
+  const bool control = event->modifiers() == Qt::ControlModifier;
+  const bool plain = event->modifiers() == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_PageUp) {
+    emit ScrollRequested(QAbstractSlider::SliderPageStepSub);
+  } else if (plain && event->key() == Qt::Key_PageDown) {
+    emit ScrollRequested(QAbstractSlider::SliderPageStepAdd);
+  } else if (control && event->key() == Qt::Key_Home) {
+    emit ScrollRequested(QAbstractSlider::SliderToMinimum);
+  } else if (control && event->key() == Qt::Key_End) {
+    emit ScrollRequested(QAbstractSlider::SliderToMaximum);
+  } else if (event->matches(QKeySequence::Copy)) {
+    Copy();
+  } else {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TGlyphTextArea::contextMenuEvent(QContextMenuEvent* event) {
+  // What a read-only text area offers, in Qt's own words.
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+  copy->setEnabled(HasSelection());
+  connect(copy, &QAction::triggered, this, [this] { Copy(); });
+  menu.addSeparator();
+  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
+  all->setEnabled(!lines_.empty());
+  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace quib
