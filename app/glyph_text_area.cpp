@@ -29,6 +29,9 @@ namespace {
 
 constexpr int AnglePerNotch = 120;
 constexpr int ByteValues = 256;
+// The frame is composed in chunks of this many pixels, copied whole.
+constexpr int ChunkPixels = 8;
+constexpr std::size_t ChunkBytes = ChunkPixels * sizeof(QRgb);
 
 void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint origin,
                const QColor& colour) {
@@ -329,49 +332,57 @@ void TGlyphTextArea::DropCells() {
   deviceFonts_.clear();
 }
 
-const QImage& TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade, bool& spills) {
-  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
-  const int width = std::max(deviceAdvance_[byte], 1);
-  const int height = frameRatio_ > 0 ? qCeil(Pitch() * frameRatio_) + 1 : 1;
+bool TGlyphTextArea::Spills(std::uint8_t byte) {
   std::int8_t& spill = cellSpills_[byte];
-  if (spill < 0) {
-    // Drawn alone on an opaque ground, does any of the glyph's ink fall outside its cell (its
-    // advance wide, the lowest line high)? Then it is drawn over the cells instead.
-    spill = 0;
-    if (glyph.Font >= 0) {
-      const int pad = height;
-      const int lowest = qFloor(Pitch() * frameRatio_);
-      QImage probe(width + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
-      probe.fill(Qt::white);
-      {
-        QPainter painter(&probe);
-        DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
-                  QPoint(pad, pad + deviceAscent_), Qt::black);
-      }
-      const QRect cell(pad, pad, deviceAdvance_[byte], lowest);
-      for (int y = 0; y < probe.height() && spill == 0; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-        for (int x = 0; x < probe.width(); ++x) {
-          if (line[x] != 0xFFFFFFFFu && !cell.contains(x, y)) {
-            spill = 1;
-            break;
-          }
-        }
+  if (spill >= 0) return spill != 0;
+  // Drawn alone on an opaque ground, does any of the glyph's ink fall outside its cell (its
+  // advance wide, the lowest line high)? Then it is drawn over the cells instead.
+  spill = 0;
+  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+  if (glyph.Font < 0) return false;
+  const int height = qCeil(Pitch() * frameRatio_) + 1;
+  const int pad = height;
+  QImage probe(deviceAdvance_[byte] + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
+  probe.fill(Qt::white);
+  {
+    QPainter painter(&probe);
+    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
+              QPoint(pad, pad + deviceAscent_), Qt::black);
+  }
+  const QRect cell(pad, pad, deviceAdvance_[byte], qFloor(Pitch() * frameRatio_));
+  for (int y = 0; y < probe.height() && spill == 0; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
+    for (int x = 0; x < probe.width(); ++x) {
+      if (line[x] != 0xFFFFFFFFu && !cell.contains(x, y)) {
+        spill = 1;
+        break;
       }
     }
   }
-  spills = spill != 0;
+  return spill != 0;
+}
+
+const QImage& TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade) {
   QImage& made = cells_[static_cast<std::size_t>(shade) * ByteValues + byte];
-  if (made.isNull()) {
-    made = QImage(width, height, QImage::Format_RGB32);
-    made.fill(ShadeBackground(shade));
-    if (glyph.Font >= 0 && !spills) {
-      QPainter painter(&made);
-      DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
-                QPoint(0, deviceAscent_), ShadeText(shade));
-    }
+  if (!made.isNull()) return made;
+  // Whole chunks wide: the frame copies a chunk at a time, and the next cell covers the rest.
+  const int width = (deviceAdvance_[byte] + ChunkPixels - 1) / ChunkPixels * ChunkPixels;
+  made = QImage(width, qCeil(Pitch() * frameRatio_) + 1, QImage::Format_RGB32);
+  made.fill(ShadeBackground(shade));
+  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+  if (glyph.Font >= 0 && !Spills(byte)) {
+    QPainter painter(&made);
+    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index, QPoint(0, deviceAscent_),
+              ShadeText(shade));
   }
   return made;
+}
+
+bool TGlyphTextArea::LineSpills(const std::string& text) {
+  for (const char c : text) {
+    if (Spills(static_cast<std::uint8_t>(c))) return true;
+  }
+  return false;
 }
 
 void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
@@ -380,51 +391,52 @@ void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
   TComposedRow& row = rows_[at];
   row.Text = lines_[at];
   row.Shades = std::move(shades);
-  row.Spills = false;
-  const int top = std::min(DeviceTop(line, frameRatio_), frame_.height());
-  const int bottom = std::min(DeviceTop(line + 1, frameRatio_), frame_.height());
+  row.Spills = LineSpills(row.Text);
+  const int top = std::min(DeviceTop(line, frameRatio_), frameSize_.height());
+  const int bottom = std::min(DeviceTop(line + 1, frameRatio_), frameSize_.height());
   const std::vector<int>& xs = Layout(frameRatio_)[at];
-  const int right = frame_.width();
-  // The cells of the row, each line of pixels copied from them in one pass along the row.
-  struct TPiece {
-    const uchar* Bits;
-    qsizetype Stride;
-    int X;
-    int Width;
-  };
-  std::vector<TPiece> pieces;
-  pieces.reserve(row.Text.size() + 1);
+  const int right = frameSize_.width();
+  // The cells of the row, each line of pixels copied from them in one pass along the row, a
+  // chunk of pixels at a time: what a chunk copies beyond a cell, the next one covers.
+  std::vector<TPiece>& pieces = pieces_;
+  pieces.clear();
   int x = xs[0];
   for (std::size_t column = 0; column <= row.Text.size() && x < right; ++column) {
     const auto byte = static_cast<std::uint8_t>(column < row.Text.size() ? row.Text[column] : ' ');
-    bool spills = false;
-    const QImage& cell = Cell(byte, row.Shades[column], spills);
-    row.Spills = row.Spills || spills;
-    const int width = std::min(deviceAdvance_[byte], right - x);
-    if (width > 0) pieces.push_back({cell.constBits(), cell.bytesPerLine(), x, width});
+    const QImage& cell = Cell(byte, row.Shades[column]);
+    const int room = (frame_.width() - x) / ChunkPixels;  // the frame's padding covers `right`
+    pieces.push_back(
+        {cell.constBits(), cell.bytesPerLine(), x, std::min(cell.width() / ChunkPixels, room)});
     x += deviceAdvance_[byte];
   }
   const int end = std::min(x, right);
-  const int clearTo = std::min(std::max(row.Right, end), right);
+  // Behind the row's end: what the last chunk copied there, and what the row held before.
+  const int clearTo = std::min(std::max(row.Right, end + ChunkPixels), frame_.width());
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  uchar* bits = frame_.bits();
+  const qsizetype stride = frame_.bytesPerLine();
   for (int y = top; y < bottom; ++y) {
-    auto* target = reinterpret_cast<QRgb*>(frame_.scanLine(y));
-    const int inCell = y - top;
+    auto* target = reinterpret_cast<QRgb*>(bits + y * stride);
+    const qsizetype inCell = y - top;
     for (const TPiece& piece : pieces) {
-      std::memcpy(target + piece.X, piece.Bits + inCell * piece.Stride,
-                  static_cast<std::size_t>(piece.Width) * sizeof(QRgb));
+      const uchar* from = piece.Bits + inCell * piece.Stride;
+      auto* to = reinterpret_cast<uchar*>(target + piece.X);
+      for (int chunk = 0; chunk < piece.Chunks; ++chunk) {
+        std::memcpy(to, from, ChunkBytes);
+        to += ChunkBytes;
+        from += ChunkBytes;
+      }
     }
     std::fill(target + end, target + clearTo, base);
   }
   row.Right = end;
 }
 
-void TGlyphTextArea::DrawSpilledGlyphs(int line) {
+void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line) {
   const TComposedRow& row = rows_[static_cast<std::size_t>(line)];
   if (!row.Spills) return;
   const std::vector<int>& xs = Layout(frameRatio_)[static_cast<std::size_t>(line)];
   const int baseline = DeviceTop(line, frameRatio_) + deviceAscent_;
-  QPainter painter(&frame_);
   for (std::size_t column = 0; column < row.Text.size(); ++column) {
     const auto byte = static_cast<std::uint8_t>(row.Text[column]);
     if (cellSpills_[byte] != 1) continue;
@@ -436,9 +448,11 @@ void TGlyphTextArea::DrawSpilledGlyphs(int line) {
 
 void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
   if (frameRatio_ != ratio) DropCells();
-  if (frame_.size() != size) {
-    frame_ = QImage(size, QImage::Format_RGB32);
+  if (frameSize_ != size || frame_.isNull()) {
+    // Room behind the right edge for the chunk a row's last cell copies.
+    frame_ = QImage(size.width() + 2 * ChunkPixels, size.height(), QImage::Format_RGB32);
     frame_.fill(ShadeBackground(TCellShade::Plain));
+    frameSize_ = size;
     rows_.clear();
   }
   frameRatio_ = ratio;
@@ -459,41 +473,53 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
   }
 
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
-  const auto clearRows = [&](int first) {
-    // Lines no longer shown become background again.
-    for (int line = first; line < static_cast<int>(rows_.size()); ++line) {
-      const int top = std::min(DeviceTop(line, ratio), frame_.height());
-      const int bottom = std::min(DeviceTop(line + 1, ratio), frame_.height());
-      for (int y = top; y < bottom; ++y) {
-        auto* target = reinterpret_cast<QRgb*>(frame_.scanLine(y));
-        std::fill(target, target + std::min(rows_[std::size_t(line)].Right, frame_.width()), base);
-      }
+  const auto fillRows = [&](int top, int bottom, int right) {
+    uchar* bits = frame_.bits();
+    for (int y = std::max(top, 0); y < std::min(bottom, frame_.height()); ++y) {
+      auto* target = reinterpret_cast<QRgb*>(bits + y * frame_.bytesPerLine());
+      std::fill(target, target + std::min(right, frame_.width()), base);
     }
-    rows_.resize(std::min(rows_.size(), static_cast<std::size_t>(first)));
   };
-  const bool spilledBefore =
+  // Which lines differ from what the frame holds, and whether a glyph reaching out of its cell
+  // was or will be drawn.
+  std::vector<std::vector<TCellShade>> shades(lines_.size());
+  std::vector<bool> changed(lines_.size(), false);
+  bool anyChanged = rows_.size() > lines_.size();
+  bool spills =
       std::any_of(rows_.begin(), rows_.end(), [](const TComposedRow& row) { return row.Spills; });
-  bool changed = rows_.size() > lines_.size();
-  clearRows(LineCount());
-  bool spills = false;
   for (int line = 0; line < LineCount(); ++line) {
-    std::vector<TCellShade> shades = LineShades(line);
     const auto at = static_cast<std::size_t>(line);
-    if (at < rows_.size() && rows_[at].Text == lines_[at] && rows_[at].Shades == shades) {
-      spills = spills || rows_[at].Spills;
-      continue;
-    }
-    changed = true;
-    ComposeRow(line, std::move(shades));
-    spills = spills || rows_[at].Spills;
+    shades[at] = LineShades(line);
+    changed[at] =
+        at >= rows_.size() || rows_[at].Text != lines_[at] || rows_[at].Shades != shades[at];
+    anyChanged = anyChanged || changed[at];
+    if (changed[at]) spills = spills || LineSpills(lines_[at]);
   }
-  if (!changed || (!spills && !spilledBefore)) return;
-  // A glyph that reaches out of its cell may reach into any neighbour: the whole frame is made
-  // again, the reaching glyphs last.
-  frame_.fill(base);
-  rows_.clear();
-  for (int line = 0; line < LineCount(); ++line) ComposeRow(line, LineShades(line));
-  for (int line = 0; line < LineCount(); ++line) DrawSpilledGlyphs(line);
+  if (!anyChanged) return;
+  // Lines no longer shown become background again.
+  for (int line = LineCount(); line < static_cast<int>(rows_.size()); ++line) {
+    fillRows(DeviceTop(line, ratio), DeviceTop(line + 1, ratio),
+             rows_[std::size_t(line)].Right + ChunkPixels);
+  }
+  rows_.resize(std::min(rows_.size(), lines_.size()));
+  if (!spills) {
+    for (int line = 0; line < LineCount(); ++line) {
+      if (changed[std::size_t(line)]) ComposeRow(line, std::move(shades[std::size_t(line)]));
+    }
+    return;
+  }
+  // A glyph that reaches out of its cell may reach into any neighbour or the margins: every
+  // row is composed again, the margins cleared, and the reaching glyphs drawn last.
+  const int top = DeviceTop(0, ratio);
+  const int bottom = DeviceTop(LineCount(), ratio);
+  fillRows(0, top, frame_.width());
+  fillRows(bottom, frame_.height(), frame_.width());
+  fillRows(top, bottom, qRound(DumpTextMargin * ratio));
+  for (int line = 0; line < LineCount(); ++line) {
+    ComposeRow(line, std::move(shades[std::size_t(line)]));
+  }
+  QPainter painter(&frame_);
+  for (int line = 0; line < LineCount(); ++line) DrawSpilledGlyphs(painter, line);
 }
 
 void TGlyphTextArea::paintEvent(QPaintEvent* event) {
@@ -506,10 +532,14 @@ void TGlyphTextArea::paintEvent(QPaintEvent* event) {
   const QRect source = QRect(QPoint(qFloor(dirty.left() * ratio), qFloor(dirty.top() * ratio)),
                              QPoint(qCeil((dirty.right() + 1) * ratio) - 1,
                                     qCeil((dirty.bottom() + 1) * ratio) - 1)) &
-                       frame_.rect();
-  painter.drawImage(QRectF(source.x() / ratio, source.y() / ratio, source.width() / ratio,
-                           source.height() / ratio),
-                    frame_, source);
+                       QRect(QPoint(0, 0), frameSize_);
+  if (source.isEmpty()) return;
+  // The dirty part as an image of its own over the frame's pixels: Qt copies an image drawn
+  // whole at a point line by line, where a part of one would go through its blending.
+  QImage part(frame_.constScanLine(source.top()) + qsizetype{source.left()} * 4, source.width(),
+              source.height(), frame_.bytesPerLine(), frame_.format());
+  part.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), part);
 }
 
 // --- input ---

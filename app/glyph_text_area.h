@@ -9,6 +9,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QString>
 #include <cstdint>
@@ -130,13 +131,15 @@ class TGlyphTextArea : public QAbstractScrollArea {
   std::vector<TCellShade> LineShades(int line) const;
   // Drops the frame and its cells: the font, the palette or the ratio changed.
   void DropCells();
-  // The cell of `byte` in `shade` (made when first needed); Spills tells whether its glyph is
-  // drawn over the cells instead.
-  const QImage& Cell(std::uint8_t byte, TCellShade shade, bool& spills);
+  // True when the glyph of `byte` reaches out of its cell: it is drawn over the cells instead.
+  bool Spills(std::uint8_t byte);
+  bool LineSpills(const std::string& text);
+  // The cell of `byte` in `shade`, made when first needed.
+  const QImage& Cell(std::uint8_t byte, TCellShade shade);
   // Brings the frame up to the lines for a paint at `ratio` of `size` device pixels.
   void ComposeFrame(qreal ratio, QSize size);
   void ComposeRow(int line, std::vector<TCellShade> shades);
-  void DrawSpilledGlyphs(int line);
+  void DrawSpilledGlyphs(QPainter& painter, int line);
 
   std::vector<std::string> lines_;
   TDumpCaret anchor_;
@@ -148,8 +151,18 @@ class TGlyphTextArea : public QAbstractScrollArea {
   mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
   mutable std::vector<std::vector<int>> layout_;
 
+  // A cell's part of a frame row: where its pixels are and where they go.
+  struct TPiece {
+    const uchar* Bits;
+    qsizetype Stride;
+    int X;
+    int Chunks;
+  };
+
   // The frame the paints copy from, in device pixels, and what its lines were composed from.
   QImage frame_;
+  QSize frameSize_;  // the viewport's part of the frame; the rest is room for the last chunk
+  std::vector<TPiece> pieces_;  // reused by every row
   qreal frameRatio_ = 0;
   std::vector<TComposedRow> rows_;
   // Cells by shade and byte value, null until first needed; device fonts for the spilled glyphs.

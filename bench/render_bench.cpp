@@ -4,7 +4,15 @@
 // it was filled before: a read-only QPlainTextEdit given the page's text with setPlainText.
 //
 //   render_bench [rounds]   (default 400 renders of each kind and size, alternating two pages)
+//
+// With --floor it is instead the scrolling benchmark's floor: a window that, at each PageDown,
+// paints one image of its whole area rendered before (two dump pages, taken in turn) with one
+// drawImage and nothing else. bench/scroll_bench.sh runs it beside QUIB under Xvfb.
+//
+//   render_bench --floor
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
@@ -136,11 +144,70 @@ int Run(int rounds) {
   return 0;
 }
 
+// The floor of a scroll step: the least a window can do to show a new page.
+class TFloorWindow : public QWidget {
+ public:
+  TFloorWindow() {
+    setWindowTitle(QStringLiteral("scroll floor"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { RenderPages(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_PageDown) return QWidget::keyPressEvent(event);
+    ++step_;
+    update();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), pages_[step_ % 2]);
+  }
+
+ private:
+  // Two dump pages as the dump's own text area paints them, at the window's size and ratio.
+  void RenderPages() {
+    const qreal ratio = devicePixelRatioF();
+    quib::TDumpView dump;
+    dump.setFont(quib::DefaultWindowFont());
+    dump.setFrameShape(QFrame::NoFrame);
+    dump.resize(size());
+    // Laid out and painted, never mapped: the benchmark looks for the window it steps.
+    dump.setAttribute(Qt::WA_DontShowOnScreen);
+    dump.show();
+    const int lines =
+        quib::ViewSizeFor(height(), dump.LinePitch(quib::DumpCharacters())) / quib::BytesPerLine;
+    for (int p = 0; p < 2; ++p) {
+      RenderNew(dump,
+                Page(0x1000 * (p + 1), std::max(lines, 1), static_cast<std::uint32_t>(p + 1)));
+      QImage page(size() * ratio, QImage::Format_RGB32);
+      page.setDevicePixelRatio(ratio);
+      dump.viewport()->render(&page);
+      pages_[p] = page;
+    }
+  }
+
+  QImage pages_[2];
+  int step_ = 0;
+};
+
+int RunFloor() {
+  TFloorWindow window;
+  window.resize(1000, 800);
+  window.show();
+  return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool floor = argc > 1 && std::string(argv[1]) == "--floor";
+  if (!floor && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication application(argc, argv);
+  if (floor) return RunFloor();
   try {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 400;
     if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
