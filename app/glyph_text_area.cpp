@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -65,18 +66,30 @@ TGlyphTextArea::TGlyphTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
 
 TGlyphTextArea::~TGlyphTextArea() = default;
 
-int TGlyphTextArea::LinePitch(const QString& sample) const {
+int TGlyphTextArea::MeasuredLinePitch(const QFont& font, const QString& sample) {
   // The lines are as far apart as the plain-text layout's blocks are high: the line height
   // rounded up, with positive leading and without negative leading. QFontMetrics::lineSpacing
   // rounds to nearest and subtracts negative leading, so it can come out a pixel or two short.
   QTextDocument probe;
   probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
-  probe.setDefaultFont(font());
+  probe.setDefaultFont(font);
   probe.setDocumentMargin(DumpTextMargin);
   // Only the last block's height includes the bottom margin; the first one's does not.
   probe.setPlainText(sample + u'\n' + sample);
   const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
   return std::max(1, qCeil(first.height()));
+}
+
+int TGlyphTextArea::LinePitch(const QString& sample) const {
+  // When the font itself draws every character, no taller fallback font takes part, and its
+  // own metrics give the layout's block height without laying anything out.
+  const QRawFont own = QRawFont::fromFont(font());
+  const bool covered = std::all_of(sample.begin(), sample.end(),
+                                   [&own](QChar c) { return own.supportsCharacter(c); });
+  if (!covered) return MeasuredLinePitch(font(), sample);
+  const QFontMetricsF metrics(font());
+  return std::max(1,
+                  qCeil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading())));
 }
 
 const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
@@ -327,55 +340,101 @@ void TGlyphTextArea::DropCells() {
   frame_ = QImage();
   frameRatio_ = 0;
   rows_.clear();
-  cells_.clear();
+  for (QImage& atlas : atlases_) atlas = QImage();
   cellSpills_.clear();
   deviceFonts_.clear();
 }
 
 bool TGlyphTextArea::Spills(std::uint8_t byte) {
-  std::int8_t& spill = cellSpills_[byte];
-  if (spill >= 0) return spill != 0;
-  // Drawn alone on an opaque ground, does any of the glyph's ink fall outside its cell (its
-  // advance wide, the lowest line high)? Then it is drawn over the cells instead.
-  spill = 0;
-  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
-  if (glyph.Font < 0) return false;
-  const int height = qCeil(Pitch() * frameRatio_) + 1;
-  const int pad = height;
-  QImage probe(deviceAdvance_[byte] + 2 * pad, height + 2 * pad, QImage::Format_RGB32);
-  probe.fill(Qt::white);
-  {
-    QPainter painter(&probe);
-    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
-              QPoint(pad, pad + deviceAscent_), Qt::black);
-  }
-  const QRect cell(pad, pad, deviceAdvance_[byte], qFloor(Pitch() * frameRatio_));
-  for (int y = 0; y < probe.height() && spill == 0; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y));
-    for (int x = 0; x < probe.width(); ++x) {
-      if (line[x] != 0xFFFFFFFFu && !cell.contains(x, y)) {
-        spill = 1;
-        break;
-      }
-    }
-  }
-  return spill != 0;
+  if (cellSpills_[byte] < 0) ProbeSpills();
+  return cellSpills_[byte] != 0;
 }
 
-const QImage& TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade) {
-  QImage& made = cells_[static_cast<std::size_t>(shade) * ByteValues + byte];
-  if (!made.isNull()) return made;
-  // Whole chunks wide: the frame copies a chunk at a time, and the next cell covers the rest.
-  const int width = (deviceAdvance_[byte] + ChunkPixels - 1) / ChunkPixels * ChunkPixels;
-  made = QImage(width, qCeil(Pitch() * frameRatio_) + 1, QImage::Format_RGB32);
-  made.fill(ShadeBackground(shade));
-  const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
-  if (glyph.Font >= 0 && !Spills(byte)) {
-    QPainter painter(&made);
-    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index, QPoint(0, deviceAscent_),
-              ShadeText(shade));
+void TGlyphTextArea::ProbeSpills() {
+  // Every glyph drawn once, alone in a slot a line height larger all round than its cell (the
+  // advance wide, the lowest line high), on an opaque ground: a glyph with ink outside its cell
+  // is drawn over the cells instead.
+  const int lowest = qFloor(Pitch() * frameRatio_);
+  const int pad = cellHeight_;
+  const int slotWidth = cellChunks_ * ChunkPixels + 2 * pad;
+  const int slotHeight = cellHeight_ + 2 * pad;
+  constexpr int SlotsPerRow = 16;
+  QImage probe(SlotsPerRow * slotWidth, ByteValues / SlotsPerRow * slotHeight,
+               QImage::Format_RGB32);
+  probe.fill(Qt::white);
+  std::vector<QList<quint32>> indexes(deviceFonts_.size());
+  std::vector<QList<QPointF>> positions(deviceFonts_.size());
+  const auto slotOrigin = [&](int value) {
+    return QPoint(value % SlotsPerRow * slotWidth + pad, value / SlotsPerRow * slotHeight + pad);
+  };
+  for (int value = 0; value < ByteValues; ++value) {
+    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(static_cast<std::uint8_t>(value));
+    cellSpills_[std::size_t(value)] = 0;
+    if (glyph.Font < 0) continue;
+    indexes[std::size_t(glyph.Font)].append(glyph.Index);
+    positions[std::size_t(glyph.Font)].append(slotOrigin(value) + QPointF(0, deviceAscent_));
   }
-  return made;
+  {
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
+      if (indexes[font].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(deviceFonts_[font]);
+      run.setGlyphIndexes(indexes[font]);
+      run.setPositions(positions[font]);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  for (int value = 0; value < ByteValues; ++value) {
+    if (Glyphs().Of(static_cast<std::uint8_t>(value)).Font < 0) continue;
+    const QPoint cell = slotOrigin(value);
+    const int advance = deviceAdvance_[std::size_t(value)];
+    bool spills = false;
+    for (int y = cell.y() - pad; y < cell.y() - pad + slotHeight && !spills; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y)) + cell.x() - pad;
+      const bool inRows = y >= cell.y() && y < cell.y() + lowest;
+      for (int x = 0; x < slotWidth; ++x) {
+        if (inRows && x == pad) x = pad + advance;  // inside the cell: any ink is fine
+        if (x < slotWidth && line[x] != 0xFFFFFFFFu) {
+          spills = true;
+          break;
+        }
+      }
+    }
+    cellSpills_[std::size_t(value)] = spills ? 1 : 0;
+  }
+}
+
+const uchar* TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade) {
+  QImage& atlas = atlases_[static_cast<std::size_t>(shade)];
+  if (atlas.isNull()) {
+    // Every cell of the shade at once, one above the other, each whole chunks wide: the frame
+    // copies a chunk at a time, and the next cell covers the rest.
+    atlas = QImage(cellChunks_ * ChunkPixels, ByteValues * cellHeight_, QImage::Format_RGB32);
+    atlas.fill(ShadeBackground(shade));
+    // One glyph run a font.
+    std::vector<QList<quint32>> indexes(deviceFonts_.size());
+    std::vector<QList<QPointF>> positions(deviceFonts_.size());
+    for (int value = 0; value < ByteValues; ++value) {
+      const auto b = static_cast<std::uint8_t>(value);
+      const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(b);
+      if (glyph.Font < 0 || Spills(b)) continue;
+      indexes[std::size_t(glyph.Font)].append(glyph.Index);
+      positions[std::size_t(glyph.Font)].append(QPointF(0, value * cellHeight_ + deviceAscent_));
+    }
+    QPainter painter(&atlas);
+    painter.setPen(ShadeText(shade));
+    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
+      if (indexes[font].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(deviceFonts_[font]);
+      run.setGlyphIndexes(indexes[font]);
+      run.setPositions(positions[font]);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  return atlas.constScanLine(byte * cellHeight_);
 }
 
 bool TGlyphTextArea::LineSpills(const std::string& text) {
@@ -403,10 +462,9 @@ void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
   int x = xs[0];
   for (std::size_t column = 0; column <= row.Text.size() && x < right; ++column) {
     const auto byte = static_cast<std::uint8_t>(column < row.Text.size() ? row.Text[column] : ' ');
-    const QImage& cell = Cell(byte, row.Shades[column]);
     const int room = (frame_.width() - x) / ChunkPixels;  // the frame's padding covers `right`
-    pieces.push_back(
-        {cell.constBits(), cell.bytesPerLine(), x, std::min(cell.width() / ChunkPixels, room)});
+    const int chunks = (deviceAdvance_[byte] + ChunkPixels - 1) / ChunkPixels;
+    pieces.push_back({Cell(byte, row.Shades[column]), x, std::min(chunks, room)});
     x += deviceAdvance_[byte];
   }
   const int end = std::min(x, right);
@@ -415,11 +473,12 @@ void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
   uchar* bits = frame_.bits();
   const qsizetype stride = frame_.bytesPerLine();
+  const qsizetype cellStride = cellChunks_ * qsizetype{ChunkBytes};
   for (int y = top; y < bottom; ++y) {
     auto* target = reinterpret_cast<QRgb*>(bits + y * stride);
     const qsizetype inCell = y - top;
     for (const TPiece& piece : pieces) {
-      const uchar* from = piece.Bits + inCell * piece.Stride;
+      const uchar* from = piece.Bits + inCell * cellStride;
       auto* to = reinterpret_cast<uchar*>(target + piece.X);
       for (int chunk = 0; chunk < piece.Chunks; ++chunk) {
         std::memcpy(to, from, ChunkBytes);
@@ -468,8 +527,11 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
           DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
     }
     deviceAscent_ = qRound(glyphs.Ascent() * ratio);
-    cells_.assign(std::size_t{CellShadeCount} * ByteValues, QImage());
+    for (QImage& atlas : atlases_) atlas = QImage();
     cellSpills_.assign(ByteValues, -1);
+    const int widest = *std::max_element(deviceAdvance_.begin(), deviceAdvance_.end());
+    cellChunks_ = (widest + ChunkPixels - 1) / ChunkPixels;
+    cellHeight_ = qCeil(Pitch() * ratio) + 1;
   }
 
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // The distance in pixels from the top of one line of `sample` to the next, as a text area
   // lays such lines out in the current font; at least 1.
   int LinePitch(const QString& sample) const;
+  // The same, measured by laying out two such lines in `font` in a plain-text document.
+  static int MeasuredLinePitch(const QFont& font, const QString& sample);
 
   // Shows `lines` (8-bit texts without line breaks) instead of what was shown, with the caret
   // at the start and nothing selected.
@@ -133,9 +136,12 @@ class TGlyphTextArea : public QAbstractScrollArea {
   void DropCells();
   // True when the glyph of `byte` reaches out of its cell: it is drawn over the cells instead.
   bool Spills(std::uint8_t byte);
+  // Finds out for every byte value at once.
+  void ProbeSpills();
   bool LineSpills(const std::string& text);
-  // The cell of `byte` in `shade`, made when first needed.
-  const QImage& Cell(std::uint8_t byte, TCellShade shade);
+  // The first line of pixels of the cell of `byte` in `shade`; the cells of a shade are made
+  // together when the first is needed.
+  const uchar* Cell(std::uint8_t byte, TCellShade shade);
   // Brings the frame up to the lines for a paint at `ratio` of `size` device pixels.
   void ComposeFrame(qreal ratio, QSize size);
   void ComposeRow(int line, std::vector<TCellShade> shades);
@@ -154,7 +160,6 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // A cell's part of a frame row: where its pixels are and where they go.
   struct TPiece {
     const uchar* Bits;
-    qsizetype Stride;
     int X;
     int Chunks;
   };
@@ -165,8 +170,11 @@ class TGlyphTextArea : public QAbstractScrollArea {
   std::vector<TPiece> pieces_;  // reused by every row
   qreal frameRatio_ = 0;
   std::vector<TComposedRow> rows_;
-  // Cells by shade and byte value, null until first needed; device fonts for the spilled glyphs.
-  std::vector<QImage> cells_;
+  // The cells of each shade, one above the other by byte value, null until first needed; each
+  // cellChunks_ chunks wide and cellHeight_ high. Device fonts for the glyphs.
+  std::array<QImage, CellShadeCount> atlases_;
+  int cellChunks_ = 1;
+  int cellHeight_ = 1;
   std::vector<std::int8_t> cellSpills_;  // -1: not known yet
   std::vector<QRawFont> deviceFonts_;
   std::vector<int> deviceAdvance_;

@@ -1,5 +1,6 @@
 // The dump's lines against the room the text area really draws them in, for several fonts, and
 // the scroll bar's repaint after a resize.
+#include <QFontDatabase>
 #include <QRawFont>
 #include <QScreen>
 #include <array>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "app/code_page.h"
+#include "app/dump_glyphs.h"
+#include "app/dump_view.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
@@ -45,6 +48,21 @@ bool DrawsEveryDumpCharacter(const QFont& font) {
 TEST(DefaultFontTest, DrawsEveryDumpCharacterItself) {
   EXPECT_TRUE(DrawsEveryDumpCharacter(DefaultWindowFont()))
       << QRawFont::fromFont(DefaultWindowFont()).familyName().toStdString();
+}
+
+// The pitch taken from a font's metrics is the pitch the plain-text layout gives, for every
+// family at hand and a range of sizes, whether the font draws every character itself or not.
+TEST(LinePitchTest, MetricsGiveWhatTheLayoutMeasures) {
+  TDumpView view;
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 5; points <= 40; points += 1) {
+      const QFont font(family, points);
+      view.setFont(font);
+      EXPECT_EQ(view.LinePitch(DumpCharacters()),
+                TGlyphTextArea::MeasuredLinePitch(font, DumpCharacters()))
+          << family.toStdString() << " " << points;
+    }
+  }
 }
 
 struct TFontCase {
