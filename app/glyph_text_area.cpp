@@ -351,11 +351,12 @@ bool TGlyphTextArea::Spills(std::uint8_t byte) {
 }
 
 void TGlyphTextArea::ProbeSpills() {
-  // Every glyph drawn once, alone in a slot a line height larger all round than its cell (the
+  // Every glyph drawn once, alone in a slot a quarter line larger all round than its cell (the
   // advance wide, the lowest line high), on an opaque ground: a glyph with ink outside its cell
-  // is drawn over the cells instead.
+  // is drawn over the cells instead. Ink leaves a cell across its edge, so a few pixels of
+  // margin see it.
   const int lowest = qFloor(Pitch() * frameRatio_);
-  const int pad = cellHeight_;
+  const int pad = std::max(4, cellHeight_ / 4);
   const int slotWidth = cellChunks_ * ChunkPixels + 2 * pad;
   const int slotHeight = cellHeight_ + 2 * pad;
   constexpr int SlotsPerRow = 16;
