@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/viewer_state.h"
+#include "core/document_state.h"
 
 namespace quib {
 
