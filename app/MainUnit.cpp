@@ -15,13 +15,14 @@
 #include "app/code_page.h"
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
+#include "core/shown_bytes.h"
 #include "core/status_text.h"
 #include "ui_MainForm.h"
 
@@ -53,7 +54,7 @@ TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
 }
 
-TDumpMemo* TMainForm::Memo() const {
+TDumpView* TMainForm::Memo() const {
   return ui_->Memo;
 }
 
@@ -98,7 +99,7 @@ void TMainForm::SetUpStatusBar() {
 void TMainForm::UpdateStatus() {
   const TViewerState& s = State();
   const auto under = ui_->Memo->ByteUnderPointer();
-  const auto shown = under ? ShownByte(s, under->Index) : std::nullopt;
+  const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
   byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
@@ -129,10 +130,10 @@ void TMainForm::ConnectMenu() {
 
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
-  connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
-  connect(ui_->Memo, &TDumpMemo::PointerMoved, this, [this] { UpdateStatus(); });
+  connect(ui_->Memo, &TDumpView::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
+  connect(ui_->Memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
-  connect(ui_->Memo, &TDumpMemo::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
+  connect(ui_->Memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
       ui_->ScrollBar,
       [this](TScrollCode code, std::int32_t position) {
@@ -143,7 +144,7 @@ void TMainForm::ConnectControls() {
 }
 
 void TMainForm::ApplyWindowFont() {
-  // The menu keeps the system's font; the dump and the measuring label take the window's.
+  // The menu keeps the system's font; the dump takes the window's.
   ui_->centralwidget->setFont(windowFont_);
   QPalette colours = ui_->centralwidget->palette();
   colours.setColor(QPalette::Text, fontColor_);
@@ -152,8 +153,8 @@ void TMainForm::ApplyWindowFont() {
 }
 
 int TMainForm::LineHeight() const {
-  // Neither LabelX's size nor the font's line spacing is the distance the text area really puts
-  // between its lines, so the text area measures it, on a line that holds every character a
+  // The font's line spacing is not always the distance the text area really puts between its
+  // lines, so the text area measures it, on a line that holds every character a
   // dump line can: a character the font lacks is drawn in another font, which may be taller.
   return ui_->Memo->LinePitch(DumpCharacters());
 }
@@ -451,7 +452,7 @@ void TMainForm::ProcessPendingEvents() {
 }
 
 void TMainForm::RenderPage() {
-  auto lines = DumpPage(viewer_.State());
+  auto lines = DumpPage(ShownBytesOf(viewer_.State()));
   // No file is open: nothing of the one shown before may stay on show or be clicked.
   if (!lines) lines.emplace();
   ui_->Memo->SetLines(std::move(*lines));
