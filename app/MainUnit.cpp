@@ -1,14 +1,18 @@
 #include "app/MainUnit.h"
 
+#include <sys/stat.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
+
 #include <utility>
 #include <vector>
 
@@ -34,9 +38,10 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
       runner_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
               [this](const std::exception& error) { ReportError(error); }),
-      commands_(viewer_, *this, search_, *this, runner_, captions_),
+      commands_(viewer_, *this, search_, *this, runner_, captions_, &recent_),
       windowFont_(DefaultWindowFont()),
-      pacer_(this, options_.FrameClock) {
+      pacer_(this, options_.FrameClock),
+      settings_(QFile::decodeName(QByteArray::fromStdString(options_.SettingsFile))) {
   ui_->setupUi(this);
   ShowMenuCaptions();
   SetUpStatusBar();
@@ -68,10 +73,16 @@ QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
 }
 
+QMenu* TMainForm::RecentMenu() const {
+  return ui_->miOpenRecent;
+}
+
 void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
-    MenuAction(menuItem)->setText(ToQString(captions_.Caption(menuItem)));
+    // Items whose caption is kept for a command the window does not offer yet have no action.
+    if (QAction* action = MenuAction(menuItem))
+      action->setText(ToQString(captions_.Caption(menuItem)));
   }
 }
 
@@ -107,6 +118,7 @@ void TMainForm::UpdateStatus() {
 void TMainForm::ConnectMenu() {
   const std::pair<QAction*, void (TMainForm::*)()> handlers[] = {
       {ui_->miOpen, &TMainForm::miOpenClick},
+      {ui_->miClearRecent, &TMainForm::miClearRecentClick},
       {ui_->miSaveBuffer, &TMainForm::miSaveBufferClick},
       {ui_->miQuit, &TMainForm::miQuitClick},
       {ui_->miJump, &TMainForm::miJumpClick},
@@ -128,6 +140,7 @@ void TMainForm::ConnectMenu() {
 
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
+  connect(ui_->miOpenRecent, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
   connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
   connect(ui_->Memo, &TDumpMemo::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
@@ -163,6 +176,8 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   runner_.Run(handler);
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
   UpdateStatus();
+  // A file opened or a list cleared is remembered at once, not only at a clean end.
+  if (!runner_.Stopped() && recent_.Names() != remembered_.RecentFiles) SaveRemembered();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -176,11 +191,52 @@ void TMainForm::ReportError(const std::exception& error) {
 
 void TMainForm::FormCreate() {
   InitMessages(messages_);
-  LoadLanguageFile(options_.LanguageFile, *this, messages_);
+  // The user's own file wins; the one beside the executable is read only when it is missing.
+  LoadFirstLanguageFile({options_.UserLanguageFile, options_.LanguageFile}, *this, messages_);
+  RestoreRemembered();
   setWindowTitle(QString::fromLatin1(ProgramName));
   viewer_.InitViewerState();
   setAcceptDrops(true);
-  if (options_.FileArgument) viewer_.OpenDataFile(*options_.FileArgument);
+  RenderPage();
+  if (options_.FileArgument) commands_.Open({*options_.FileArgument});
+}
+
+void TMainForm::RestoreRemembered() {
+  remembered_ = settings_.Read();
+  recent_.Assign(remembered_.RecentFiles);
+  // What Assign dropped is no change worth a write.
+  remembered_.RecentFiles = recent_.Names();
+  // A rectangle only, not saveGeometry's frame and screen: it reads back the same under every
+  // platform, so that a run that moves nothing writes nothing.
+  restoredGeometry_ = remembered_.Geometry.isValid();
+  if (restoredGeometry_) {
+    setGeometry(remembered_.Geometry);
+    if (remembered_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  QFont font;
+  if (!languageSetFont_ && !remembered_.Font.isEmpty() && font.fromString(remembered_.Font)) {
+    windowFont_ = font;
+    ApplyWindowFont();
+  }
+}
+
+TRemembered TMainForm::Remembered() const {
+  TRemembered now = remembered_;
+  // A window not yet shown has no place of its own to remember.
+  if (isVisible()) {
+    now.Geometry = normalGeometry();
+    now.Maximized = isMaximized();
+  }
+  now.RecentFiles = recent_.Names();
+  // A font the language file set is its own; the settings keep what they had.
+  if (fontChosen_ && !languageSetFont_) now.Font = windowFont_.toString();
+  return now;
+}
+
+void TMainForm::SaveRemembered() {
+  const TRemembered now = Remembered();
+  settings_.Write(now);
+  remembered_ = now;
 }
 
 void TMainForm::FormResize() {
@@ -210,6 +266,7 @@ void TMainForm::FormClose(QCloseEvent* event) {
 
 void TMainForm::ShutDown() {
   commands_.EndSession();
+  SaveRemembered();
   // The message table lives as long as the window; from here on nothing reads it.
   runner_.Stop();
   if (options_.RequestQuit) {
@@ -264,6 +321,39 @@ void TMainForm::miOpenClick() {
                                fileName)) {
     commands_.Open({fileName});
   }
+}
+
+void TMainForm::FillRecentMenu() {
+  QMenu* menu = ui_->miOpenRecent;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) break;
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+  const std::vector<std::string>& names = recent_.Names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    struct stat info {};
+    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
+    text.replace(u'&', QStringLiteral("&&"));
+    if (::stat(names[i].c_str(), &info) != 0) {
+      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
+    }
+    auto* action = new QAction(text, menu);
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
+    connect(action, &QAction::triggered, this,
+            [this, i] { Guarded([this, i] { miOpenRecentClick(i); }); });
+    menu->insertAction(before, action);
+  }
+  ui_->miClearRecent->setEnabled(!names.empty());
+}
+
+void TMainForm::miOpenRecentClick(std::size_t index) {
+  commands_.OpenRecent(index);
+}
+
+void TMainForm::miClearRecentClick() {
+  commands_.ClearRecentFiles();
 }
 
 void TMainForm::miSaveBufferClick() {
@@ -328,6 +418,7 @@ void TMainForm::miFontClick() {
   QFont chosen = windowFont_;
   if (dialogs_.AskFont(chosen)) {
     windowFont_ = chosen;
+    fontChosen_ = true;
     ApplyWindowFont();
   }
   FormResize();
@@ -379,6 +470,18 @@ QAction* TMainForm::MenuAction(TMenuItem item) const {
       return ui_->miHelpMe;
     case TMenuItem::miAbout:
       return ui_->miAbout;
+    case TMenuItem::miOpenRecent:
+      return ui_->miOpenRecent->menuAction();
+    case TMenuItem::miClearRecent:
+      return ui_->miClearRecent;
+    case TMenuItem::miUndo:
+    case TMenuItem::miRedo:
+    case TMenuItem::miCopyAsCArray:
+    case TMenuItem::miSelectAll:
+    case TMenuItem::miGoToOffset:
+    case TMenuItem::miSearchPrevious:
+    case TMenuItem::miInspector:
+      return nullptr;
   }
   return nullptr;
 }
@@ -432,6 +535,10 @@ void TMainForm::ProcessPendingEvents() {
 
 void TMainForm::RenderPage() {
   auto lines = DumpPage(viewer_.State());
+  if (!lines && !viewer_.State().FileIsOpen) {
+    // The empty window tells a newcomer how to begin.
+    lines = std::vector<std::string>{FixedText(TFixedText::ftOpenHint)};
+  }
   if (!lines) return;
   ui_->Memo->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = viewer_.MarkedRun();
@@ -439,13 +546,17 @@ void TMainForm::RenderPage() {
 }
 
 void TMainForm::SetFontName(const std::string& name) {
+  languageSetFont_ = true;
   windowFont_.setFamily(ToQString(name));
   ApplyWindowFont();
 }
 
 void TMainForm::SetFontSize(std::int32_t points) {
   // Qt refuses sizes of 0 and below with a warning; the font keeps its size then.
-  if (points > 0) windowFont_.setPointSize(points);
+  if (points > 0) {
+    languageSetFont_ = true;
+    windowFont_.setPointSize(points);
+  }
   ApplyWindowFont();
 }
 
@@ -456,7 +567,7 @@ void TMainForm::SetFontColor(std::int32_t color) {
 
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
   captions_.SetCaption(item, caption);
-  MenuAction(item)->setText(ToQString(captions_.Caption(item)));
+  if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
 }
 
 }  // namespace quib

@@ -13,16 +13,19 @@
 
 #include "app/dialogs.h"
 #include "app/frame_pacer.h"
+#include "app/settings.h"
 #include "core/command_runner.h"
 #include "core/commands.h"
 #include "core/language_file.h"
 #include "core/messages.h"
+#include "core/recent_files.h"
 #include "core/scrolling.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
 #include "core/viewer_state.h"
 
 class QLabel;
+class QMenu;
 class QScrollBar;
 class QStatusBar;
 
@@ -37,11 +40,13 @@ class TScrollBarAdapter;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
+  std::string UserLanguageFile;             // the per-user QUIB.LNG, read instead when it opens
   std::string LanguageFile;                 // the QUIB.LNG to read (a missing file is fine)
   std::optional<std::string> FileArgument;  // the first command-line argument, if any
   std::function<void()> RequestQuit;        // ends the message loop; empty: QCoreApplication::quit
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
-  TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
+  std::string SettingsFile;  // what the window remembers between runs; empty: nothing
+  TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
 };
 
 class TMainForm : public QMainWindow,
@@ -66,6 +71,12 @@ class TMainForm : public QMainWindow,
   QStatusBar* StatusBar() const;
   QWidget* CentralWidget() const;
   QAction* MenuAction(TMenuItem item) const;
+  // File > Open Recent; its entries are made each time it is about to show.
+  QMenu* RecentMenu() const;
+  // The recent files as they are now, newest first.
+  const TRecentFiles& RecentFiles() const { return recent_; }
+  // True when the settings gave the window its size and place, so start-up leaves them alone.
+  bool RestoredGeometry() const { return restoredGeometry_; }
   // The window's font as set by the language file or the Font command.
   const QFont& WindowFont() const { return windowFont_; }
   // The distance in pixels between two dump lines in the window's font, as the text area draws
@@ -88,6 +99,14 @@ class TMainForm : public QMainWindow,
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
+  // The entries of Open Recent, a missing file marked as such.
+  void FillRecentMenu();
+  // Takes what the settings file remembers: the recent files, the window's size and place, the
+  // font when no language file set one.
+  void RestoreRemembered();
+  // What the window would remember now; written only where it differs from the file.
+  TRemembered Remembered() const;
+  void SaveRemembered();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -100,6 +119,8 @@ class TMainForm : public QMainWindow,
   void ShutDown();
 
   void miOpenClick();
+  void miOpenRecentClick(std::size_t index);
+  void miClearRecentClick();
   void miSaveBufferClick();
   void miQuitClick();
   void miJumpClick();
@@ -144,6 +165,7 @@ class TMainForm : public QMainWindow,
   TViewer viewer_;
   TSearchEngine search_;  // holds SearchAborted
   TCommandRunner runner_;
+  TRecentFiles recent_;
   TCommands commands_;
   QFont windowFont_;
   QColor fontColor_;
@@ -152,6 +174,11 @@ class TMainForm : public QMainWindow,
   QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
   QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
   TFramePacer pacer_;                // the title and the event passes while a search runs
+  TSettingsFile settings_;
+  TRemembered remembered_;        // as read from the settings file
+  bool languageSetFont_ = false;  // the language file named a font or its size: it keeps its say
+  bool fontChosen_ = false;       // View > Font was accepted in this run
+  bool restoredGeometry_ = false;
 };
 
 }  // namespace quib

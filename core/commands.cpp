@@ -14,19 +14,41 @@ TMenuItem EditItem(TTextKind kind) {
 }  // namespace
 
 TCommands::TCommands(TViewer& viewer, ViewerHost& host, TSearchEngine& search, SearchWindow& window,
-                     TCommandRunner& runner, const TMenuCaptions& captions)
+                     TCommandRunner& runner, const TMenuCaptions& captions, TRecentFiles* recent)
     : viewer_(viewer),
       host_(host),
       search_(search),
       window_(window),
       runner_(runner),
-      captions_(captions) {}
+      captions_(captions),
+      recent_(recent) {}
 
 void TCommands::Open(std::vector<std::string> fileNames) {
   // Another file under a running search would leave it reading a closed or different file.
   runner_.RunOrDefer([this, fileNames = std::move(fileNames)] {
-    for (const std::string& name : fileNames) viewer_.OpenDataFile(name);
+    for (const std::string& name : fileNames) OpenAndRemember(name);
   });
+}
+
+void TCommands::OpenRecent(std::size_t index) {
+  if (recent_ == nullptr || index >= recent_->Names().size()) return;
+  runner_.RunOrDefer([this, name = recent_->Names()[index]] {
+    if (!OpenAndRemember(name)) recent_->Remove(name);
+  });
+}
+
+void TCommands::ClearRecentFiles() {
+  if (recent_ != nullptr) recent_->Clear();
+}
+
+bool TCommands::OpenAndRemember(const std::string& fileName) {
+  const std::uint64_t before = viewer_.State().OpenCount;
+  // Taken before the open: a relative name means the working directory of now.
+  const std::string absolute = AbsoluteFileName(fileName, WorkingDirectory());
+  viewer_.OpenDataFile(fileName);
+  const bool opened = viewer_.State().FileIsOpen && viewer_.State().OpenCount != before;
+  if (opened && recent_ != nullptr) recent_->Add(absolute);
+  return opened;
 }
 
 bool TCommands::Jump() {

@@ -30,20 +30,26 @@ constexpr const char* DefaultMessages[] = {
 static_assert(std::size(DefaultMessages) == MessageCount, "one default for every message");
 
 constexpr const char* DefaultCaptions[] = {
-    "File",        "Open",           "Save Buffer", "Quit",         "Edit",      "Jump",
-    "Search(Hex)", "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
-    "View",        "Font",           "Help",        "Help",         "About"};
+    "File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)", "Search(String)",
+    "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)", "View", "Font", "Help", "Help",
+    "About",
+    // From line 37 on.
+    "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
+    "Search Previous", "Inspector"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
-    "Modified",                  // ftPendingEdits
-    "Warning",                   // ftQuestionTitle
-    "Offset",                    // ftStatusOffset
-    "Byte",                      // ftStatusByte
-    "Title: ",                   // ftAboutTitle
-    "Version: ",                 // ftAboutVersion
-    "QUIB developers, 2026",     // ftAboutCopyright
-    "https://example.org/quib",  // ftAboutHomepage
+    "Modified",                                    // ftPendingEdits
+    "Warning",                                     // ftQuestionTitle
+    "Offset",                                      // ftStatusOffset
+    "Byte",                                        // ftStatusByte
+    "Title: ",                                     // ftAboutTitle
+    "Version: ",                                   // ftAboutVersion
+    "QUIB developers, 2026",                       // ftAboutCopyright
+    "https://example.org/quib",                    // ftAboutHomepage
+    "Open a file with Ctrl+O, or drop one here.",  // ftOpenHint
+    "(missing)",                                   // ftMissingFile
+    "MB/s",                                        // ftRateUnit
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

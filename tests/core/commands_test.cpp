@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -98,7 +101,8 @@ class CommandsTest : public testing::Test {
   TCommandRunner runner_{[this] { return search_.IsRunning(); },
                          [this] { search_.SearchAborted = true; },
                          [this](const std::exception& error) { errors_.push_back(error.what()); }};
-  TCommands commands_{viewer_, host_, search_, host_, runner_, captions_};
+  TRecentFiles recent_;
+  TCommands commands_{viewer_, host_, search_, host_, runner_, captions_, &recent_};
 };
 
 // --- the guard ---
@@ -595,6 +599,61 @@ TEST_F(CommandsTest, TheMarkLastsUntilTheViewMovesOrThePageChanges) {
 }
 
 // --- the session's end ---
+
+// --- Open Recent ---
+
+TEST_F(CommandsTest, EveryFileOpenedGoesFirstInTheRecentFilesByItsAbsoluteName) {
+  const std::string a = dir_.Write("a.bin", Identity(10));
+  const std::string b = dir_.Write("b.bin", Identity(20));
+  const std::string cwd = WorkingDirectory();
+  ASSERT_EQ(::chdir(dir_.File("").c_str()), 0);
+  Run([&] { commands_.Open({"a.bin", b, dir_.File("absent.bin")}); });
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  // The absent one showed the notice and ended the list; it is not remembered.
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(host_.CallsNamed("ShowNotice"), Calls{"File Not Found"});
+
+  Forget();
+  Run([&] { commands_.OpenRecent(1); });  // a.bin
+  EXPECT_TRUE(State().FileIsOpen);
+  EXPECT_EQ(State().FileLength, 10);
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(host_.CallsNamed("ShowNotice").empty());
+}
+
+TEST_F(CommandsTest, ARecentFileThatIsGoneShowsTheNoticeAndLeavesTheList) {
+  const std::string a = dir_.Write("a.bin", Identity(10));
+  const std::string b = dir_.Write("b.bin", Identity(20));
+  Run([&] { commands_.Open({a, b}); });
+  std::filesystem::remove(a);
+  Forget();
+  Run([&] { commands_.OpenRecent(1); });
+  EXPECT_EQ(host_.CallsNamed("ShowNotice"), Calls{"File Not Found"});
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{b}));
+  Forget();
+  Run([&] { commands_.OpenRecent(5); });  // past the list: nothing at all
+  EXPECT_TRUE(host_.Calls.empty());
+
+  commands_.ClearRecentFiles();
+  EXPECT_TRUE(recent_.Names().empty());
+}
+
+TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
+  const std::string other = dir_.Write("other.bin", Identity(30));
+  recent_.Add(other);
+  Open(Bytes(3 * SearchBlockSize, 0));
+  viewer_.SetPattern(TTextKind::Hex, "FF");
+  std::vector<std::int32_t> seen;
+  host_.OnEvents = [&](int round) {
+    if (round != 1) return;
+    Run([&] { commands_.OpenRecent(0); });
+    seen.push_back(State().FileLength);
+  };
+  Run([&] { commands_.SearchNext(); });
+  EXPECT_EQ(seen, std::vector<std::int32_t>{3 * SearchBlockSize});
+  EXPECT_EQ(State().FileLength, 30);
+  EXPECT_EQ(recent_.Names().front(), other);
+}
 
 TEST_F(CommandsTest, TheSessionsEndOffersThePendingEditsThenClosesTheFile) {
   const struct {

@@ -84,6 +84,9 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftAboutVersion, "Version: "},
       {TFixedText::ftAboutCopyright, "QUIB developers, 2026"},
       {TFixedText::ftAboutHomepage, "https://example.org/quib"},
+      {TFixedText::ftOpenHint, "Open a file with Ctrl+O, or drop one here."},
+      {TFixedText::ftMissingFile, "(missing)"},
+      {TFixedText::ftRateUnit, "MB/s"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_STREQ(FixedText(entry.text), entry.shown);
