@@ -1,5 +1,5 @@
-// RunSearch on its own, as the benchmarks measure the engine: the page window's and the
-// search's operations on a window that is not there.
+// RunSearch and RunSearchBackward on their own, as the benchmarks measure the engine: the page
+// window's and the search's operations on a window that is not there.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,7 @@ class TNullHost : public ViewerHost {
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
+  void RenderPage() override {}
 };
 
 // Window operations that do nothing but count the notices.
@@ -40,9 +41,10 @@ class TNullWindow : public SearchWindow {
   void RenderPage() override {}
 };
 
-// RunSearch for `pattern` from the top of the file; false when it found the pattern.
-inline bool RunSearchFindsNothing(const std::string& path,
-                                  const std::vector<std::uint8_t>& pattern) {
+// RunSearch for `pattern` from the top of the file, or with `backward` RunSearchBackward from its
+// last line; false when it found the pattern.
+inline bool RunSearchFindsNothing(const std::string& path, const std::vector<std::uint8_t>& pattern,
+                                  bool backward = false) {
   TNullHost host;
   TMessages messages;
   InitMessages(messages);
@@ -54,7 +56,12 @@ inline bool RunSearchFindsNothing(const std::string& path,
                     BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
   TSearchEngine engine;
   TNullWindow window;
-  engine.RunSearch(viewer, window);
+  if (backward) {
+    viewer.MoveViewTo(viewer.State().FileLength - 1);
+    engine.RunSearchBackward(viewer, window);
+  } else {
+    engine.RunSearch(viewer, window);
+  }
   viewer.ReleaseViewerState();
   return window.Notices == 1;
 }

@@ -1,5 +1,6 @@
-// The forward search: from the second line of the view to the end of the file, in blocks of
-// SearchBlockSize bytes, with progress, event processing and abort between blocks.
+// The search: forward from the second line of the view to the end of the file, or backward from
+// the byte before the view to the file's start, in blocks of SearchBlockSize bytes, with
+// progress, event processing and abort between blocks.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,12 @@ class TSearchEngine {
   // the view and passes the IoError on. With MaxRunningSearches already running it does nothing at
   // all.
   void RunSearch(TViewer& viewer, SearchWindow& window);
+
+  // Searches backward for the pattern: the last match that starts before TopOffset, read in
+  // blocks of SearchBlockSize bytes from there towards the file's start, each block's start in
+  // the title before it is read. Otherwise as RunSearch: the same abort, nesting bound, notice,
+  // match shown in the top line and marked, and failures.
+  void RunSearchBackward(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   bool IsRunning() const { return depth_ > 0; }

@@ -34,6 +34,8 @@ class ViewerHost {
   virtual void ShowNotice(const std::string& text) = 0;
   // Lays the window out again, sets ViewSize and the page step, and renders the page.
   virtual void Relayout() = 0;
+  // Shows the page buffer as it is now, where the view did not move.
+  virtual void RenderPage() = 0;
 };
 
 }  // namespace quib

@@ -38,21 +38,25 @@ class TViewer {
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
-  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger).
+  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger). A
+  // failed write-back stops it before anything changed, the captions too; after a failed close
+  // no file is open.
   void OpenDataFile(const std::string& fileName);
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.
   void WritePage();
-  // Closes the file without a question and releases both buffers.
+  // Closes the file without a question and releases both buffers; after a failed close no file
+  // is open, and the buffers stay.
   void ReleaseViewerState();
 
   // Offers the pending edits when a file is open and Modified is set: the first step of every
   // command that moves the view, opens another file or quits. It clears Modified, then
   // (read-write, non-empty page) asks msgSaveBuffer and writes unless No; a failed write sets
-  // Modified again, so the edits stay pending. Like WritePage, it writes only the bytes that
-  // differ from the page as read, then syncs them to the disk; it refuses
-  // (TFileLayerError::FileShortened) to lengthen a file that another program has cut below the
-  // page, and (FileReplaced) to write into a file that its name no longer names.
+  // Modified again, so the edits stay pending. Edits answered No are dropped: the page is put
+  // back as read and rendered. Like WritePage, it writes only the bytes that differ from the
+  // page as read, then syncs them to the disk; it refuses (TFileLayerError::FileShortened) to
+  // lengthen a file that another program has cut below the page, and (FileReplaced) to write
+  // into a file that was deleted or whose name names another file now.
   void OfferPendingEdits();
   // Shows the line of `offset` at the top: TopOffset := offset, then the page load, which brings
   // it into the file. The caller has offered the pending edits first.
@@ -111,9 +115,13 @@ class TViewer {
   // The pending-edits question and its write-back, as OfferPendingEdits describes; asks only
   // for a read-write file with a non-empty page, and clears Modified in every case.
   void ConfirmWriteBack();
-  // Writes the runs of changed bytes over the bytes they came from, then takes them as read;
-  // refuses when the file has become shorter.
+  // Writes the runs of changed bytes over the bytes they came from and syncs them, then takes
+  // them as read; refuses when the file has become shorter or is no longer the one opened.
   void WriteBack();
+  // Puts the page back as it was read and renders it.
+  void DropEdits();
+  // Forgets the open file, then closes it.
+  void CloseDataFile();
 
   TViewerState state_;
   ViewerHost& host_;
