@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -25,6 +26,7 @@
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
+#include "core/search_progress.h"
 #include "core/status_text.h"
 #include "ui_MainForm.h"
 
@@ -40,6 +42,11 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
               [this](const std::exception& error) { ReportError(error); }),
       commands_(viewer_, *this, search_, *this, runner_, captions_, &recent_),
       windowFont_(DefaultWindowFont()),
+      clock_(options_.FrameClock ? options_.FrameClock
+                                 : [] {
+                                     return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch());
+                                   }),
       pacer_(this, options_.FrameClock),
       settings_(QFile::decodeName(QByteArray::fromStdString(options_.SettingsFile))) {
   ui_->setupUi(this);
@@ -98,9 +105,18 @@ void TMainForm::SetUpStatusBar() {
   readOnlyLabel_ = label("ReadOnlyMark");
   pendingLabel_ = label("PendingEditsMark");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
+  rateLabel_ = label("SearchRate");
+  progressBar_ = new QProgressBar(ui_->StatusBar);
+  progressBar_->setObjectName(QStringLiteral("SearchProgress"));
+  progressBar_->setRange(0, 100);
+  progressBar_->setMaximumWidth(160);
   ui_->StatusBar->addWidget(byteLabel_, 1);
+  ui_->StatusBar->addPermanentWidget(progressBar_);
+  ui_->StatusBar->addPermanentWidget(rateLabel_);
   ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
   ui_->StatusBar->addPermanentWidget(pendingLabel_);
+  progressBar_->hide();
+  rateLabel_->hide();
   readOnlyLabel_->hide();
   pendingLabel_->hide();
 }
@@ -174,6 +190,8 @@ int TMainForm::LineHeight() const {
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
   runner_.Run(handler);
+  // A search that ended by an error never reached its own end of the progress.
+  if (!search_.IsRunning()) EndSearchProgress();
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
   UpdateStatus();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
@@ -531,6 +549,35 @@ void TMainForm::Relayout() {
 
 void TMainForm::ProcessPendingEvents() {
   pacer_.ProcessEventsEachFrame();
+}
+
+void TMainForm::ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) {
+  const std::chrono::nanoseconds now = clock_();
+  const bool starting = !progressShown_ || from != progressFrom_;
+  if (starting) {
+    progressFrom_ = from;
+    progressStart_ = now;
+  }
+  // Blocks come faster than frames: the texts change at most once a frame, as the title does.
+  if (!starting && now - progressShownAt_ < FramePeriod) return;
+  progressShownAt_ = now;
+  progressBar_->setValue(ProgressPercent(from, at, to));
+  const std::string rate = RateText(at > from ? at - from : from - at, now - progressStart_);
+  rateLabel_->setText(rate.empty() ? QString()
+                                   : QString::fromLatin1(rate) + u' ' +
+                                         QString::fromLatin1(FixedText(TFixedText::ftRateUnit)));
+  if (!progressShown_) {
+    progressShown_ = true;
+    progressBar_->show();
+    rateLabel_->show();
+  }
+}
+
+void TMainForm::EndSearchProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  progressBar_->hide();
+  rateLabel_->hide();
 }
 
 void TMainForm::RenderPage() {

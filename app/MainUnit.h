@@ -26,6 +26,7 @@
 
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QScrollBar;
 class QStatusBar;
 
@@ -150,6 +151,8 @@ class TMainForm : public QMainWindow,
   std::string GetAppTitle() override;
   void ProcessPendingEvents() override;
   void RenderPage() override;
+  void ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) override;
+  void EndSearchProgress() override;
 
   // LanguageHost
   void SetFontName(const std::string& name) override;
@@ -173,6 +176,13 @@ class TMainForm : public QMainWindow,
   QLabel* byteLabel_ = nullptr;      // the byte under the pointer
   QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
   QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
+  QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
+  QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
+  TFrameClock clock_;                    // times the rate
+  bool progressShown_ = false;
+  std::int64_t progressFrom_ = 0;                // where the shown search started
+  std::chrono::nanoseconds progressStart_{};     // when it showed its first block
+  std::chrono::nanoseconds progressShownAt_{};   // when the texts were last set
   TFramePacer pacer_;                // the title and the event passes while a search runs
   TSettingsFile settings_;
   TRemembered remembered_;        // as read from the settings file
