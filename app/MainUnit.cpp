@@ -21,6 +21,7 @@
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
 #include "app/dump_memo.h"
+#include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
@@ -50,6 +51,9 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       pacer_(this, options_.FrameClock),
       settings_(QFile::decodeName(QByteArray::fromStdString(options_.SettingsFile))) {
   ui_->setupUi(this);
+  inspector_ = new TInspectorDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, inspector_);
+  inspector_->hide();
   ShowMenuCaptions();
   SetUpStatusBar();
   dialogs_.SetOwner(this);
@@ -129,6 +133,34 @@ void TMainForm::UpdateStatus() {
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
   pendingLabel_->setVisible(s.FileIsOpen && s.Modified);
+  UpdateInspector();
+}
+
+void TMainForm::UpdateInspector() {
+  const TViewerState& s = State();
+  if (!s.FileIsOpen || !s.PageBuffer || s.PageLength < 1) {
+    inspected_.reset();
+    if (!inspector_->isHidden()) inspector_->ShowNothing();
+    return;
+  }
+  if (const auto under = ui_->Memo->ByteUnderPointer()) {
+    if (ShownByte(s, under->Index)) inspected_ = s.TopOffset + under->Index;
+  }
+  // A match found or an offset gone to is what the user looks at next.
+  const auto mark = s.Match;
+  const bool newMark = mark && (!inspectedMark_ || mark->Offset != inspectedMark_->Offset ||
+                                mark->PageChanges != inspectedMark_->PageChanges);
+  if (newMark) inspected_ = mark->Offset;
+  inspectedMark_ = mark;
+  const std::int32_t shown = std::min(s.PageLength, std::max(s.ViewSize, 16));
+  if (!inspected_ || *inspected_ < s.TopOffset || *inspected_ >= s.TopOffset + shown) {
+    inspected_ = s.TopOffset;
+  }
+  if (inspector_->isHidden()) return;
+  const std::int32_t index = *inspected_ - s.TopOffset;
+  // The page holds the pending edits; a value reaching past it shows as past the end.
+  const std::int32_t available = std::min(s.FileLength - *inspected_, s.PageLength - index);
+  inspector_->ShowValues(*inspected_, s.PageBuffer.get() + index, available);
 }
 
 void TMainForm::ConnectMenu() {
@@ -141,6 +173,9 @@ void TMainForm::ConnectMenu() {
       {ui_->miSearchHex, &TMainForm::miSearchHexClick},
       {ui_->miSearchString, &TMainForm::miSearchStringClick},
       {ui_->miSearchNext, &TMainForm::miSearchNextClick},
+      {ui_->miSearchPrevious, &TMainForm::miSearchPreviousClick},
+      {ui_->miGoToOffset, &TMainForm::miGoToOffsetClick},
+      {ui_->miInspector, &TMainForm::miInspectorClick},
       {ui_->miAbortSearch, &TMainForm::miAbortSearchClick},
       {ui_->miEditHex, &TMainForm::miEditHexClick},
       {ui_->miEditString, &TMainForm::miEditStringClick},
@@ -157,6 +192,13 @@ void TMainForm::ConnectMenu() {
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
   connect(ui_->miOpenRecent, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(inspector_, &TInspectorDock::FieldEdited, this,
+          [this](TInspectorField field, const std::string& typed) {
+            Guarded([&] { InspectorFieldEdited(field, typed); });
+          });
+  // Closed with its own button, the dock unchecks its menu item.
+  connect(inspector_, &QDockWidget::visibilityChanged, this,
+          [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
   connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
   connect(ui_->Memo, &TDumpMemo::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
@@ -221,6 +263,8 @@ void TMainForm::FormCreate() {
 
 void TMainForm::RestoreRemembered() {
   remembered_ = settings_.Read();
+  inspector_->setVisible(remembered_.InspectorVisible);
+  ui_->miInspector->setChecked(remembered_.InspectorVisible);
   recent_.Assign(remembered_.RecentFiles);
   // What Assign dropped is no change worth a write.
   remembered_.RecentFiles = recent_.Names();
@@ -246,6 +290,7 @@ TRemembered TMainForm::Remembered() const {
     now.Maximized = isMaximized();
   }
   now.RecentFiles = recent_.Names();
+  now.InspectorVisible = !inspector_->isHidden();
   // A font the language file set is its own; the settings keep what they had.
   if (fontChosen_ && !languageSetFont_) now.Font = windowFont_.toString();
   return now;
@@ -426,6 +471,23 @@ void TMainForm::miSearchNextClick() {
   commands_.SearchNext();
 }
 
+void TMainForm::miSearchPreviousClick() {
+  commands_.SearchPrevious();
+}
+
+void TMainForm::miGoToOffsetClick() {
+  if (commands_.GoToOffset()) RenderPage();
+}
+
+void TMainForm::miInspectorClick() {
+  inspector_->setVisible(ui_->miInspector->isChecked());
+}
+
+void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
+  if (!inspected_) return;
+  if (commands_.EditInspectorField(field, *inspected_ - State().TopOffset, typed)) RenderPage();
+}
+
 void TMainForm::miAbortSearchClick() {
   commands_.AbortSearch();
 }
@@ -496,10 +558,13 @@ QAction* TMainForm::MenuAction(TMenuItem item) const {
     case TMenuItem::miRedo:
     case TMenuItem::miCopyAsCArray:
     case TMenuItem::miSelectAll:
-    case TMenuItem::miGoToOffset:
-    case TMenuItem::miSearchPrevious:
-    case TMenuItem::miInspector:
       return nullptr;
+    case TMenuItem::miGoToOffset:
+      return ui_->miGoToOffset;
+    case TMenuItem::miSearchPrevious:
+      return ui_->miSearchPrevious;
+    case TMenuItem::miInspector:
+      return ui_->miInspector;
   }
   return nullptr;
 }
@@ -615,6 +680,8 @@ void TMainForm::SetFontColor(std::int32_t color) {
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
   captions_.SetCaption(item, caption);
   if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
+  if (item == TMenuItem::miInspector)
+    inspector_->setWindowTitle(ToQString(captions_.Caption(item)));
 }
 
 }  // namespace quib

@@ -37,6 +37,7 @@ class TMainForm;
 namespace quib {
 
 class TDumpMemo;
+class TInspectorDock;
 class TScrollBarAdapter;
 
 // What the window is started with; tests replace each part.
@@ -74,6 +75,8 @@ class TMainForm : public QMainWindow,
   QAction* MenuAction(TMenuItem item) const;
   // File > Open Recent; its entries are made each time it is about to show.
   QMenu* RecentMenu() const;
+  // View > Inspector's dock; closed unless shown or remembered shown.
+  TInspectorDock* Inspector() const { return inspector_; }
   // The recent files as they are now, newest first.
   const TRecentFiles& RecentFiles() const { return recent_; }
   // True when the settings gave the window its size and place, so start-up leaves them alone.
@@ -95,8 +98,12 @@ class TMainForm : public QMainWindow,
   // Shows the captions of the core's caption table in the menu.
   void ShowMenuCaptions();
   void SetUpStatusBar();
-  // The byte under the pointer and the read-only and pending-edits marks, as the state is now.
+  // The byte under the pointer and the read-only and pending-edits marks, as the state is now;
+  // the inspector's values.
   void UpdateStatus();
+  // The inspected byte follows the pointer over the dump and each new mark, and stays in the
+  // view; the dock shows its values.
+  void UpdateInspector();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
@@ -128,6 +135,10 @@ class TMainForm : public QMainWindow,
   void miSearchHexClick();
   void miSearchStringClick();
   void miSearchNextClick();
+  void miSearchPreviousClick();
+  void miGoToOffsetClick();
+  void miInspectorClick();
+  void InspectorFieldEdited(TInspectorField field, const std::string& typed);
   void miAbortSearchClick();
   void miEditHexClick();
   void miEditStringClick();
@@ -173,22 +184,25 @@ class TMainForm : public QMainWindow,
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
-  QLabel* byteLabel_ = nullptr;      // the byte under the pointer
-  QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
-  QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
+  QLabel* byteLabel_ = nullptr;          // the byte under the pointer
+  QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
+  QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
   QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
   QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
   TFrameClock clock_;                    // times the rate
   bool progressShown_ = false;
-  std::int64_t progressFrom_ = 0;                // where the shown search started
-  std::chrono::nanoseconds progressStart_{};     // when it showed its first block
-  std::chrono::nanoseconds progressShownAt_{};   // when the texts were last set
-  TFramePacer pacer_;                // the title and the event passes while a search runs
+  std::int64_t progressFrom_ = 0;               // where the shown search started
+  std::chrono::nanoseconds progressStart_{};    // when it showed its first block
+  std::chrono::nanoseconds progressShownAt_{};  // when the texts were last set
+  TFramePacer pacer_;  // the title and the event passes while a search runs
   TSettingsFile settings_;
   TRemembered remembered_;        // as read from the settings file
   bool languageSetFont_ = false;  // the language file named a font or its size: it keeps its say
   bool fontChosen_ = false;       // View > Font was accepted in this run
   bool restoredGeometry_ = false;
+  TInspectorDock* inspector_ = nullptr;
+  std::optional<std::int32_t> inspected_;    // the file offset the inspector shows
+  std::optional<TMatchMark> inspectedMark_;  // the mark it last followed
 };
 
 }  // namespace quib

@@ -1,7 +1,10 @@
 #include "core/commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "core/offset_parser.h"
 
 namespace quib {
 
@@ -115,6 +118,48 @@ void TCommands::SearchNext() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearch(viewer_, window_);
+}
+
+void TCommands::SearchPrevious() {
+  if (!viewer_.CanSearch() || !search_.CanStart()) return;
+  viewer_.OfferPendingEdits();
+  search_.RunSearchBackward(viewer_, window_);
+}
+
+bool TCommands::GoToOffset() {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  const std::int32_t top = viewer_.State().TopOffset;
+  // In a notation the parser reads as hex, so that accepting it unchanged stays here.
+  std::string text = "0x" + OffsetToHex(top);
+  if (!host_.AskText(Caption(TMenuItem::miGoToOffset), viewer_.Messages()[msgInputAddress], text)) {
+    return false;
+  }
+  const TOffsetParse parse = ParseOffset(text, top, viewer_.State().FileLength);
+  if (!parse.Accepted()) {
+    host_.ShowNotice(OffsetRefusalText(parse, viewer_.State().FileLength));
+    return false;
+  }
+  viewer_.MoveViewTo(parse.offset);
+  viewer_.MarkMatch(parse.offset, 1);
+  return true;
+}
+
+bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
+                                   const std::string& typed) {
+  const TViewerState& s = viewer_.State();
+  if (!s.FileIsOpen || !viewer_.IsPageIndex(index) || index >= s.PageLength) return false;
+  // The page holds the pending edits; what lies behind it is out of reach of an edit.
+  const std::int32_t available =
+      std::min(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index);
+  const TInspectorEdit edit = EncodeField(field, typed, available);
+  if (!edit.Accepted()) {
+    host_.ShowNotice(EditRefusalText(field, typed, edit, available));
+    return false;
+  }
+  viewer_.StoreTyped(TTextKind::Hex, index, std::string(),
+                     BytesToHex(edit.bytes.data(), static_cast<std::int32_t>(edit.bytes.size())));
+  return true;
 }
 
 void TCommands::AbortSearch() {

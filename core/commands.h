@@ -11,6 +11,7 @@
 
 #include "core/command_runner.h"
 #include "core/conversions.h"
+#include "core/data_inspector.h"
 #include "core/messages.h"
 #include "core/recent_files.h"
 #include "core/search_engine.h"
@@ -77,8 +78,26 @@ class TCommands {
   // the view; ignored while MaxRunningSearches searches run.
   void SearchNext();
 
+  // Search Previous: as Search Next, backward from the byte before the view's top line
+  // (TSearchEngine::RunSearchBackward), under the same guard and nesting bound.
+  void SearchPrevious();
+
   // Abort Search: a running search ends after the block it reads.
   void AbortSearch();
+
+  // Go to Offset: with a file open, offers the pending edits and asks msgInputAddress, offering
+  // the top line's offset as 0x and 8 hex digits; reads the answer with ParseOffset (a move is
+  // from the top line's offset). An offset in the file becomes the top line's and its byte is
+  // marked; a refused text shows OffsetRefusalText and the view stays. True when the page was
+  // loaded and must be rendered.
+  [[nodiscard]] bool GoToOffset();
+
+  // An inspector field edited at page index `index` (the inspected byte): with a file open and
+  // the index inside the page, the typed value's bytes (EncodeField, with what the file and the
+  // page still hold from there) are stored as an edit; a refused value shows EditRefusalText
+  // and stores nothing. True when an edit was stored and the page must be rendered.
+  [[nodiscard]] bool EditInspectorField(TInspectorField field, std::int32_t index,
+                                        const std::string& typed);
 
   // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
   // may use the document state afterwards.
