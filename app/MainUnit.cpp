@@ -92,9 +92,11 @@ void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
     // Items whose caption is kept for a command the window does not offer yet have no action.
-    if (QAction* action = MenuAction(menuItem))
+    if (QAction* action = MenuAction(menuItem)) {
       action->setText(ToQString(captions_.Caption(menuItem)));
+    }
   }
+  inspector_->setWindowTitle(ToQString(captions_.Caption(TMenuItem::miInspector)));
 }
 
 void TMainForm::SetUpStatusBar() {
