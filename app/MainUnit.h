@@ -39,6 +39,7 @@ namespace quib {
 class TDumpMemo;
 class TInspectorDock;
 class TScrollBarAdapter;
+class TSessionEnd;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -62,30 +63,36 @@ class TMainForm : public QMainWindow,
   // Detaches the dialogs from the window.
   ~TMainForm() override;
 
+  // The desktop session ends (commitDataRequest): pending edits are offered as Quit offers them
+  // when `session` lets the window ask, and nothing is written when it does not. Edits still
+  // pending after the question (their write-back failed) cancel the session's end. The window
+  // stays open: the session manager ends the program.
+  void CommitSessionData(TSessionEnd& session);
+
   // The one document state, for reading.
-  const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
-  bool IsShutDown() const { return runner_.Stopped(); }
+  [[nodiscard]] bool IsShutDown() const { return runner_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
-  TDumpMemo* Memo() const;
-  QScrollBar* ScrollBar() const;
-  QStatusBar* StatusBar() const;
-  QWidget* CentralWidget() const;
-  QAction* MenuAction(TMenuItem item) const;
+  [[nodiscard]] TDumpMemo* Memo() const;
+  [[nodiscard]] QScrollBar* ScrollBar() const;
+  [[nodiscard]] QStatusBar* StatusBar() const;
+  [[nodiscard]] QWidget* CentralWidget() const;
+  [[nodiscard]] QAction* MenuAction(TMenuItem item) const;
   // File > Open Recent; its entries are made each time it is about to show.
-  QMenu* RecentMenu() const;
+  [[nodiscard]] QMenu* RecentMenu() const;
   // View > Inspector's dock; closed unless shown or remembered shown.
-  TInspectorDock* Inspector() const { return inspector_; }
+  [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
   // The recent files as they are now, newest first.
-  const TRecentFiles& RecentFiles() const { return recent_; }
+  [[nodiscard]] const TRecentFiles& RecentFiles() const { return recent_; }
   // True when the settings gave the window its size and place, so start-up leaves them alone.
-  bool RestoredGeometry() const { return restoredGeometry_; }
+  [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
   // The window's font as set by the language file or the Font command.
-  const QFont& WindowFont() const { return windowFont_; }
+  [[nodiscard]] const QFont& WindowFont() const { return windowFont_; }
   // The distance in pixels between two dump lines in the window's font, as the text area draws
   // them: the pitch of the tallest line the dump can show.
-  int LineHeight() const;
+  [[nodiscard]] int LineHeight() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
