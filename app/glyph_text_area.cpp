@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "app/code_page.h"
+#include "app/mark_colours.h"
 #include "core/dump_layout.h"
 
 namespace quib {
@@ -296,13 +297,8 @@ void TGlyphTextArea::SelectAll() {
 QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
   const QPalette& colours = palette();
   switch (shade) {
-    case TCellShade::Mark: {
-      // Half way between the background and the selection's colour: clearly not the selection.
-      const QColor base = colours.color(QPalette::Base);
-      const QColor highlight = colours.color(QPalette::Highlight);
-      return QColor((base.red() + highlight.red()) / 2, (base.green() + highlight.green()) / 2,
-                    (base.blue() + highlight.blue()) / 2);
-    }
+    case TCellShade::Mark:
+      return MarkColours(colours).Fill;
     case TCellShade::Selection:
       return colours.color(QPalette::Highlight);
     case TCellShade::Plain:
@@ -312,6 +308,7 @@ QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
 }
 
 QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
+  if (shade == TCellShade::Mark) return MarkColours(palette()).Text;
   return palette().color(shade == TCellShade::Selection ? QPalette::HighlightedText
                                                         : QPalette::Text);
 }
