@@ -110,6 +110,21 @@ class PosixDataFile : public TDataFile {
     }
   }
 
+  void ReadAt(std::int64_t offset, void* dest, std::size_t count) override {
+    auto* bytes = static_cast<char*>(dest);
+    while (count > 0) {
+      const ssize_t got = ::pread(fd_, bytes, count, static_cast<off_t>(offset));
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno("Cannot read the file");
+      }
+      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, "Cannot read the file");
+      bytes += got;
+      offset += got;
+      count -= static_cast<std::size_t>(got);
+    }
+  }
+
   void WriteExact(const void* src, std::size_t count) override {
     const auto* bytes = static_cast<const char*>(src);
     bool partial = false;

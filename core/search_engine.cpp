@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/block_reader.h"
 #include "core/conversions.h"
 #include "core/pattern_finder.h"
 #include "core/program.h"
@@ -13,6 +14,11 @@
 namespace quib {
 
 namespace {
+
+// Blocks read before the next one is read ahead: a search that ends sooner (a Search Next that
+// finds the next match nearby) costs no more than it did, and one that goes on pays once for
+// the reader's thread, which costs about as much as a few blocks' reads to start.
+constexpr int BlocksBeforeReadAhead = 16;
 
 // Counts a running search for as long as it is on the stack, however it ends.
 class TDepthCount {
@@ -61,7 +67,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const TDepthCount running(depth_);
   std::string savedTitle = window.GetAppTitle();
   SearchAborted = false;
-  auto block = std::make_unique_for_overwrite<std::uint8_t[]>(SearchBlockSize);
+  auto reader = std::make_unique<TBlockReader>(SearchBlockSize);
   TTitleRestorer title(window, std::move(savedTitle));
 
   const TViewerState& s = viewer.State();
@@ -77,13 +83,17 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   // Which file this is: a file opened again may get the old one's address, never its count.
   const std::uint64_t openCount = s.OpenCount;
   // In 64 bits: a top line near the end of the offset range must not wrap around.
-  std::int64_t blockStart = std::int64_t{s.TopOffset} + 16;
+  std::int64_t blockStart = std::int64_t{s.TopOffset} + BytesPerLine;
   const std::int64_t lastStart = fileLength - patternLength;
 
   // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
   if (searchable) s.DataFile->AdviseSequential();
   bool found = false;
   std::int64_t matchOffset = 0;
+  int blocksRead = 0;
+  // The write-backs so far when the block read ahead was started: a write-back since then may
+  // have changed its bytes.
+  std::uint64_t writeBacksAhead = 0;
   while (searchable && !SearchAborted && blockStart <= lastStart) {
     // lastStart fits 32 bits, so blockStart does too.
     window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(blockStart)));
@@ -93,18 +103,29 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     if (!s.FileIsOpen || s.OpenCount != openCount) break;
     const auto blockLength =
         static_cast<std::int32_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
-    s.DataFile->Seek(blockStart);
-    s.DataFile->ReadExact(block.get(), static_cast<std::size_t>(blockLength));
-    const std::int32_t position =
-        FindPattern(block.get(), blockLength, pattern.data(), patternLength);
+    // The block as a read after the event pass would find it: read again when the window wrote
+    // to the file during the pass; a failure of the read ahead is this block's, reported now.
+    const std::uint8_t* block =
+        reader->Take(*s.DataFile, blockStart, static_cast<std::size_t>(blockLength),
+                     s.WriteBacks == writeBacksAhead);
+    const std::int64_t nextStart = blockStart + blockLength - patternLength + 1;
+    if (++blocksRead >= BlocksBeforeReadAhead && !SearchAborted && nextStart <= lastStart) {
+      writeBacksAhead = s.WriteBacks;
+      reader->ReadAhead(*s.DataFile, nextStart,
+                        static_cast<std::size_t>(
+                            std::min<std::int64_t>(SearchBlockSize, fileLength - nextStart)));
+    }
+    const std::int32_t position = FindPattern(block, blockLength, pattern.data(), patternLength);
+    // Commands run in the next event pass, and the match is shown: the file is ours alone again.
+    reader->Settle();
     if (position >= 0) {
       found = true;
       matchOffset = blockStart + position;
       break;
     }
-    blockStart += blockLength - patternLength + 1;
+    blockStart = nextStart;
   }
-  block.reset();
+  reader.reset();
 
   window.SetAppTitle(ProgramName);
   if (found) {

@@ -38,8 +38,8 @@ class TSearchEngine {
   // Set by Abort Search; cleared when a search starts and read before each block.
   bool SearchAborted = false;
 
-  // Searches the open file for the pattern from TopOffset + 16; a match's line becomes the top
-  // line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
+  // Searches the open file for the pattern from the view's second line; a match's line becomes the
+  // top line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
   // start. Without an open file, or with PatternLength outside 1 to PatternCapacity, nothing is
   // read and the notice follows. Pending edits are offered before the view moves to a match. A
   // failed seek, read or write-back restores the title, leaves the view and passes the IoError

@@ -182,6 +182,7 @@ void TViewer::WriteBack() {
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();
+  ++s.WriteBacks;
   for (const TByteRun& run : runs) {
     const auto length = static_cast<std::size_t>(run.Length);
     s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);

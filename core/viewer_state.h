@@ -42,6 +42,8 @@ struct TViewerState {
   // Page loads and edits so far: the window marks a found match only while the page is still
   // the one it was found in.
   std::uint64_t PageChanges = 0;
+  // Write-backs begun so far: bytes read from the file before one may no longer be its bytes.
+  std::uint64_t WriteBacks = 0;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen

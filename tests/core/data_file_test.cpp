@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -222,6 +223,33 @@ TYPED_TEST(FileLayerContract, ShortReadIsReadBeyondEnd) {
     EXPECT_EQ(error.Code(), static_cast<int>(TFileLayerError::ReadBeyondEnd));
   }
   EXPECT_EQ(file->Size(), 100);
+}
+
+TYPED_TEST(FileLayerContract, PositionedReadKeepsThePositionAndRunsOnAnotherThread) {
+  const std::string path = this->dir_.WriteCounting("data.bin", 10000);
+  auto file = this->Files().Open(path, TOpenMode::ReadOnly);
+  file->Seek(100);
+  Bytes far(4096);
+  std::thread reader([&] { file->ReadAt(5000, far.data(), far.size()); });
+  reader.join();
+  EXPECT_EQ(far, CountingBytes(5000, 4096));
+  Bytes next(16);
+  file->ReadExact(next.data(), next.size());
+  EXPECT_EQ(next, CountingBytes(100, 16));  // the position did not move
+
+  const struct {
+    std::int64_t offset;
+    std::size_t count;
+  } beyond[] = {{9990, 16}, {10000, 1}, {20000, 1}};
+  for (const auto& c : beyond) {
+    SCOPED_TRACE(c.offset);
+    Bytes bytes(c.count);
+    const IoError error = IoErrorOf([&] { file->ReadAt(c.offset, bytes.data(), c.count); });
+    EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::ReadBeyondEnd));
+  }
+  Bytes none;
+  EXPECT_EQ(IoErrorOf([&] { file->ReadAt(-1, far.data(), 1); }).Code(), EINVAL);
+  file->ReadAt(10000, none.data(), 0);  // nothing asked, nothing to fail
 }
 
 TYPED_TEST(FileLayerContract, WritesInPlaceAndKeepsTheLength) {

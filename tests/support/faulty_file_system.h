@@ -24,8 +24,9 @@ enum class TFileOp {
   Sync,
   CheckSameFile,
   Close,
+  ReadAt,
 };
-inline constexpr int FileOpCount = 9;
+inline constexpr int FileOpCount = 10;
 const char* FileOpName(TFileOp op);
 
 class FaultyFileSystem : public TFileSystem {
@@ -34,8 +35,8 @@ class FaultyFileSystem : public TFileSystem {
 
   // The nth call (1 = the next one) of `op` throws IoError with `code` and does nothing else.
   void FailNth(TFileOp op, int nth, std::error_code code);
-  // The nth call of Read or Write transfers its first `done` bytes (all when it asks fewer),
-  // then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
+  // The nth call of Read, ReadAt or Write transfers its first `done` bytes (all when it asks
+  // fewer), then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
   // For any other op the same as FailNth.
   void FailNthAfter(TFileOp op, int nth, std::size_t done, std::error_code code);
   // Every call of `op` from now throws IoError with `code`.
@@ -46,7 +47,8 @@ class FaultyFileSystem : public TFileSystem {
   }
   // Calls of `op` so far, failed ones included.
   int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
-  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "Sync", in order.
+  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "ReadAt(4096,16)",
+  // "Sync", in order. Calls of ReadAt may come from another thread, never beside other calls.
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
