@@ -19,89 +19,148 @@ inline void Relax() {
 #endif
 }
 
-}  // namespace
+// Requested → Running is the helper's to make, Requested → Idle (taken back) the caller's.
+enum TState : int { Idle, Requested, Running, Done, Stop };
 
-TBlockReader::TBlockReader(std::size_t capacity)
-    : capacity_(capacity),
-      front_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)),
-      back_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {}
-
-TBlockReader::~TBlockReader() {
-  if (!thread_.joinable()) return;
-  Settle();
-  state_.store(Stop, std::memory_order_release);
-  state_.notify_one();
-  thread_.join();
-}
-
-int TBlockReader::WaitWhile(int from) {
+// Spins a little, then sleeps, until `state` leaves `from`; gives the new value.
+int WaitWhile(const std::atomic<int>& state, int from) {
   for (int i = 0; i < SpinRounds; ++i) {
-    const int now = state_.load(std::memory_order_acquire);
+    const int now = state.load(std::memory_order_acquire);
     if (now != from) return now;
     Relax();
   }
   for (;;) {
-    state_.wait(from, std::memory_order_acquire);
-    const int now = state_.load(std::memory_order_acquire);
+    state.wait(from, std::memory_order_acquire);
+    const int now = state.load(std::memory_order_acquire);
     if (now != from) return now;
   }
 }
 
-void TBlockReader::Run() {
-  for (;;) {
-    int state = state_.load(std::memory_order_acquire);
-    while (state == Idle || state == Done) state = WaitWhile(state);
-    if (state == Stop) return;
-    try {
-      file_->ReadAt(offset_, back_.get(), count_);
-    } catch (...) {
-      error_ = std::current_exception();
+}  // namespace
+
+// One block ahead: its request, written before Requested, and its outcome, written by the
+// thread before Done.
+struct TBlockReader::THelper {
+  explicit THelper(std::size_t capacity)
+      : bytes(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {}
+
+  void Run(const TExamine& examine) {
+    for (;;) {
+      int now = state.load(std::memory_order_acquire);
+      while (now == Idle || now == Done) now = WaitWhile(state, now);
+      if (now == Stop) return;
+      // The caller may have taken the block back meanwhile: it reads it itself then.
+      if (!state.compare_exchange_strong(now, Running, std::memory_order_acquire)) continue;
+      try {
+        file->ReadAt(offset, bytes.get(), count);
+        result = examine(bytes.get(), static_cast<std::int32_t>(count));
+      } catch (...) {
+        error = std::current_exception();
+      }
+      state.store(Done, std::memory_order_release);
+      state.notify_one();
     }
-    state_.store(Done, std::memory_order_release);
-    state_.notify_one();
+  }
+
+  // Waits for a read in progress; a block not yet begun is taken back instead, so a helper
+  // that the system has not given a processor does not hold the search up. True when the
+  // block's result is there.
+  bool Settle() {
+    int now = state.load(std::memory_order_acquire);
+    if (now == Requested && state.compare_exchange_strong(now, Idle, std::memory_order_acquire))
+      return false;
+    while (now == Running) now = WaitWhile(state, Running);
+    if (now != Done) return false;
+    state.store(Idle, std::memory_order_relaxed);
+    return true;
+  }
+
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::atomic<int> state{Idle};
+  TDataFile* file = nullptr;
+  std::int64_t offset = 0;
+  std::size_t count = 0;
+  std::int32_t result = -1;
+  std::exception_ptr error;
+  bool ready = false;  // the caller's: the result of the block given last is there
+  std::thread thread;
+};
+
+TBlockReader::TBlockReader(std::size_t capacity, int helpers, TExamine examine)
+    : capacity_(capacity),
+      examine_(std::move(examine)),
+      here_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {
+  for (int i = 0; i < helpers; ++i) helpers_.push_back(std::make_unique<THelper>(capacity));
+}
+
+TBlockReader::~TBlockReader() {
+  for (auto& helper : helpers_) {
+    if (!helper->thread.joinable()) continue;
+    helper->Settle();
+    helper->state.store(Stop, std::memory_order_release);
+    helper->state.notify_one();
+    helper->thread.join();
   }
 }
 
-void TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count) {
-  Settle();
-  inFlight_ = false;
-  if (count > capacity_) return;
-  if (!thread_.joinable()) {
+bool TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count) {
+  if (started_ >= helpers_.size() || count > capacity_) return false;
+  THelper& helper = *helpers_[started_];
+  if (!helper.thread.joinable()) {
     try {
-      thread_ = std::thread([this] { Run(); });
+      helper.thread = std::thread([&helper, this] { helper.Run(examine_); });
     } catch (const std::system_error&) {
-      return;  // no thread to spare: every block is read when it is taken
+      return false;  // no thread to spare: the block is read when it is taken
     }
   }
-  file_ = &file;
-  offset_ = offset;
-  count_ = count;
-  error_ = nullptr;
-  inFlight_ = true;
-  state_.store(Requested, std::memory_order_release);
-  state_.notify_one();
+  helper.file = &file;
+  helper.offset = offset;
+  helper.count = count;
+  helper.error = nullptr;
+  helper.ready = false;
+  ++started_;
+  helper.state.store(Requested, std::memory_order_release);
+  helper.state.notify_one();
+  return true;
+}
+
+std::optional<std::int32_t> TBlockReader::TakeAhead(TDataFile& file, std::int64_t offset,
+                                                    std::size_t count, bool current) {
+  Settle();
+  if (taken_ < started_) {
+    THelper& helper = *helpers_[taken_];
+    if (helper.ready && current && helper.file == &file && helper.offset == offset &&
+        helper.count == count) {
+      ++taken_;
+      if (helper.error) {
+        started_ = taken_ = 0;
+        std::rethrow_exception(std::exchange(helper.error, nullptr));
+      }
+      return helper.result;
+    }
+  }
+  started_ = taken_ = 0;
+  return std::nullopt;
+}
+
+std::int32_t TBlockReader::ExamineHere(TDataFile& file, std::int64_t offset, std::size_t count) {
+  try {
+    file.Seek(offset);
+    file.ReadExact(here_.get(), count);
+  } catch (...) {
+    Settle();
+    throw;
+  }
+  const std::int32_t result = examine_(here_.get(), static_cast<std::int32_t>(count));
+  Settle();
+  return result;
 }
 
 void TBlockReader::Settle() {
-  int state = state_.load(std::memory_order_acquire);
-  while (state == Requested) state = WaitWhile(Requested);
-  if (state == Done) state_.store(Idle, std::memory_order_relaxed);
-}
-
-const std::uint8_t* TBlockReader::Take(TDataFile& file, std::int64_t offset, std::size_t count,
-                                       bool current) {
-  Settle();
-  const bool hit = inFlight_ && current && file_ == &file && offset_ == offset && count_ == count;
-  inFlight_ = false;
-  if (hit) {
-    if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
-    std::swap(front_, back_);
-    return front_.get();
+  for (std::size_t i = taken_; i < started_; ++i) {
+    THelper& helper = *helpers_[i];
+    if (helper.Settle()) helper.ready = true;
   }
-  error_ = nullptr;
-  file.Seek(offset);
-  file.ReadExact(front_.get(), count);
-  return front_.get();
 }
 
 }  // namespace quib

@@ -1,59 +1,62 @@
-// A scan's blocks one ahead: while the caller examines one block, a thread of the reader's own
-// copies the next one out of the file, so the copy and the examination overlap.
+// A scan's blocks read and examined ahead: while the caller reads and examines one block,
+// helper threads read and examine the blocks after it, each on its own core, so the copies out
+// of the file overlap with the examinations and with one another.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/data_file.h"
 
 namespace quib {
 
+// What a scan looks for in a block: the bytes and their count in, a result out.
+using TExamine = std::function<std::int32_t(const std::uint8_t*, std::int32_t)>;
+
 class TBlockReader {
  public:
-  // Two buffers of `capacity` bytes each; the thread starts with the first read ahead.
-  explicit TBlockReader(std::size_t capacity);
-  // Waits for a read in flight, then ends the thread.
+  // Blocks of at most `capacity` bytes; up to `helpers` blocks ahead, each with a thread and a
+  // buffer of its own, started with its first block.
+  TBlockReader(std::size_t capacity, int helpers, TExamine examine);
+  // Waits for the helpers, then ends their threads.
   ~TBlockReader();
   TBlockReader(const TBlockReader&) = delete;
   TBlockReader& operator=(const TBlockReader&) = delete;
 
-  // Starts reading `count` bytes (at most the capacity; more reads nothing ahead) at `offset`
-  // of `file` on the reader's thread. The caller makes
-  // no other call on the file until Settle or Take. Without a thread to read on, nothing is read
-  // ahead and Take reads on the caller's thread.
-  void ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count);
-  // Waits for the read ahead, if one is in flight; the file is the caller's alone afterwards.
-  void Settle();
-  // The `count` bytes (at most the capacity) at `offset`: the read ahead's when it read exactly
-  // them from `file` and `current` says the file has not been written since it was started (then
-  // its error, if it had one, is thrown now); otherwise one seek and one read on the caller's
-  // thread. Valid until the next Take or ReadAhead; any read ahead is used up.
-  const std::uint8_t* Take(TDataFile& file, std::int64_t offset, std::size_t count, bool current);
+  // Gives the next idle helper `count` bytes (at most the capacity) at `offset` of `file` to
+  // read and examine; false when none is idle or can be started, and the block is then read
+  // where it is taken. Between ReadAhead and ExamineHere the file may be read
+  // (Seek, ReadExact, ReadAt) but not otherwise used.
+  bool ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count);
+  // The result of the block of `count` bytes at `offset` when the next block read ahead is
+  // exactly that one from `file` and `current` says the file was not written since it was read;
+  // its read's failure, if it had one, is thrown now. Otherwise nothing, and every block read
+  // ahead is dropped.
+  std::optional<std::int32_t> TakeAhead(TDataFile& file, std::int64_t offset, std::size_t count,
+                                        bool current);
+  // Reads the block (at most the capacity) with one seek and one read on the caller's thread and
+  // examines it; then waits for every helper, also when the read fails, so the file is the caller's
+  // alone again.
+  std::int32_t ExamineHere(TDataFile& file, std::int64_t offset, std::size_t count);
 
  private:
-  enum TState : int { Idle, Requested, Done, Stop };
+  struct THelper;
 
-  void Run();
-  // Spins a little, then sleeps, until `state_` leaves `from`; gives the new state.
-  int WaitWhile(int from);
+  void Settle();
 
   std::size_t capacity_;
-  std::unique_ptr<std::uint8_t[]> front_;  // the block taken last
-  std::unique_ptr<std::uint8_t[]> back_;   // the block read ahead
-  std::atomic<int> state_{Idle};
-  bool inFlight_ = false;  // a read ahead was started and not yet taken
-  // The read ahead, written before Requested and read by the thread after it.
-  TDataFile* file_ = nullptr;
-  std::int64_t offset_ = 0;
-  std::size_t count_ = 0;
-  // Its failure, written by the thread before Done.
-  std::exception_ptr error_;
-  std::thread thread_;
+  TExamine examine_;
+  std::unique_ptr<std::uint8_t[]> here_;  // the caller's own block
+  std::vector<std::unique_ptr<THelper>> helpers_;
+  std::size_t started_ = 0;  // helpers given a block since the last TakeAhead dropped them
+  std::size_t taken_ = 0;    // of those, the ones whose result was taken
 };
 
 }  // namespace quib

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,8 @@ namespace {
 // finds the next match nearby) costs no more than it did, and one that goes on pays once for
 // the reader's thread, which costs about as much as a few blocks' reads to start.
 constexpr int BlocksBeforeReadAhead = 16;
+// Blocks read and examined ahead, each on a core of its own, beside the one read here.
+constexpr int ReadAheadHelpers = 3;
 
 // Counts a running search for as long as it is on the stack, however it ends.
 class TDepthCount {
@@ -67,7 +70,6 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const TDepthCount running(depth_);
   std::string savedTitle = window.GetAppTitle();
   SearchAborted = false;
-  auto reader = std::make_unique<TBlockReader>(SearchBlockSize);
   TTitleRestorer title(window, std::move(savedTitle));
 
   const TViewerState& s = viewer.State();
@@ -90,9 +92,17 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   if (searchable) s.DataFile->AdviseSequential();
   bool found = false;
   std::int64_t matchOffset = 0;
-  int blocksRead = 0;
-  // The write-backs so far when the block read ahead was started: a write-back since then may
-  // have changed its bytes.
+  auto reader = std::make_unique<TBlockReader>(
+      SearchBlockSize, ReadAheadHelpers, [&pattern](const std::uint8_t* bytes, std::int32_t count) {
+        return FindPattern(bytes, count, pattern.data(), static_cast<std::int32_t>(pattern.size()));
+      });
+  // The block after `start`, which starts PatternLength - 1 bytes before its end.
+  const auto following = [&](std::int64_t start) {
+    return start + std::min<std::int64_t>(SearchBlockSize, fileLength - start) - patternLength + 1;
+  };
+  int blocksExamined = 0;
+  // The write-backs so far when the blocks ahead were read: a write-back since then may have
+  // changed their bytes.
   std::uint64_t writeBacksAhead = 0;
   while (searchable && !SearchAborted && blockStart <= lastStart) {
     // lastStart fits 32 bits, so blockStart does too.
@@ -102,28 +112,30 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     // one get through all the same, the search ends rather than read the wrong file.
     if (!s.FileIsOpen || s.OpenCount != openCount) break;
     const auto blockLength =
-        static_cast<std::int32_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
+        static_cast<std::size_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
     // The block as a read after the event pass would find it: read again when the window wrote
     // to the file during the pass; a failure of the read ahead is this block's, reported now.
-    const std::uint8_t* block =
-        reader->Take(*s.DataFile, blockStart, static_cast<std::size_t>(blockLength),
-                     s.WriteBacks == writeBacksAhead);
-    const std::int64_t nextStart = blockStart + blockLength - patternLength + 1;
-    if (++blocksRead >= BlocksBeforeReadAhead && !SearchAborted && nextStart <= lastStart) {
-      writeBacksAhead = s.WriteBacks;
-      reader->ReadAhead(*s.DataFile, nextStart,
-                        static_cast<std::size_t>(
-                            std::min<std::int64_t>(SearchBlockSize, fileLength - nextStart)));
+    std::optional<std::int32_t> position =
+        reader->TakeAhead(*s.DataFile, blockStart, blockLength, s.WriteBacks == writeBacksAhead);
+    if (!position) {
+      if (++blocksExamined >= BlocksBeforeReadAhead && !SearchAborted) {
+        writeBacksAhead = s.WriteBacks;
+        for (std::int64_t start = following(blockStart); start <= lastStart;
+             start = following(start)) {
+          const auto length =
+              static_cast<std::size_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - start));
+          if (!reader->ReadAhead(*s.DataFile, start, length)) break;
+        }
+      }
+      // The helpers are done when it returns: commands run in the next event pass.
+      position = reader->ExamineHere(*s.DataFile, blockStart, blockLength);
     }
-    const std::int32_t position = FindPattern(block, blockLength, pattern.data(), patternLength);
-    // Commands run in the next event pass, and the match is shown: the file is ours alone again.
-    reader->Settle();
-    if (position >= 0) {
+    if (*position >= 0) {
       found = true;
-      matchOffset = blockStart + position;
+      matchOffset = blockStart + *position;
       break;
     }
-    blockStart = nextStart;
+    blockStart = following(blockStart);
   }
   reader.reset();
 
