@@ -1,5 +1,6 @@
 #include "core/block_reader.h"
 
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -62,13 +63,26 @@ struct TBlockReader::THelper {
     }
   }
 
-  // Waits for a read in progress; a block not yet begun is taken back instead, so a helper
-  // that the system has not given a processor does not hold the search up. True when the
-  // block's result is there.
-  bool Settle() {
+  // Waits for a read in progress; a block not begun within `patience` is taken back instead,
+  // so a helper that the system has not given a processor does not hold the search up. True
+  // when the block's result is there.
+  bool Settle(std::chrono::microseconds patience) {
     int now = state.load(std::memory_order_acquire);
-    if (now == Requested && state.compare_exchange_strong(now, Idle, std::memory_order_acquire))
-      return false;
+    if (now == Requested) {
+      const auto deadline = std::chrono::steady_clock::now() + patience;
+      for (int round = 0; now == Requested; ++round) {
+        if (std::chrono::steady_clock::now() >= deadline &&
+            state.compare_exchange_strong(now, Idle, std::memory_order_acquire)) {
+          return false;
+        }
+        if (round < SpinRounds) {
+          Relax();
+        } else {
+          std::this_thread::yield();
+        }
+        now = state.load(std::memory_order_acquire);
+      }
+    }
     while (now == Running) now = WaitWhile(state, Running);
     if (now != Done) return false;
     state.store(Idle, std::memory_order_relaxed);
@@ -86,8 +100,10 @@ struct TBlockReader::THelper {
   std::thread thread;
 };
 
-TBlockReader::TBlockReader(std::size_t capacity, int helpers, TExamine examine)
+TBlockReader::TBlockReader(std::size_t capacity, int helpers, std::chrono::microseconds patience,
+                           TExamine examine)
     : capacity_(capacity),
+      patience_(patience),
       examine_(std::move(examine)),
       here_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {
   for (int i = 0; i < helpers; ++i) helpers_.push_back(std::make_unique<THelper>(capacity));
@@ -96,7 +112,7 @@ TBlockReader::TBlockReader(std::size_t capacity, int helpers, TExamine examine)
 TBlockReader::~TBlockReader() {
   for (auto& helper : helpers_) {
     if (!helper->thread.joinable()) continue;
-    helper->Settle();
+    helper->Settle(std::chrono::microseconds::zero());
     helper->state.store(Stop, std::memory_order_release);
     helper->state.notify_one();
     helper->thread.join();
@@ -159,7 +175,7 @@ std::int32_t TBlockReader::ExamineHere(TDataFile& file, std::int64_t offset, std
 void TBlockReader::Settle() {
   for (std::size_t i = taken_; i < started_; ++i) {
     THelper& helper = *helpers_[i];
-    if (helper.Settle()) helper.ready = true;
+    if (helper.Settle(patience_)) helper.ready = true;
   }
 }
 

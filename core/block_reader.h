@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -23,8 +24,10 @@ using TExamine = std::function<std::int32_t(const std::uint8_t*, std::int32_t)>;
 class TBlockReader {
  public:
   // Blocks of at most `capacity` bytes; up to `helpers` blocks ahead, each with a thread and a
-  // buffer of its own, started with its first block.
-  TBlockReader(std::size_t capacity, int helpers, TExamine examine);
+  // buffer of its own, started with its first block. A block that its helper has not begun
+  // within `patience` of being waited for is taken back and read where it is taken.
+  TBlockReader(std::size_t capacity, int helpers, std::chrono::microseconds patience,
+               TExamine examine);
   // Waits for the helpers, then ends their threads.
   ~TBlockReader();
   TBlockReader(const TBlockReader&) = delete;
@@ -52,6 +55,7 @@ class TBlockReader {
   void Settle();
 
   std::size_t capacity_;
+  std::chrono::microseconds patience_;
   TExamine examine_;
   std::unique_ptr<std::uint8_t[]> here_;  // the caller's own block
   std::vector<std::unique_ptr<THelper>> helpers_;

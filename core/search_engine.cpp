@@ -93,7 +93,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   bool found = false;
   std::int64_t matchOffset = 0;
   auto reader = std::make_unique<TBlockReader>(
-      SearchBlockSize, ReadAheadHelpers, [&pattern](const std::uint8_t* bytes, std::int32_t count) {
+      SearchBlockSize, ReadAheadHelpers, readAheadPatience_,
+      [&pattern](const std::uint8_t* bytes, std::int32_t count) {
         return FindPattern(bytes, count, pattern.data(), static_cast<std::int32_t>(pattern.size()));
       });
   // The block after `start`, which starts PatternLength - 1 bytes before its end.

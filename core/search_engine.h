@@ -2,6 +2,7 @@
 // SearchBlockSize bytes, with progress, event processing and abort between blocks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -51,8 +52,16 @@ class TSearchEngine {
   // True while fewer than MaxRunningSearches run, so that another one may start.
   bool CanStart() const { return depth_ < MaxRunningSearches; }
 
+  // How long the search waits for a helper thread to begin a block read ahead before it reads
+  // the block itself: a helper without a processor (a busy machine) would hold it up.
+  static constexpr std::chrono::microseconds DefaultReadAheadPatience{50};
+
  private:
+  // Tests set what no command sets through this door; the program never does.
+  friend class TSearchEngineTestDoor;
+
   int depth_ = 0;
+  std::chrono::microseconds readAheadPatience_ = DefaultReadAheadPatience;
 };
 
 }  // namespace quib

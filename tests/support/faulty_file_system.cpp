@@ -95,6 +95,7 @@ void FaultyFileSystem::FailAlways(TFileOp op, std::error_code code) {
 
 std::optional<FaultyFileSystem::PartialFault> FaultyFileSystem::Enter(TFileOp op,
                                                                       const std::string& argument) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto index = static_cast<std::size_t>(op);
   Log.push_back(argument.empty() ? std::string(FileOpName(op))
                                  : std::string(FileOpName(op)) + "(" + argument + ")");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -70,6 +71,7 @@ class FaultyFileSystem : public TFileSystem {
     std::optional<std::size_t> done;  // bytes let through first
   };
   TFileSystem& real_;
+  std::mutex mutex_;  // ReadAt may be called from several threads at once
   std::array<int, FileOpCount> counts_{};
   std::array<Fault, FileOpCount> faults_{};
 };
