@@ -53,8 +53,9 @@ struct TBlockReader::THelper {
       // The caller may have taken the block back meanwhile: it reads it itself then.
       if (!state.compare_exchange_strong(now, Running, std::memory_order_acquire)) continue;
       try {
-        file->ReadAt(offset, bytes.get(), count);
-        result = examine(bytes.get(), static_cast<std::int32_t>(count));
+        // A block the system has yet to fetch from the storage is left to the caller.
+        cached = file->ReadCachedAt(offset, bytes.get(), count);
+        if (cached) result = examine(bytes.get(), static_cast<std::int32_t>(count));
       } catch (...) {
         error = std::current_exception();
       }
@@ -94,6 +95,7 @@ struct TBlockReader::THelper {
   TDataFile* file = nullptr;
   std::int64_t offset = 0;
   std::size_t count = 0;
+  bool cached = false;  // the block was in memory and has been examined
   std::int32_t result = -1;
   std::exception_ptr error;
   bool ready = false;  // the caller's: the result of the block given last is there
@@ -120,7 +122,7 @@ TBlockReader::~TBlockReader() {
 }
 
 bool TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count) {
-  if (started_ >= helpers_.size() || count > capacity_) return false;
+  if (started_ >= helpers_.size() || count > capacity_ || fromStorage_) return false;
   THelper& helper = *helpers_[started_];
   if (!helper.thread.joinable()) {
     try {
@@ -175,7 +177,14 @@ std::int32_t TBlockReader::ExamineHere(TDataFile& file, std::int64_t offset, std
 void TBlockReader::Settle() {
   for (std::size_t i = taken_; i < started_; ++i) {
     THelper& helper = *helpers_[i];
-    if (helper.Settle(patience_)) helper.ready = true;
+    if (!helper.Settle(patience_)) continue;
+    if (helper.cached || helper.error) {
+      helper.ready = true;
+    } else {
+      // Being read from the storage: reads in order from here keep the system's read-ahead
+      // going, which the helpers' reads further on would disturb.
+      fromStorage_ = true;
+    }
   }
 }
 

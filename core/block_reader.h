@@ -34,9 +34,10 @@ class TBlockReader {
   TBlockReader& operator=(const TBlockReader&) = delete;
 
   // Gives the next idle helper `count` bytes (at most the capacity) at `offset` of `file` to
-  // read and examine; false when none is idle or can be started, and the block is then read
-  // where it is taken. Between ReadAhead and ExamineHere the file may be read
-  // (Seek, ReadExact, ReadAt) but not otherwise used.
+  // read and examine; false when none is idle or can be started, or once a block ahead was not
+  // in memory (the file is read from the storage), and the block is then read where it is
+  // taken. Between ReadAhead and ExamineHere the file may be read
+  // (Seek, ReadExact, ReadCachedAt) but not otherwise used.
   bool ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count);
   // The result of the block of `count` bytes at `offset` when the next block read ahead is
   // exactly that one from `file` and `current` says the file was not written since it was read;
@@ -59,8 +60,9 @@ class TBlockReader {
   TExamine examine_;
   std::unique_ptr<std::uint8_t[]> here_;  // the caller's own block
   std::vector<std::unique_ptr<THelper>> helpers_;
-  std::size_t started_ = 0;  // helpers given a block since the last TakeAhead dropped them
-  std::size_t taken_ = 0;    // of those, the ones whose result was taken
+  std::size_t started_ = 0;   // helpers given a block since the last TakeAhead dropped them
+  std::size_t taken_ = 0;     // of those, the ones whose result was taken
+  bool fromStorage_ = false;  // a block ahead was not in memory: no helper is used again
 };
 
 }  // namespace quib

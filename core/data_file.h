@@ -42,10 +42,11 @@ class TDataFile {
   virtual void Seek(std::int64_t offset) = 0;
   // Reads exactly `count` bytes at the position; fewer is TFileLayerError::ReadBeyondEnd.
   virtual void ReadExact(void* dest, std::size_t count) = 0;
-  // Reads exactly `count` bytes at `offset`, leaving the position where it was; fewer is
-  // TFileLayerError::ReadBeyondEnd. May run on another thread, so long as no other call on the
-  // file runs meanwhile.
-  virtual void ReadAt(std::int64_t offset, void* dest, std::size_t count) = 0;
+  // Reads exactly `count` bytes at `offset` if the system holds them in memory, leaving the
+  // position where it was; false, with `dest` holding anything, when it would have to wait for
+  // the storage (where it cannot tell, it waits). Fewer bytes than asked is
+  // TFileLayerError::ReadBeyondEnd. May run on other threads beside Seek, ReadExact and itself.
+  virtual bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) = 0;
   // Writes exactly `count` bytes at the position; fewer is TFileLayerError::DiskFull.
   virtual void WriteExact(const void* src, std::size_t count) = 0;
   // Returns once the bytes written so far are on the storage (fdatasync); throws IoError with

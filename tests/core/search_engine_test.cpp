@@ -573,7 +573,7 @@ class ReadAheadTest : public SearchEngineTest {
   static constexpr std::int32_t InFirstAhead = 1048676;
 
   static std::string ReadAtCall(int k) {
-    return "ReadAt(" + std::to_string(BlockStart(k)) + ",65536)";
+    return "ReadCachedAt(" + std::to_string(BlockStart(k)) + ",65536)";
   }
   static bool Holds(const Calls& log, const std::string& call) {
     return std::find(log.begin(), log.end(), call) != log.end();
@@ -679,7 +679,7 @@ TEST_F(ReadAheadTest, AFailedReadAheadIsReportedForItsBlockAfterItsEventPass) {
        MakeErrorCode(TFileLayerError::ReadBeyondEnd), FirstAhead + 1},
       {"every read ahead fails",
        [](ReadAheadTest& t) {
-         t.files.FailAlways(TFileOp::ReadAt, std::make_error_code(std::errc::io_error));
+         t.files.FailAlways(TFileOp::ReadCachedAt, std::make_error_code(std::errc::io_error));
        },
        std::make_error_code(std::errc::io_error), FirstAhead},
   };
@@ -688,12 +688,12 @@ TEST_F(ReadAheadTest, AFailedReadAheadIsReportedForItsBlockAfterItsEventPass) {
     OpenZerosWith(Length, FourBytes, {});
     SetPattern(FourBytes);
     window = RecordingSearchWindow();
-    const int readAtsBefore = files.Count(TFileOp::ReadAt);
+    const int readAtsBefore = files.Count(TFileOp::ReadCachedAt);
     int readAtsInTheFailingPass = -1;
     window.OnEvents = [&](int round) {
       if (round == FirstAhead) c.fail(*this);
       if (round == c.failingBlock + 1) {
-        readAtsInTheFailingPass = files.Count(TFileOp::ReadAt) - readAtsBefore;
+        readAtsInTheFailingPass = files.Count(TFileOp::ReadCachedAt) - readAtsBefore;
       }
     };
 

@@ -7,7 +7,7 @@ namespace quib::test {
 const char* FileOpName(TFileOp op) {
   static constexpr std::array<const char*, FileOpCount> names = {
       "OpenReadWrite", "OpenReadOnly", "Size",          "Seek",  "Read",
-      "Write",         "Sync",         "CheckSameFile", "Close", "ReadAt"};
+      "Write",         "Sync",         "CheckSameFile", "Close", "ReadCachedAt"};
   return names[static_cast<std::size_t>(op)];
 }
 
@@ -37,13 +37,13 @@ class FaultyDataFile : public TDataFile {
     }
     real_->ReadExact(dest, count);
   }
-  void ReadAt(std::int64_t offset, void* dest, std::size_t count) override {
-    if (const auto fault =
-            owner_.Enter(TFileOp::ReadAt, std::to_string(offset) + "," + std::to_string(count))) {
-      real_->ReadAt(offset, dest, std::min(count, fault->done));
-      ThrowInjected(TFileOp::ReadAt, fault->code);
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    const std::string argument = std::to_string(offset) + "," + std::to_string(count);
+    if (const auto fault = owner_.Enter(TFileOp::ReadCachedAt, argument)) {
+      real_->ReadCachedAt(offset, dest, std::min(count, fault->done));
+      ThrowInjected(TFileOp::ReadCachedAt, fault->code);
     }
-    real_->ReadAt(offset, dest, count);
+    return real_->ReadCachedAt(offset, dest, count);
   }
   void WriteExact(const void* src, std::size_t count) override {
     if (const auto fault = owner_.Enter(TFileOp::Write, std::to_string(count))) {
@@ -73,7 +73,7 @@ class FaultyDataFile : public TDataFile {
 };
 
 bool Transfers(TFileOp op) {
-  return op == TFileOp::Read || op == TFileOp::ReadAt || op == TFileOp::Write;
+  return op == TFileOp::Read || op == TFileOp::ReadCachedAt || op == TFileOp::Write;
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ enum class TFileOp {
   Sync,
   CheckSameFile,
   Close,
-  ReadAt,
+  ReadCachedAt,
 };
 inline constexpr int FileOpCount = 10;
 const char* FileOpName(TFileOp op);
@@ -36,7 +36,7 @@ class FaultyFileSystem : public TFileSystem {
 
   // The nth call (1 = the next one) of `op` throws IoError with `code` and does nothing else.
   void FailNth(TFileOp op, int nth, std::error_code code);
-  // The nth call of Read, ReadAt or Write transfers its first `done` bytes (all when it asks
+  // The nth call of Read, ReadCachedAt or Write transfers its first `done` bytes (all when it asks
   // fewer), then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
   // For any other op the same as FailNth.
   void FailNthAfter(TFileOp op, int nth, std::size_t done, std::error_code code);
@@ -48,8 +48,8 @@ class FaultyFileSystem : public TFileSystem {
   }
   // Calls of `op` so far, failed ones included.
   int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
-  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "ReadAt(4096,16)",
-  // "Sync", in order. Calls of ReadAt may come from another thread, never beside other calls.
+  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "ReadCachedAt(4096,16)",
+  // "Sync", in order. Calls of ReadCachedAt may come from another thread, never beside other calls.
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
@@ -71,7 +71,7 @@ class FaultyFileSystem : public TFileSystem {
     std::optional<std::size_t> done;  // bytes let through first
   };
   TFileSystem& real_;
-  std::mutex mutex_;  // ReadAt may be called from several threads at once
+  std::mutex mutex_;  // ReadCachedAt may be called from several threads at once
   std::array<int, FileOpCount> counts_{};
   std::array<Fault, FileOpCount> faults_{};
 };
