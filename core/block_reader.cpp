@@ -64,13 +64,12 @@ struct TBlockReader::THelper {
     }
   }
 
-  // Waits for a read in progress; a block not begun within `patience` is taken back instead,
-  // so a helper that the system has not given a processor does not hold the search up. True
-  // when the block's result is there.
-  bool Settle(std::chrono::microseconds patience) {
+  // Waits for a read in progress; a block not begun by `deadline` is taken back instead, so a
+  // helper that the system has not given a processor does not hold the search up. True when
+  // the block's result is there.
+  bool Settle(std::chrono::steady_clock::time_point deadline) {
     int now = state.load(std::memory_order_acquire);
     if (now == Requested) {
-      const auto deadline = std::chrono::steady_clock::now() + patience;
       for (int round = 0; now == Requested; ++round) {
         if (std::chrono::steady_clock::now() >= deadline &&
             state.compare_exchange_strong(now, Idle, std::memory_order_acquire)) {
@@ -114,7 +113,7 @@ TBlockReader::TBlockReader(std::size_t capacity, int helpers, std::chrono::micro
 TBlockReader::~TBlockReader() {
   for (auto& helper : helpers_) {
     if (!helper->thread.joinable()) continue;
-    helper->Settle(std::chrono::microseconds::zero());
+    helper->Settle(std::chrono::steady_clock::time_point::min());
     helper->state.store(Stop, std::memory_order_release);
     helper->state.notify_one();
     helper->thread.join();
@@ -175,9 +174,11 @@ std::int32_t TBlockReader::ExamineHere(TDataFile& file, std::int64_t offset, std
 }
 
 void TBlockReader::Settle() {
+  // One wait for all: on a busy machine each helper late by the whole patience would add up.
+  const auto deadline = std::chrono::steady_clock::now() + patience_;
   for (std::size_t i = taken_; i < started_; ++i) {
     THelper& helper = *helpers_[i];
-    if (!helper.Settle(patience_)) continue;
+    if (!helper.Settle(deadline)) continue;
     if (helper.cached || helper.error) {
       helper.ready = true;
     } else {

@@ -54,7 +54,7 @@ class TSearchEngine {
 
   // How long the search waits for a helper thread to begin a block read ahead before it reads
   // the block itself: a helper without a processor (a busy machine) would hold it up.
-  static constexpr std::chrono::microseconds DefaultReadAheadPatience{50};
+  static constexpr std::chrono::microseconds DefaultReadAheadPatience{20};
 
  private:
   // Tests set what no command sets through this door; the program never does.
