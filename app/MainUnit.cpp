@@ -26,31 +26,19 @@
 
 namespace quib {
 
-std::string AboutText() {
-  return std::string("Title: ") + ProgramName + "\r" + "Version: " + ProgramVersion + "\r" +
-         "QUIB developers, 2026\r"
-         "https://example.org/quib\r";
-}
-
-namespace {
-
-constexpr std::int32_t MenuEditBytes = 8;  // offered by Edit(Hex), Edit(String) and a hex click
-constexpr std::int32_t CharClickBytes = 16;
-
-}  // namespace
-
 TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TMainForm>()),
       dialogs_(dialogs),
       options_(std::move(options)),
       viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
-      commands_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
-                [this](const std::exception& error) { ReportError(error); }),
+      runner_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
+              [this](const std::exception& error) { ReportError(error); }),
+      commands_(viewer_, *this, search_, *this, runner_, captions_),
       windowFont_(DefaultWindowFont()),
       pacer_(this, options_.FrameClock) {
   ui_->setupUi(this);
-  ApplyDefaultCaptions();
+  ShowMenuCaptions();
   SetUpStatusBar();
   dialogs_.SetOwner(this);
   fontColor_ = palette().color(QPalette::WindowText);
@@ -80,11 +68,10 @@ QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
 }
 
-void TMainForm::ApplyDefaultCaptions() {
-  // The built-in captions live in the core, beside the language file that replaces them.
+void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
-    MenuAction(menuItem)->setText(QString::fromLatin1(DefaultMenuCaption(menuItem)));
+    MenuAction(menuItem)->setText(ToQString(captions_.Caption(menuItem)));
   }
 }
 
@@ -99,7 +86,7 @@ void TMainForm::SetUpStatusBar() {
   byteLabel_ = label("ByteUnderPointer");
   readOnlyLabel_ = label("ReadOnlyMark");
   pendingLabel_ = label("PendingEditsMark");
-  pendingLabel_->setText(QStringLiteral("Modified"));
+  pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
   ui_->StatusBar->addPermanentWidget(pendingLabel_);
@@ -147,7 +134,7 @@ void TMainForm::ConnectControls() {
   connect(ui_->Memo, &TDumpMemo::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
       ui_->ScrollBar,
-      [this](TScrollCode code, std::int32_t& position) {
+      [this](TScrollCode code, std::int32_t position) {
         Guarded([&] { ScrollBarScroll(code, position); });
       },
       this);
@@ -173,7 +160,7 @@ int TMainForm::LineHeight() const {
 // --- the guard around every handler ---
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
-  commands_.Run(handler);
+  runner_.Run(handler);
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
   UpdateStatus();
 }
@@ -214,20 +201,17 @@ void TMainForm::FormResize() {
 void TMainForm::FormClose(QCloseEvent* event) {
   event->ignore();
   if (search_.IsRunning()) {
-    commands_.RunOrDefer([this] { close(); });
+    runner_.RunOrDefer([this] { close(); });
     return;
   }
   ShutDown();
-  event->setAccepted(commands_.Stopped());
+  event->setAccepted(runner_.Stopped());
 }
 
 void TMainForm::ShutDown() {
-  // Pending edits are offered first: leaving must not drop them without a word. A file opened
-  // for reading only is closed without a question.
-  viewer_.OfferPendingEdits();
-  viewer_.ReleaseViewerState();
+  commands_.EndSession();
   // The message table lives as long as the window; from here on nothing reads it.
-  commands_.Stop();
+  runner_.Stop();
   if (options_.RequestQuit) {
     options_.RequestQuit();
   } else {
@@ -236,7 +220,7 @@ void TMainForm::ShutDown() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (commands_.Stopped()) {
+  if (runner_.Stopped()) {
     event->accept();
     return;
   }
@@ -269,20 +253,17 @@ void TMainForm::dropEvent(QDropEvent* event) {
 }
 
 void TMainForm::FilesDropped(const std::vector<std::string>& fileNames) {
-  commands_.RunOrDefer([this, fileNames] {
-    // A failure escapes the loop: the rest of this drop is not opened.
-    for (const std::string& name : fileNames) viewer_.OpenDataFile(name);
-  });
+  commands_.Open(fileNames);
 }
 
 // --- File menu ---
 
 void TMainForm::miOpenClick() {
   std::string fileName;
-  if (!dialogs_.AskOpenFileName(Caption(TMenuItem::miOpen), messages_[msgOpenFilter], fileName)) {
-    return;
+  if (dialogs_.AskOpenFileName(captions_.Caption(TMenuItem::miOpen), messages_[msgOpenFilter],
+                               fileName)) {
+    commands_.Open({fileName});
   }
-  commands_.RunOrDefer([this, fileName] { viewer_.OpenDataFile(fileName); });
 }
 
 void TMainForm::miSaveBufferClick() {
@@ -290,110 +271,55 @@ void TMainForm::miSaveBufferClick() {
 }
 
 void TMainForm::miQuitClick() {
-  commands_.RunOrDefer([this] { ShutDown(); });
+  runner_.RunOrDefer([this] { ShutDown(); });
 }
 
 // --- moving the view ---
 
-void TMainForm::ScrollBarScroll(TScrollCode scrollCode, std::int32_t& scrollPos) {
+void TMainForm::ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos) {
   if (viewer_.Scroll(scrollCode, scrollPos)) RenderPage();
 }
 
 void TMainForm::miJumpClick() {
-  if (!State().FileIsOpen) return;
-  viewer_.OfferPendingEdits();
-  std::string address = OffsetToHex(State().TopOffset);
-  if (!dialogs_.AskText(Caption(TMenuItem::miJump), messages_[msgInputAddress], address)) return;
-  viewer_.MoveViewTo(HexToOffset(address));
-  RenderPage();
+  if (commands_.Jump()) RenderPage();
 }
 
 // --- editing ---
 
 void TMainForm::miEditHexClick() {
-  EditFromMenu(TTextKind::Hex);
+  if (commands_.EditAt(TTextKind::Hex)) RenderPage();
 }
 
 void TMainForm::miEditStringClick() {
-  EditFromMenu(TTextKind::String);
-}
-
-void TMainForm::EditFromMenu(TTextKind kind) {
-  if (!State().FileIsOpen) return;
-  viewer_.OfferPendingEdits();
-  const std::string caption =
-      Caption(kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString);
-  std::string address;
-  if (!dialogs_.AskText(caption, messages_[msgInputAddress], address)) return;
-  const std::int32_t target = HexToOffset(address);
-  const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
-  if (!index) return;
-  const std::string offered = viewer_.PageText(kind, *index, MenuEditBytes);
-  std::string text = offered;
-  if (dialogs_.AskText(caption, OffsetToHex(target), text)) {
-    viewer_.StoreTyped(kind, *index, offered, text);
-  }
-  RenderPage();
+  if (commands_.EditAt(TTextKind::String)) RenderPage();
 }
 
 void TMainForm::MemoClick() {
-  if (!State().FileIsOpen) return;
+  // The click that ends a selection is no edit.
   if (ui_->Memo->HasSelection()) return;
   const TDumpCaret caret = ui_->Memo->Caret();
   const auto byte = CaretToByte(caret.Line, caret.Column);
-  // Lines past the 256th would address bytes behind the page buffer.
-  if (!byte || !viewer_.IsPageIndex(byte->Index)) return;
+  if (!byte) return;
   const TTextKind kind = byte->Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-  const std::string offered =
-      viewer_.PageText(kind, byte->Index, kind == TTextKind::Hex ? MenuEditBytes : CharClickBytes);
-  std::string text = offered;
-  const TMenuItem item = kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString;
-  if (!dialogs_.AskText(Caption(item), OffsetToHex(viewer_.OffsetOfIndex(byte->Index)), text)) {
-    return;
-  }
-  viewer_.StoreTyped(kind, byte->Index, offered, text);
-  RenderPage();
+  if (commands_.EditAtByte(kind, byte->Index)) RenderPage();
 }
 
 // --- searching ---
 
 void TMainForm::miSearchHexClick() {
-  SearchWithNewPattern(TTextKind::Hex);
+  commands_.SearchWithNewPattern(TTextKind::Hex);
 }
 
 void TMainForm::miSearchStringClick() {
-  SearchWithNewPattern(TTextKind::String);
-}
-
-void TMainForm::SearchWithNewPattern(TTextKind kind) {
-  if (!State().FileIsOpen) return;
-  viewer_.OfferPendingEdits();
-  const bool hex = kind == TTextKind::Hex;
-  std::string text = viewer_.PatternText(kind);
-  if (!dialogs_.AskText(Caption(hex ? TMenuItem::miSearchHex : TMenuItem::miSearchString),
-                        messages_[hex ? msgInputHex : msgInputString], text)) {
-    return;
-  }
-  // The pattern changes only once no search reads it any more.
-  commands_.RunOrDefer([this, kind, text] {
-    viewer_.SetPattern(kind, text);
-    if (viewer_.CanSearch()) SearchFromView();
-  });
+  commands_.SearchWithNewPattern(TTextKind::String);
 }
 
 void TMainForm::miSearchNextClick() {
-  // A held F3 key starts a search inside each running one; past the bound it is ignored.
-  if (!viewer_.CanSearch() || !search_.CanStart()) return;
-  viewer_.OfferPendingEdits();
-  SearchFromView();
+  commands_.SearchNext();
 }
 
 void TMainForm::miAbortSearchClick() {
-  search_.SearchAborted = true;
-}
-
-void TMainForm::SearchFromView() {
-  search_.RunSearch(viewer_, *this);
+  commands_.AbortSearch();
 }
 
 // --- View and Help menus ---
@@ -457,10 +383,6 @@ QAction* TMainForm::MenuAction(TMenuItem item) const {
   return nullptr;
 }
 
-std::string TMainForm::Caption(TMenuItem item) const {
-  return FromQString(MenuAction(item)->text());
-}
-
 // --- host operations ---
 
 void TMainForm::SetAppTitle(const std::string& text) {
@@ -492,6 +414,10 @@ bool TMainForm::AskYesNo(const std::string& text) {
   return dialogs_.AskYesNo(text);
 }
 
+bool TMainForm::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
+  return dialogs_.AskText(caption, prompt, text);
+}
+
 void TMainForm::ShowNotice(const std::string& text) {
   dialogs_.ShowNotice(text);
 }
@@ -508,22 +434,8 @@ void TMainForm::RenderPage() {
   auto lines = DumpPage(viewer_.State());
   if (!lines) return;
   ui_->Memo->SetLines(std::move(*lines));
-  ShowMatchMark();
-}
-
-void TMainForm::MarkMatch(std::int32_t offset, std::int32_t length) {
-  match_ = TMatchMark{offset, length, State().PageChanges};
-  ShowMatchMark();
-}
-
-void TMainForm::ShowMatchMark() {
-  // The match stays marked through a relayout, but not once the view moved or the page changed.
-  if (match_ && match_->PageChanges != State().PageChanges) match_.reset();
-  if (match_) {
-    ui_->Memo->SetMark(match_->Offset - State().TopOffset, match_->Length);
-  } else {
-    ui_->Memo->SetMark(0, 0);
-  }
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  ui_->Memo->SetMark(match ? match->Start : 0, match ? match->Length : 0);
 }
 
 void TMainForm::SetFontName(const std::string& name) {
@@ -543,7 +455,8 @@ void TMainForm::SetFontColor(std::int32_t color) {
 }
 
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
-  MenuAction(item)->setText(ToQString(caption));
+  captions_.SetCaption(item, caption);
+  MenuAction(item)->setText(ToQString(captions_.Caption(item)));
 }
 
 }  // namespace quib

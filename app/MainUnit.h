@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/command_runner.h"
 #include "app/dialogs.h"
 #include "app/frame_pacer.h"
+#include "core/command_runner.h"
+#include "core/commands.h"
 #include "core/language_file.h"
 #include "core/messages.h"
 #include "core/scrolling.h"
@@ -43,9 +44,6 @@ struct TFormOptions {
   TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
 };
 
-// The About text before msgAboutExtra: four lines, each ended by a carriage return.
-std::string AboutText();
-
 class TMainForm : public QMainWindow,
                   private ViewerHost,
                   private LanguageHost,
@@ -60,7 +58,7 @@ class TMainForm : public QMainWindow,
   // The one document state, for reading.
   const TViewerState& State() const { return viewer_.State(); }
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
-  bool IsShutDown() const { return commands_.Stopped(); }
+  bool IsShutDown() const { return runner_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
   TDumpMemo* Memo() const;
@@ -82,12 +80,11 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void ApplyDefaultCaptions();
+  // Shows the captions of the core's caption table in the menu.
+  void ShowMenuCaptions();
   void SetUpStatusBar();
   // The byte under the pointer and the read-only and pending-edits marks, as the state is now.
   void UpdateStatus();
-  // Marks the match last found while the page is the one it was found in, else nothing.
-  void ShowMatchMark();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
@@ -116,13 +113,8 @@ class TMainForm : public QMainWindow,
   void miHelpMeClick();
   void miAboutClick();
   void MemoClick();
-  void ScrollBarScroll(TScrollCode scrollCode, std::int32_t& scrollPos);
+  void ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos);
   void FilesDropped(const std::vector<std::string>& fileNames);
-
-  void EditFromMenu(TTextKind kind);
-  void SearchWithNewPattern(TTextKind kind);
-  void SearchFromView();
-  std::string Caption(TMenuItem item) const;
 
   // ViewerHost and SearchWindow
   void SetAppTitle(const std::string& text) override;
@@ -131,12 +123,12 @@ class TMainForm : public QMainWindow,
   void SetScrollMax(std::int32_t max) override;
   void SetScrollPosition(std::int32_t position) override;
   bool AskYesNo(const std::string& text) override;
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
   void ShowNotice(const std::string& text) override;
   void Relayout() override;
   std::string GetAppTitle() override;
   void ProcessPendingEvents() override;
   void RenderPage() override;
-  void MarkMatch(std::int32_t offset, std::int32_t length) override;
 
   // LanguageHost
   void SetFontName(const std::string& name) override;
@@ -148,23 +140,18 @@ class TMainForm : public QMainWindow,
   TDialogs& dialogs_;
   TFormOptions options_;
   TMessages messages_;
+  TMenuCaptions captions_;  // what the menu shows; the language file replaces them
   TViewer viewer_;
   TSearchEngine search_;  // holds SearchAborted
-  TCommandRunner commands_;
+  TCommandRunner runner_;
+  TCommands commands_;
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
   QLabel* byteLabel_ = nullptr;      // the byte under the pointer
   QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
   QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
-  // The match last found, marked while the page is the one it was found in.
-  struct TMatchMark {
-    std::int32_t Offset = 0;
-    std::int32_t Length = 0;
-    std::uint64_t PageChanges = 0;
-  };
-  std::optional<TMatchMark> match_;
-  TFramePacer pacer_;  // the title and the event passes while a search runs
+  TFramePacer pacer_;                // the title and the event passes while a search runs
 };
 
 }  // namespace quib

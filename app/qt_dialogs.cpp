@@ -8,6 +8,7 @@
 
 #include "app/code_page.h"
 #include "app/text_dialog.h"
+#include "core/messages.h"
 #include "core/program.h"
 
 namespace quib {
@@ -21,7 +22,7 @@ class TWarningQuestion : public QMessageBox {
   TWarningQuestion(const QString& text, QWidget* owner)
       : QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Yes | QMessageBox::No,
                     owner) {
-    setWindowTitle(QStringLiteral("Warning"));
+    setWindowTitle(QString::fromLatin1(FixedText(TFixedText::ftQuestionTitle)));
     setTextFormat(Qt::PlainText);
     setDefaultButton(QMessageBox::Yes);
     setEscapeButton(QMessageBox::No);

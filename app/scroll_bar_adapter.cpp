@@ -43,7 +43,7 @@ TScrollBarAdapter::TScrollBarAdapter(QScrollBar* bar, THandler handler, QObject*
 }
 
 void TScrollBarAdapter::Raise(TScrollCode code) {
-  std::int32_t position = bar_->sliderPosition();
+  const std::int32_t position = bar_->sliderPosition();
   handler_(code, position);
   // The handler's page load has moved the thumb to the view; the thumb ends where the scroll
   // bar proposed all the same. setValue, unlike setSliderPosition, raises no further action.

@@ -20,8 +20,9 @@ std::optional<TScrollCode> ScrollCodeFor(QAbstractSlider::SliderAction action);
 class TScrollBarAdapter : public QObject {
   Q_OBJECT
  public:
-  // Called with the code and the proposed position; the thumb ends at `position` afterwards.
-  using THandler = std::function<void(TScrollCode code, std::int32_t& position)>;
+  // Called with the code and the proposed position; the thumb ends at `position` afterwards,
+  // wherever the handler's page load put it meanwhile.
+  using THandler = std::function<void(TScrollCode code, std::int32_t position)>;
 
   // Watches `bar` (which outlives the adapter's use) and calls `handler` for each user action.
   TScrollBarAdapter(QScrollBar* bar, THandler handler, QObject* parent = nullptr);

@@ -1,5 +1,5 @@
-// RunSearch on its own, as the benchmarks measure the engine: the page window's and the
-// search's operations on a window that is not there.
+// RunSearch and RunSearchBackward on their own, as the benchmarks measure the engine: the page
+// window's and the search's operations on a window that is not there.
 #pragma once
 
 #include <cstdint>
@@ -24,8 +24,10 @@ class TNullHost : public ViewerHost {
   void SetScrollMax(std::int32_t) override {}
   void SetScrollPosition(std::int32_t) override {}
   bool AskYesNo(const std::string&) override { return true; }
+  bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
   void Relayout() override {}
+  void RenderPage() override {}
 };
 
 // Window operations that do nothing but count the notices.
@@ -37,12 +39,12 @@ class TNullWindow : public SearchWindow {
   void ProcessPendingEvents() override {}
   void ShowNotice(const std::string&) override { ++Notices; }
   void RenderPage() override {}
-  void MarkMatch(std::int32_t, std::int32_t) override {}
 };
 
-// RunSearch for `pattern` from the top of the file; false when it found the pattern.
-inline bool RunSearchFindsNothing(const std::string& path,
-                                  const std::vector<std::uint8_t>& pattern) {
+// RunSearch for `pattern` from the top of the file, or with `backward` RunSearchBackward from its
+// last line; false when it found the pattern.
+inline bool RunSearchFindsNothing(const std::string& path, const std::vector<std::uint8_t>& pattern,
+                                  bool backward = false) {
   TNullHost host;
   TMessages messages;
   InitMessages(messages);
@@ -54,7 +56,12 @@ inline bool RunSearchFindsNothing(const std::string& path,
                     BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
   TSearchEngine engine;
   TNullWindow window;
-  engine.RunSearch(viewer, window);
+  if (backward) {
+    viewer.MoveViewTo(viewer.State().FileLength - 1);
+    engine.RunSearchBackward(viewer, window);
+  } else {
+    engine.RunSearch(viewer, window);
+  }
   viewer.ReleaseViewerState();
   return window.Notices == 1;
 }

@@ -6,6 +6,9 @@
 //
 //   search_bench [directory [MiB [rounds]]]   (defaults: the system's temporary directory,
 //                                              1024 MiB, 9 rounds)
+//
+// With --backward first, only RunSearchBackward from the last line against RunSearch from the
+// top and against the floor read forward and backward, page-cached, in one run.
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
@@ -631,17 +634,111 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   return met ? 0 : 1;
 }
 
+// The floor read backward: the blocks RunSearchBackward reads for a 1-byte pattern, from the
+// end towards the start, nothing examined.
+void ReadOnlyBackward(const std::string& path, std::int64_t length) {
+  auto file = quib::PosixFileSystem().Open(path, quib::TOpenMode::ReadOnly);
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(SearchBlockSize);
+  for (std::int64_t end = length; end > 0;) {
+    const std::int64_t start = std::max<std::int64_t>(0, end - SearchBlockSize);
+    file->Seek(start);
+    file->ReadExact(block.get(), static_cast<std::size_t>(end - start));
+    end = start;
+  }
+}
+
+// RunSearchBackward against RunSearch, both finding nothing in the same files.
+int RunBackward(const std::filesystem::path& parent, std::int64_t length, int rounds) {
+  const Bytes random4 = RandomText(4, 4);
+  const Bytes random64 = RandomText(64, 64);
+  Bytes zerosThenOne(255, 0);
+  zerosThenOne.back() = 1;
+  Bytes oneThenZeros(255, 0);
+  oneThenZeros.front() = 1;
+
+  TScratchDir dir(parent, "quib-bench");
+  const std::string randomFile = dir.File("random.bin");
+  const std::string zeroFile = dir.File("zeros.bin");
+  std::printf("Writing %lld MiB of random data and %lld MiB of zeros in %s ...\n",
+              static_cast<long long>(length >> 20), static_cast<long long>(length >> 20),
+              parent.c_str());
+  WriteRandomFile(randomFile, length, {random4, random64});
+  WriteZeroFile(zeroFile, length);
+  ReadOnly(randomFile, length);
+  ReadOnly(zeroFile, length);
+  std::printf("\nMachine: %u processors, %s; load average %s\n",
+              std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
+  std::printf("Files: %lld bytes each; %d rounds page-cached; blocks of %d bytes\n",
+              static_cast<long long>(length), rounds, SearchBlockSize);
+
+  const auto search = [](const std::string& path, const Bytes& pattern, bool backward,
+                         const char* what) {
+    return [&path, &pattern, backward, what] {
+      Expect(RunSearchFindsNothing(path, pattern, backward), what);
+    };
+  };
+  TFigure floorForward{"floor, 65536-byte reads forward, random file", length,
+                       [&] { ReadOnly(randomFile, length); }};
+  TFigure floorBackward{"floor, 65536-byte reads backward, random file", length,
+                        [&] { ReadOnlyBackward(randomFile, length); }};
+  struct TPair {
+    const char* name;
+    const std::string& file;
+    const Bytes& pattern;
+  };
+  const TPair pairs[] = {{"absent 4-byte pattern, random file", randomFile, random4},
+                         {"absent 64-byte pattern, random file", randomFile, random64},
+                         {"254 x 00 then 01, zero-filled file", zeroFile, zerosThenOne},
+                         {"01 then 254 x 00, zero-filled file", zeroFile, oneThenZeros}};
+  std::vector<TFigure> forward;
+  std::vector<TFigure> backward;
+  for (const TPair& pair : pairs) {
+    forward.emplace_back(std::string("RunSearch, ") + pair.name, length,
+                         search(pair.file, pair.pattern, false, "RunSearch found the pattern"));
+    backward.emplace_back(
+        std::string("RunSearchBackward, ") + pair.name, length,
+        search(pair.file, pair.pattern, true, "RunSearchBackward found the pattern"));
+  }
+  std::vector<TFigure*> all = {&floorForward, &floorBackward};
+  for (std::size_t i = 0; i < forward.size(); ++i) {
+    all.push_back(&forward[i]);
+    all.push_back(&backward[i]);
+  }
+  std::printf("\nPage-cached: %zu figures a round\n", all.size());
+  TimeRounds(all, rounds);
+
+  std::printf("\nMB/s (10^6 bytes a second) of the file's length; best and median of the rounds\n");
+  std::printf("  %-60s %7s %7s\n", "", "best", "median");
+  for (const TFigure* f : all) Print(*f);
+  std::printf("\nRatios: of the best rates, and the median of the rounds' ratios (judged)\n");
+  bool met = true;
+  PrintRatio("floor backward / floor forward", floorBackward, floorForward);
+  for (std::size_t i = 0; i < forward.size(); ++i) {
+    const std::string name = std::string("RunSearchBackward / RunSearch, ") + pairs[i].name;
+    met &= PrintRatio(name.c_str(), backward[i], forward[i], 0.8);
+  }
+  PrintRatio("RunSearchBackward / floor backward, 4-byte", backward[0], floorBackward);
+  std::printf("\n%s\n", met ? "All targets met." : "Some targets MISSED.");
+  return met ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   try {
+    const bool backward = argc > 1 && std::string(argv[1]) == "--backward";
+    if (backward) {
+      --argc;
+      ++argv;
+    }
     const std::filesystem::path parent =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
     const std::int64_t mebibytes = argc > 2 ? std::stoll(argv[2]) : 1024;
     const int rounds = argc > 3 ? std::stoi(argv[3]) : DefaultRounds;
     if (mebibytes < 1 || mebibytes > 2047) throw std::invalid_argument("size: 1 to 2047 MiB");
     if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
-    return Run(parent, mebibytes << 20, rounds);
+    return backward ? RunBackward(parent, mebibytes << 20, rounds)
+                    : Run(parent, mebibytes << 20, rounds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "search_bench: %s\n", error.what());
     return 2;

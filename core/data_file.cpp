@@ -41,6 +41,28 @@ class FileLayerErrorCategory : public std::error_category {
   throw IoError(MakeErrorCode(code), context);
 }
 
+// Opens `path` with `flags` without waiting: O_NONBLOCK keeps a FIFO from waiting for a writer,
+// and a file leased by another program from waiting for the lease to be broken. Cleared once
+// open, for a file that is known to be one that never blocks. -1 with errno set on failure.
+int OpenNonBlocking(int dirFd, const char* path, int flags) {
+  int fd = -1;
+  do {
+    fd = ::openat(dirFd, path, flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool ClearNonBlocking(int fd) {
+  const int status = ::fcntl(fd, F_GETFL);
+  return status >= 0 && ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == 0;
+}
+
+// Closes `fd`; false with errno set when the system reports a failure. Linux releases the
+// descriptor even then, so it is never retried.
+bool CloseDescriptor(int fd) {
+  return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+}
+
 class PosixDataFile : public TDataFile {
  public:
   explicit PosixDataFile(std::string name) : name_(std::move(name)) {
@@ -52,19 +74,17 @@ class PosixDataFile : public TDataFile {
     }
   }
   ~PosixDataFile() override {
+    if (writeFd_ >= 0) ::close(writeFd_);
     if (fd_ >= 0) ::close(fd_);
     if (dirFd_ >= 0) ::close(dirFd_);
   }
   PosixDataFile(const PosixDataFile&) = delete;
   PosixDataFile& operator=(const PosixDataFile&) = delete;
 
-  // Opens the name with `flags`; refuses what is neither a regular file nor a block device.
-  void Open(int flags) {
-    // O_NONBLOCK: a FIFO would wait for a writer, and a file leased by another program for the
-    // lease to be broken. Cleared once the file is known to be one that never blocks.
-    do {
-      fd_ = ::openat(dirFd_, name_.c_str(), flags | O_NONBLOCK);
-    } while (fd_ < 0 && errno == EINTR);
+  // Opens the name in `mode`; refuses what is neither a regular file nor a block device.
+  void Open(TOpenMode mode) {
+    const bool writable = mode == TOpenMode::ReadWrite;
+    fd_ = OpenNonBlocking(dirFd_, name_.c_str(), writable ? O_RDWR : O_RDONLY);
     if (fd_ < 0) ThrowErrno("Cannot open the file");
     struct stat info {};
     if (::fstat(fd_, &info) != 0) ThrowErrno("Cannot open the file");
@@ -74,33 +94,45 @@ class PosixDataFile : public TDataFile {
     if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
       ThrowOwn(TFileLayerError::NotFileOrDevice, "Cannot open the file");
     }
-    device_ = info.st_dev;
-    inode_ = info.st_ino;
-    const int status = ::fcntl(fd_, F_GETFL);
-    if (status < 0 || ::fcntl(fd_, F_SETFL, status & ~O_NONBLOCK) != 0) {
-      ThrowErrno("Cannot open the file");
+    if (!ClearNonBlocking(fd_)) ThrowErrno("Cannot open the file");
+    if (!writable) return;
+    // A read-only device (losetup -r, a write-protected card) opens for writing and then
+    // refuses every write.
+    int readOnly = 0;
+    if (S_ISBLK(info.st_mode) && ::ioctl(fd_, BLKROGET, &readOnly) == 0 && readOnly != 0) {
+      throw IoError(std::error_code(EROFS, std::system_category()), "Cannot open the file");
     }
+    // The system refuses to start a program that any process holds open for writing, so the
+    // writable descriptor only proved that writing is allowed; reading needs less.
+    const int reader = Reopen(O_RDONLY);
+    if (reader < 0) ThrowErrno("Cannot open the file");
+    CloseDescriptor(fd_);  // nothing was written through it
+    fd_ = reader;
+    writable_ = true;
   }
 
   std::int64_t Size() override {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) ThrowErrno("Cannot take the file's size");
     if (!S_ISBLK(info.st_mode)) return info.st_size;
-    // fstat gives a device's size as 0; the device knows its own, and the position stays.
+    // fstat gives a device's size as 0; the device knows its own.
     std::uint64_t bytes = 0;
     if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno("Cannot take the file's size");
     return static_cast<std::int64_t>(bytes);
   }
 
   void Seek(std::int64_t offset) override {
+    // The system judges the offset; reads and writes then take the position from here, since
+    // the descriptors for reading and for writing would each keep one of their own.
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
       ThrowErrno("Cannot seek in the file");
+    position_ = offset;
   }
 
   void ReadExact(void* dest, std::size_t count) override {
     auto* bytes = static_cast<char*>(dest);
     while (count > 0) {
-      const ssize_t got = ::read(fd_, bytes, count);
+      const ssize_t got = ::pread(fd_, bytes, count, static_cast<off_t>(position_));
       if (got < 0) {
         if (errno == EINTR) continue;
         ThrowErrno("Cannot read the file");
@@ -108,6 +140,7 @@ class PosixDataFile : public TDataFile {
       if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, "Cannot read the file");
       bytes += got;
       count -= static_cast<std::size_t>(got);
+      position_ += got;
     }
   }
 
@@ -139,11 +172,22 @@ class PosixDataFile : public TDataFile {
     return true;
   }
 
+  void OpenForWriting() override {
+    if (fd_ < 0 || !writable_) {
+      throw IoError(std::error_code(EBADF, std::system_category()),
+                    "Cannot open the file for writing");
+    }
+    if (writeFd_ >= 0) return;
+    const int writer = Reopen(O_WRONLY);
+    if (writer < 0) ThrowErrno("Cannot open the file for writing");
+    writeFd_ = writer;
+  }
+
   void WriteExact(const void* src, std::size_t count) override {
     const auto* bytes = static_cast<const char*>(src);
     bool partial = false;
     while (count > 0) {
-      const ssize_t put = ::write(fd_, bytes, count);
+      const ssize_t put = ::pwrite(writeFd_, bytes, count, static_cast<off_t>(position_));
       if (put < 0) {
         if (errno == EINTR) continue;
         // A full disk shows as a short write, then ENOSPC on the rest.
@@ -155,27 +199,42 @@ class PosixDataFile : public TDataFile {
       if (put == 0) ThrowOwn(TFileLayerError::DiskFull, "Cannot write the file");
       bytes += put;
       count -= static_cast<std::size_t>(put);
+      position_ += put;
       partial = true;
     }
   }
 
   void Sync() override {
     // Every failure counts, EINVAL too: only files without storage behind them give it, and the
-    // layer opens no pipes or character devices.
+    // layer opens no pipes or character devices. The descriptor the bytes went through is the
+    // one that is told of a failure to store them.
+    const int fd = writeFd_ >= 0 ? writeFd_ : fd_;
     int result = 0;
     do {
-      result = ::fdatasync(fd_);
+      result = ::fdatasync(fd);
     } while (result != 0 && errno == EINTR);
     if (result != 0) ThrowErrno("Cannot write the file");
   }
 
+  void CloseForWriting() override {
+    const int fd = writeFd_;
+    writeFd_ = -1;
+    if (!CloseDescriptor(fd)) ThrowErrno("Cannot close the file");
+  }
+
   void CheckSameFile() override {
+    struct stat own {};
+    if (::fstat(fd_, &own) != 0) ThrowErrno("Cannot write the file");
+    // Deleted: the bytes would go into a file that nobody can reach any more.
+    if (own.st_nlink == 0) ThrowOwn(TFileLayerError::FileReplaced, "Cannot write the file");
     struct stat now {};
     if (::fstatat(dirFd_, name_.c_str(), &now, 0) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR) ThrowErrno("Cannot write the file");
-      ThrowOwn(TFileLayerError::FileReplaced, "Cannot write the file");
+      // Moved, or its directory was: still a file with a name, and written where it is now.
+      if (errno == ENOENT || errno == ENOTDIR) return;
+      ThrowErrno("Cannot write the file");
     }
-    if (now.st_dev != device_ || now.st_ino != inode_) {
+    // Renamed over: the name the user opened now shows another file.
+    if (now.st_dev != own.st_dev || now.st_ino != own.st_ino) {
       ThrowOwn(TFileLayerError::FileReplaced, "Cannot write the file");
     }
   }
@@ -183,10 +242,17 @@ class PosixDataFile : public TDataFile {
   void Close() override {
     if (dirFd_ >= 0) ::close(dirFd_);
     dirFd_ = AT_FDCWD;
-    // Linux releases the descriptor even when close reports an error, so it is never retried.
-    const int fd = fd_;
+    const int writer = writeFd_;
+    const int reader = fd_;
+    writeFd_ = -1;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) ThrowErrno("Cannot close the file");
+    writable_ = false;
+    const bool writerClosed = CloseDescriptor(writer);
+    const int writerError = errno;
+    if (!CloseDescriptor(reader)) ThrowErrno("Cannot close the file");
+    if (!writerClosed) {
+      throw IoError(std::error_code(writerError, std::system_category()), "Cannot close the file");
+    }
   }
 
   void AdviseSequential() override {
@@ -195,11 +261,28 @@ class PosixDataFile : public TDataFile {
   }
 
  private:
+  // Opens the file behind the descriptor again with `flags`, through the descriptor itself: the
+  // same file, whatever its name or its directory's is now (without /proc mounted it fails, and
+  // the file opens for reading only). -1 with errno set on failure.
+  int Reopen(int flags) const {
+    const std::string own = "/proc/self/fd/" + std::to_string(fd_);
+    const int fd = OpenNonBlocking(AT_FDCWD, own.c_str(), flags);
+    if (fd < 0) return -1;
+    if (!ClearNonBlocking(fd)) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    return fd;
+  }
+
   std::string name_;
-  int dirFd_ = AT_FDCWD;  // the directory a relative name is taken in; owned when not AT_FDCWD
-  int fd_ = -1;
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
+  int dirFd_ = AT_FDCWD;   // the directory a relative name is taken in; owned when not AT_FDCWD
+  int fd_ = -1;            // open for reading while the file is open
+  int writeFd_ = -1;       // open for writing between OpenForWriting and CloseForWriting
+  bool writable_ = false;  // opened in TOpenMode::ReadWrite
+  std::int64_t position_ = 0;
 };
 
 class PosixFileSystemImpl : public TFileSystem {
@@ -211,7 +294,7 @@ class PosixFileSystemImpl : public TFileSystem {
     // No O_CREAT or O_TRUNC: only existing files open, and they keep their length. No lock is
     // taken, so other programs may read and write the file meanwhile.
     auto file = std::make_unique<PosixDataFile>(name);
-    file->Open((mode == TOpenMode::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY);
+    file->Open(mode);
     return file;
   }
 };

@@ -1,5 +1,6 @@
-// The file layer: every open, size, seek, read, write, sync, identity check and close of a data
-// file goes through here, so tests can replace it and fail any step with any error code.
+// The file layer: every open, size, seek, read, open for writing, write, sync, identity check and
+// close of a data file goes through here, so tests can replace it and fail any step with any
+// error code.
 #pragma once
 
 #include <cstddef>
@@ -32,30 +33,53 @@ class IoError : public std::system_error {
 
 enum class TOpenMode { ReadWrite, ReadOnly };
 
-// An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError.
+// An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError; each
+// operation says what is true after it threw. Between write-backs the file is held open for
+// reading only, so that the system never sees a writer of it while it is only shown (a program
+// that is shown can still be started).
 class TDataFile {
  public:
   virtual ~TDataFile() = default;
-  // The file's size in bytes; a block device's is the device's length.
+  // The file's size in bytes; a block device's is the device's length. After a throw: nothing
+  // changed.
   virtual std::int64_t Size() = 0;
-  // Positions the file at `offset` bytes from its start.
+  // Positions the file at `offset` bytes from its start. After a throw: the position is the
+  // one before.
   virtual void Seek(std::int64_t offset) = 0;
   // Reads exactly `count` bytes at the position; fewer is TFileLayerError::ReadBeyondEnd.
+  // After a throw: `dest` and the position hold anything.
   virtual void ReadExact(void* dest, std::size_t count) = 0;
   // Reads exactly `count` bytes at `offset` if the system holds them in memory, leaving the
   // position where it was; false, with `dest` holding anything, when it would have to wait for
   // the storage (where it cannot tell, it waits). Fewer bytes than asked is
   // TFileLayerError::ReadBeyondEnd. May run on other threads beside Seek, ReadExact and itself.
   virtual bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) = 0;
-  // Writes exactly `count` bytes at the position; fewer is TFileLayerError::DiskFull.
+  // Opens the file for writing until CloseForWriting: the very file that is open, whatever its
+  // name is now, without ever waiting. Nothing when it is open for writing already. Throws
+  // EBADF for a file opened read-only, or the system's code: ETXTBSY while it runs as a
+  // program, EACCES or EROFS when its permissions or its mount changed. After a throw: open
+  // for reading only, as before.
+  virtual void OpenForWriting() = 0;
+  // Writes exactly `count` bytes at the position, while open for writing (EBADF otherwise);
+  // fewer is TFileLayerError::DiskFull. After a throw: any part of the bytes may have been
+  // written, and the position holds anything.
   virtual void WriteExact(const void* src, std::size_t count) = 0;
-  // Returns once the bytes written so far are on the storage (fdatasync); throws IoError with
-  // the system's code when they may not be.
+  // Returns once the bytes written so far are on the storage (fdatasync). After a throw: they
+  // may or may not be; only writing them again and a Sync that returns makes sure.
   virtual void Sync() = 0;
-  // Throws IoError with TFileLayerError::FileReplaced when the name the file was opened with is
-  // gone or names another file now, with the system's code when that cannot be checked.
+  // Closes what OpenForWriting opened; nothing when it is not open. After a throw (the system
+  // reported a failure, and the bytes may not be on the storage): open for reading only all
+  // the same.
+  virtual void CloseForWriting() = 0;
+  // Throws IoError with TFileLayerError::FileReplaced when the file has no name left (deleted)
+  // or the name it was opened with names another file now, with the system's code when that
+  // cannot be checked. A file that was only moved, or whose directory was, is still the same
+  // file. After a throw: nothing changed.
   virtual void CheckSameFile() = 0;
-  // Closes the file. Throws IoError when the system reports a failure.
+  // Closes the file, also when it is open for writing. After a throw (the system reported a
+  // failure) it is closed all the same: every descriptor is released, every later call that
+  // reaches the file (size, seek, read, open for writing, write, sync, check) throws EBADF, and
+  // the closing calls do nothing.
   virtual void Close() = 0;
   // Tells the system that the file is about to be read in order, so that it reads further
   // ahead. A hint only: what is read stays the same; never throws.
@@ -68,7 +92,9 @@ class TFileSystem {
   virtual ~TFileSystem() = default;
   // Opens the existing file `name` without ever waiting; throws IoError when it cannot: EISDIR
   // for a directory, TFileLayerError::NotFileOrDevice for a FIFO or a character device (the
-  // system refuses a socket with ENXIO itself).
+  // system refuses a socket with ENXIO itself). ReadWrite opens only what the system lets us
+  // open for writing now (EROFS for a read-only block device), then holds it for reading until
+  // OpenForWriting. After a throw: nothing is open.
   virtual std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) = 0;
 };
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/document_state.h"
 #include "core/page_geometry.h"
-#include "core/viewer_state.h"
 
 namespace quib {
 

@@ -20,11 +20,6 @@ constexpr std::uint8_t EndOfText = 0x1A;
 constexpr std::size_t MaxFontNameLength = 31;
 constexpr std::size_t MaxExecutablePathLength = 1 << 20;
 
-constexpr std::array<const char*, MenuItemCount> DefaultCaptions = {
-    "File",        "Open",           "Save Buffer", "Quit",         "Edit",      "Jump",
-    "Search(Hex)", "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
-    "View",        "Font",           "Help",        "Help",         "About"};
-
 // Where the line reader's bytes come from, a chunk at a time.
 class ByteSource {
  public:
@@ -162,11 +157,6 @@ void ApplyQuietly(ByteSource& source, std::size_t chunkSize, LanguageHost& host,
 }
 
 }  // namespace
-
-const char* DefaultMenuCaption(TMenuItem item) {
-  const auto index = static_cast<std::size_t>(item);
-  return index < DefaultCaptions.size() ? DefaultCaptions[index] : "";
-}
 
 std::string RunningExecutablePath() {
   // readlink cuts a long target silently, so a result that fills the buffer is tried again.

@@ -12,34 +12,12 @@
 
 namespace quib {
 
-// The menu items whose captions the file sets, in the file's order (lines 4 to 20).
-enum class TMenuItem : int {
-  miFile,
-  miOpen,
-  miSaveBuffer,
-  miQuit,
-  miEdit,
-  miJump,
-  miSearchHex,
-  miSearchString,
-  miSearchNext,
-  miAbortSearch,
-  miEditHex,
-  miEditString,
-  miView,
-  miFont,
-  miHelp,
-  miHelpMe,
-  miAbout,
-};
-inline constexpr int MenuItemCount = 17;
-
-// The built-in caption of a menu item ("File", "Open", ...).
-const char* DefaultMenuCaption(TMenuItem item);
-
 // What the language file sets in the window.
 class LanguageHost {
  public:
+  LanguageHost() = default;
+  LanguageHost(const LanguageHost&) = delete;
+  LanguageHost& operator=(const LanguageHost&) = delete;
   virtual ~LanguageHost() = default;
   // A font name of 1 to 31 bytes.
   virtual void SetFontName(const std::string& name) = 0;

@@ -1,18 +1,95 @@
 #include "core/messages.h"
 
+#include <iterator>
+#include <utility>
+
+#include "core/program.h"
+
 namespace quib {
 
+namespace {
+
+constexpr const char* DefaultMessages[] = {
+    "",                     // msgAboutExtra
+    "File Not Found",       // msgFileNotFound
+    "All Files (*.*)|*.*",  // msgOpenFilter
+    "Help me, please!",     // msgHelp
+    "Input Address",        // msgInputAddress
+    "Input Hex",            // msgInputHex
+    "Input String",         // msgInputString
+    "Not Found",            // msgNotFound
+    "[ReadOnly]",           // msgReadOnly
+    "Save Buffer?",         // msgSaveBuffer
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+};
+static_assert(std::size(DefaultMessages) == MessageCount, "one default for every message");
+
+constexpr const char* DefaultCaptions[] = {
+    "File",        "Open",           "Save Buffer", "Quit",         "Edit",      "Jump",
+    "Search(Hex)", "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
+    "View",        "Font",           "Help",        "Help",         "About"};
+static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
+
+constexpr const char* FixedTexts[] = {
+    "Modified",                  // ftPendingEdits
+    "Warning",                   // ftQuestionTitle
+    "Offset",                    // ftStatusOffset
+    "Byte",                      // ftStatusByte
+    "Title: ",                   // ftAboutTitle
+    "Version: ",                 // ftAboutVersion
+    "QUIB developers, 2026",     // ftAboutCopyright
+    "https://example.org/quib",  // ftAboutHomepage
+};
+static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
+
+// The index of an enum value in a table of `count` entries, or `count` when it lies outside.
+template <typename Enum>
+std::size_t IndexIn(Enum value, int count) {
+  const auto index = static_cast<int>(value);
+  return static_cast<std::size_t>(index >= 0 && index < count ? index : count);
+}
+
+}  // namespace
+
 void InitMessages(TMessages& messages) {
-  messages.fill(std::string());
-  messages[msgFileNotFound] = "File Not Found";
-  messages[msgOpenFilter] = "All Files (*.*)|*.*";
-  messages[msgHelp] = "Help me, please!";
-  messages[msgInputAddress] = "Input Address";
-  messages[msgInputHex] = "Input Hex";
-  messages[msgInputString] = "Input String";
-  messages[msgNotFound] = "Not Found";
-  messages[msgReadOnly] = "[ReadOnly]";
-  messages[msgSaveBuffer] = "Save Buffer?";
+  for (std::size_t i = 0; i < messages.size(); ++i) messages[i] = DefaultMessages[i];
+}
+
+TMenuCaptions::TMenuCaptions() {
+  for (std::size_t i = 0; i < captions_.size(); ++i) captions_[i] = DefaultCaptions[i];
+}
+
+const std::string& TMenuCaptions::Caption(TMenuItem item) const {
+  static const std::string none;
+  const std::size_t index = IndexIn(item, MenuItemCount);
+  return index < captions_.size() ? captions_[index] : none;
+}
+
+void TMenuCaptions::SetCaption(TMenuItem item, std::string caption) {
+  const std::size_t index = IndexIn(item, MenuItemCount);
+  if (index < captions_.size()) captions_[index] = std::move(caption);
+}
+
+const char* DefaultMenuCaption(TMenuItem item) {
+  const std::size_t index = IndexIn(item, MenuItemCount);
+  return index < std::size(DefaultCaptions) ? DefaultCaptions[index] : "";
+}
+
+const char* FixedText(TFixedText text) {
+  const std::size_t index = IndexIn(text, FixedTextCount);
+  return index < std::size(FixedTexts) ? FixedTexts[index] : "";
+}
+
+std::string AboutText() {
+  return std::string(FixedText(TFixedText::ftAboutTitle)) + ProgramName + "\r" +
+         FixedText(TFixedText::ftAboutVersion) + ProgramVersion + "\r" +
+         FixedText(TFixedText::ftAboutCopyright) + "\r" + FixedText(TFixedText::ftAboutHomepage) +
+         "\r";
 }
 
 }  // namespace quib

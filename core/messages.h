@@ -1,14 +1,18 @@
-// The message table: sixteen replaceable texts that the program shows, read by index.
+// Every text the program shows, in one place: the sixteen replaceable messages, the seventeen
+// menu captions, both read by index and replaced by the language file, and the few fixed texts
+// that nothing replaces.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace quib {
 
 inline constexpr int MessageCount = 16;
 
-// Indexes of the entries that are read; 10 to 15 are filled from the language file only.
+// Indexes of the entries; msgKeptFirst to msgKeptLast are filled from the language file only
+// and never shown.
 enum TMessageIndex : int {
   msgAboutExtra = 0,
   msgFileNotFound = 1,
@@ -20,11 +24,77 @@ enum TMessageIndex : int {
   msgNotFound = 7,
   msgReadOnly = 8,
   msgSaveBuffer = 9,
+  msgKeptFirst = 10,
+  msgKeptLast = 15,
 };
+static_assert(msgSaveBuffer + 1 == msgKeptFirst && msgKeptLast + 1 == MessageCount,
+              "every entry of the table has a place in the enum");
 
 using TMessages = std::array<std::string, MessageCount>;
 
-// Sets every entry to its built-in default (0 and 10 to 15 empty).
+// Sets every entry to its built-in default (0 and the kept ones empty).
 void InitMessages(TMessages& messages);
+
+// The menu items whose captions the language file sets, in the file's order (lines 4 to 20).
+enum class TMenuItem : int {
+  miFile,
+  miOpen,
+  miSaveBuffer,
+  miQuit,
+  miEdit,
+  miJump,
+  miSearchHex,
+  miSearchString,
+  miSearchNext,
+  miAbortSearch,
+  miEditHex,
+  miEditString,
+  miView,
+  miFont,
+  miHelp,
+  miHelpMe,
+  miAbout,
+};
+inline constexpr int MenuItemCount = 17;
+static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == MenuItemCount,
+              "MenuItemCount counts the enum");
+
+// The captions the menu shows now, by item; the dialogs of a command take theirs from here.
+class TMenuCaptions {
+ public:
+  // Every item with its built-in caption.
+  TMenuCaptions();
+  // The caption of `item` as the menu shows it.
+  const std::string& Caption(TMenuItem item) const;
+  // Replaces the caption of `item`, the empty text included; an item outside the enum is ignored.
+  void SetCaption(TMenuItem item, std::string caption);
+
+ private:
+  std::array<std::string, MenuItemCount> captions_;
+};
+
+// The built-in caption of a menu item ("File", "Open", ...); "" outside the enum.
+const char* DefaultMenuCaption(TMenuItem item);
+
+// The texts the program shows that the language file does not replace.
+enum class TFixedText : int {
+  ftPendingEdits,    // the status bar's mark while the page holds edits
+  ftQuestionTitle,   // the caption of the write-back question
+  ftStatusOffset,    // the status bar's word before the offset under the pointer
+  ftStatusByte,      // the status bar's word before that byte's value
+  ftAboutTitle,      // the About box's label of the program's name
+  ftAboutVersion,    // the About box's label of the version
+  ftAboutCopyright,  // the About box's copyright line
+  ftAboutHomepage,   // the About box's address of the program's home
+};
+inline constexpr int FixedTextCount = 8;
+static_assert(static_cast<int>(TFixedText::ftAboutHomepage) + 1 == FixedTextCount,
+              "FixedTextCount counts the enum");
+
+// The fixed text `text`; "" outside the enum.
+const char* FixedText(TFixedText text);
+
+// The About text before msgAboutExtra: four lines, each ended by a carriage return.
+std::string AboutText();
 
 }  // namespace quib

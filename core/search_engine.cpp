@@ -11,57 +11,21 @@
 #include "core/conversions.h"
 #include "core/pattern_finder.h"
 #include "core/program.h"
+#include "core/search_run.h"
 
 namespace quib {
 
+using search_run::TDepthCount;
+using search_run::TTitleRestorer;
+
 namespace {
 
-// Blocks read before the next one is read ahead: a search that ends sooner (a Search Next that
+// Blocks read before the next ones are read ahead: a search that ends sooner (a Search Next that
 // finds the next match nearby) costs no more than it did, and one that goes on pays once for
-// the reader's thread, which costs about as much as a few blocks' reads to start.
+// the helpers' threads, which cost about as much as a dozen blocks' reads to start.
 constexpr int BlocksBeforeReadAhead = 16;
 // Blocks read and examined ahead, each on a core of its own, beside the one read here.
 constexpr int ReadAheadHelpers = 3;
-
-// Counts a running search for as long as it is on the stack, however it ends.
-class TDepthCount {
- public:
-  explicit TDepthCount(int& depth) : depth_(depth) { ++depth_; }
-  ~TDepthCount() { --depth_; }
-  TDepthCount(const TDepthCount&) = delete;
-  TDepthCount& operator=(const TDepthCount&) = delete;
-
- private:
-  int& depth_;
-};
-
-// Puts the saved title back when the search ends by an exception; the normal end sets it
-// itself, after the notice.
-class TTitleRestorer {
- public:
-  TTitleRestorer(SearchWindow& window, std::string saved)
-      : window_(window), saved_(std::move(saved)) {}
-  ~TTitleRestorer() {
-    if (!armed_) return;
-    try {
-      window_.SetAppTitle(saved_);
-    } catch (...) {
-      // The error already on its way out is the one to report.
-    }
-  }
-  TTitleRestorer(const TTitleRestorer&) = delete;
-  TTitleRestorer& operator=(const TTitleRestorer&) = delete;
-
-  void RestoreNow() {
-    armed_ = false;
-    window_.SetAppTitle(saved_);
-  }
-
- private:
-  SearchWindow& window_;
-  std::string saved_;
-  bool armed_ = true;
-};
 
 }  // namespace
 
@@ -73,17 +37,11 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   TTitleRestorer title(window, std::move(savedTitle));
 
   const TViewerState& s = viewer.State();
-  const std::int32_t patternLength = s.PatternLength;
-  // Without a file, or with a pattern that does not fit a block, there is nothing to examine.
-  const bool searchable = s.FileIsOpen && s.DataFile != nullptr && s.PatternBuffer != nullptr &&
-                          patternLength >= 1 && patternLength <= s.PatternCapacity &&
-                          patternLength <= SearchBlockSize;
-  // Commands run during event processing; what is searched for must not change under us.
-  std::vector<std::uint8_t> pattern;
-  if (searchable) pattern.assign(s.PatternBuffer.get(), s.PatternBuffer.get() + patternLength);
-  const std::int64_t fileLength = s.FileLength;
-  // Which file this is: a file opened again may get the old one's address, never its count.
-  const std::uint64_t openCount = s.OpenCount;
+  const search_run::TSearchSubject subject = search_run::TakeSubject(s);
+  const bool searchable = subject.searchable;
+  const std::vector<std::uint8_t>& pattern = subject.pattern;
+  const std::int32_t patternLength = subject.patternLength;
+  const std::int64_t fileLength = subject.fileLength;
   // In 64 bits: a top line near the end of the offset range must not wrap around.
   std::int64_t blockStart = std::int64_t{s.TopOffset} + BytesPerLine;
   const std::int64_t lastStart = fileLength - patternLength;
@@ -109,9 +67,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
     // lastStart fits 32 bits, so blockStart does too.
     window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(blockStart)));
     window.ProcessPendingEvents();
-    // The window holds back commands that close or replace the file while a search runs; should
-    // one get through all the same, the search ends rather than read the wrong file.
-    if (!s.FileIsOpen || s.OpenCount != openCount) break;
+    if (!search_run::StillTheSameFile(s, subject)) break;
     const auto blockLength =
         static_cast<std::size_t>(std::min<std::int64_t>(SearchBlockSize, fileLength - blockStart));
     // The block as a read after the event pass would find it: read again when the window wrote
@@ -140,17 +96,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   }
   reader.reset();
 
-  window.SetAppTitle(ProgramName);
-  if (found) {
-    // A view move like any other: edits made while the search ran are offered first.
-    viewer.OfferPendingEdits();
-    viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
-    window.RenderPage();
-    window.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
-  } else {
-    window.ShowNotice(viewer.Messages()[msgNotFound]);
-  }
-  title.RestoreNow();
+  search_run::EndSearch(viewer, window, title, found, matchOffset, patternLength);
 }
 
 }  // namespace quib

@@ -1,5 +1,6 @@
-// The forward search: from the second line of the view to the end of the file, in blocks of
-// SearchBlockSize bytes, with progress, event processing and abort between blocks.
+// The search: forward from the second line of the view to the end of the file, or backward from
+// the byte before the view to the file's start, in blocks of SearchBlockSize bytes, with
+// progress, event processing and abort between blocks.
 #pragma once
 
 #include <chrono>
@@ -18,6 +19,9 @@ inline constexpr int MaxRunningSearches = 16;
 // What the search asks of the window.
 class SearchWindow {
  public:
+  SearchWindow() = default;
+  SearchWindow(const SearchWindow&) = delete;
+  SearchWindow& operator=(const SearchWindow&) = delete;
   virtual ~SearchWindow() = default;
   // The current application title.
   virtual std::string GetAppTitle() = 0;
@@ -27,11 +31,9 @@ class SearchWindow {
   virtual void ProcessPendingEvents() = 0;
   // The modal notice captioned "QUIB".
   virtual void ShowNotice(const std::string& text) = 0;
-  // Redraws the dump from the page just loaded.
+  // Redraws the dump from the page just loaded, with the match the viewer marks
+  // (TViewer::MarkedRun).
   virtual void RenderPage() = 0;
-  // Marks the `length` bytes at file offset `offset` as the match just found and shown, until
-  // the view moves or the page is edited.
-  virtual void MarkMatch(std::int32_t offset, std::int32_t length) = 0;
 };
 
 class TSearchEngine {
@@ -40,12 +42,19 @@ class TSearchEngine {
   bool SearchAborted = false;
 
   // Searches the open file for the pattern from the view's second line; a match's line becomes the
-  // top line, otherwise the notice msgNotFound. The pattern and FileLength are taken once, at the
-  // start. Without an open file, or with PatternLength outside 1 to PatternCapacity, nothing is
-  // read and the notice follows. Pending edits are offered before the view moves to a match. A
-  // failed seek, read or write-back restores the title, leaves the view and passes the IoError
-  // on. With MaxRunningSearches already running it does nothing at all.
+  // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The
+  // pattern and FileLength are taken once, at the start. Without an open file, or with
+  // PatternLength outside 1 to PatternCapacity, nothing is read and the notice follows. Pending
+  // edits are offered before the view moves to a match. A failed seek, read or write-back restores
+  // the title, leaves the view and passes the IoError on. With MaxRunningSearches already running
+  // it does nothing at all.
   void RunSearch(TViewer& viewer, SearchWindow& window);
+
+  // Searches backward for the pattern: the last match that starts before TopOffset, read in
+  // blocks of SearchBlockSize bytes from there towards the file's start, each block's start in
+  // the title before it is read. Otherwise as RunSearch: the same abort, nesting bound, notice,
+  // match shown in the top line and marked, and failures.
+  void RunSearchBackward(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   bool IsRunning() const { return depth_ > 0; }

@@ -2,6 +2,7 @@
 
 #include "core/conversions.h"
 #include "core/dump_layout.h"
+#include "core/messages.h"
 
 namespace quib {
 
@@ -18,7 +19,8 @@ std::string ShownByteText(const TShownByte& byte) {
   for (int bit = 0; bit < 8; ++bit) {
     if ((byte.Value >> bit) & 1) bits[static_cast<std::size_t>(7 - bit)] = '1';
   }
-  return "Offset " + OffsetToHex(byte.Offset) + " = " + std::to_string(byte.Offset) + "   Byte " +
+  return std::string(FixedText(TFixedText::ftStatusOffset)) + " " + OffsetToHex(byte.Offset) +
+         " = " + std::to_string(byte.Offset) + "   " + FixedText(TFixedText::ftStatusByte) + " " +
          BytesToHex(&byte.Value, 1) + " = " + std::to_string(byte.Value) + " = " + bits;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/viewer_state.h"
+#include "core/document_state.h"
 
 namespace quib {
 

@@ -1,4 +1,4 @@
-// What the page window asks of the window that shows it.
+// What the page window and the commands ask of the window that shows them.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,11 @@ namespace quib {
 
 class ViewerHost {
  public:
+  ViewerHost() = default;
+  ViewerHost(const ViewerHost&) = delete;
+  ViewerHost& operator=(const ViewerHost&) = delete;
   virtual ~ViewerHost() = default;
+
   // The application's title (task list, caption of the error report).
   virtual void SetAppTitle(const std::string& text) = 0;
   // The main window's caption.
@@ -21,10 +25,17 @@ class ViewerHost {
   virtual void SetScrollPosition(std::int32_t position) = 0;
   // The modal Yes/No warning question; true unless the answer is No.
   virtual bool AskYesNo(const std::string& text) = 0;
+  // The modal one-line input dialog: offers `text` under `caption` and `prompt`; true when it
+  // was accepted, and `text` then holds what was typed (at most 255 characters). On cancel
+  // `text` is left as offered.
+  virtual bool AskText(const std::string& caption, const std::string& prompt,
+                       std::string& text) = 0;
   // The modal notice captioned "QUIB"; returns when it is closed.
   virtual void ShowNotice(const std::string& text) = 0;
   // Lays the window out again, sets ViewSize and the page step, and renders the page.
   virtual void Relayout() = 0;
+  // Shows the page buffer as it is now, where the view did not move.
+  virtual void RenderPage() = 0;
 };
 
 }  // namespace quib

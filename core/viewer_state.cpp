@@ -62,14 +62,18 @@ void TViewer::InitViewerState() {
 
 void TViewer::OpenDataFile(const std::string& fileName) {
   TViewerState& s = state_;
+  // Should the write-back fail, the Open does not go ahead, and the window keeps naming the
+  // file that stays open with its edits.
+  if (s.FileIsOpen && s.Modified) ConfirmWriteBack();
   host_.SetAppTitle(ProgramName);
   host_.SetWindowCaption(ProgramName);
-
   if (s.FileIsOpen) {
-    if (s.Modified) ConfirmWriteBack();
-    s.DataFile->Close();
-    s.DataFile.reset();
-    s.FileIsOpen = false;
+    try {
+      CloseDataFile();
+    } catch (...) {
+      host_.EnableSaveBuffer(false);
+      throw;
+    }
     host_.EnableSaveBuffer(false);
   }
 
@@ -100,12 +104,10 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   if (size > std::numeric_limits<std::int32_t>::max()) {
     // Offsets are 32-bit; such a file would show a wrong length and wrong pages.
     try {
-      s.DataFile->Close();
+      CloseDataFile();
     } catch (const IoError&) {
-      // Nothing was read or written; the descriptor is gone either way.
+      // Nothing was read or written, and the file is closed either way.
     }
-    s.DataFile.reset();
-    s.FileIsOpen = false;
     host_.EnableSaveBuffer(false);
     host_.ShowNotice(messages_[msgFileNotFound]);
     return;
@@ -150,7 +152,10 @@ void TViewer::ConfirmWriteBack() {
   TViewerState& s = state_;
   s.Modified = false;
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
-  if (!host_.AskYesNo(messages_[msgSaveBuffer])) return;
+  if (!host_.AskYesNo(messages_[msgSaveBuffer])) {
+    DropEdits();
+    return;
+  }
   try {
     WriteBack();
   } catch (...) {
@@ -159,6 +164,15 @@ void TViewer::ConfirmWriteBack() {
     s.Modified = true;
     throw;
   }
+}
+
+void TViewer::DropEdits() {
+  TViewerState& s = state_;
+  // Left in the page, dropped edits would still show, and the next write-back of any edit in
+  // the page would write them too. The view may not move after this, so it is shown here.
+  std::memcpy(s.PageBuffer.get(), s.PageAsRead.get(), static_cast<std::size_t>(s.PageLength));
+  ++s.PageChanges;
+  host_.RenderPage();
 }
 
 void TViewer::WritePage() {
@@ -183,24 +197,46 @@ void TViewer::WriteBack() {
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();
   ++s.WriteBacks;
-  for (const TByteRun& run : runs) {
-    const auto length = static_cast<std::size_t>(run.Length);
-    s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
-    s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, length);
-    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start, length);
+  // Open for writing only while it writes: the system will not start a program that anyone
+  // holds open for writing.
+  s.DataFile->OpenForWriting();
+  try {
+    for (const TByteRun& run : runs) {
+      s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
+      s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, static_cast<std::size_t>(run.Length));
+    }
+    // No error shown means the bytes are on the disk.
+    s.DataFile->Sync();
+    s.DataFile->CloseForWriting();
+  } catch (...) {
+    try {
+      s.DataFile->CloseForWriting();
+    } catch (const IoError&) {
+      // The first failure is the one to report; closed for writing either way.
+    }
+    throw;
   }
-  // No error shown means the bytes are on the disk.
-  s.DataFile->Sync();
+  // Only now are the runs written: after a failed sync every one of them stays pending, and the
+  // next write-back writes and syncs them again.
+  for (const TByteRun& run : runs) {
+    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start,
+                static_cast<std::size_t>(run.Length));
+  }
+}
+
+void TViewer::CloseDataFile() {
+  TViewerState& s = state_;
+  // Forgotten before the close: after a failed close the descriptor is gone all the same, and
+  // a page window over it would only fail every later read.
+  std::unique_ptr<TDataFile> file = std::move(s.DataFile);
+  s.FileIsOpen = false;
+  file->Close();
 }
 
 void TViewer::ReleaseViewerState() {
   TViewerState& s = state_;
-  if (s.FileIsOpen) {
-    s.DataFile->Close();
-    s.DataFile.reset();
-    // Nothing may use the state any more; an open flag without a file would only invite that.
-    s.FileIsOpen = false;
-  }
+  // No operation may use the state after this; after a failed close the buffers stay.
+  if (s.FileIsOpen) CloseDataFile();
   s.PatternBuffer.reset();
   s.PageBuffer.reset();
 }
@@ -278,6 +314,19 @@ void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
 
 bool TViewer::CanSearch() const {
   return state_.FileIsOpen && state_.PatternLength >= 1;
+}
+
+void TViewer::MarkMatch(std::int32_t offset, std::int32_t length) {
+  state_.Match = TMatchMark{offset, length, state_.PageChanges};
+}
+
+std::optional<TByteRun> TViewer::MarkedRun() const {
+  const std::optional<TMatchMark>& match = state_.Match;
+  // A page load or an edit since the match was marked: the bytes under the mark are others now.
+  if (!state_.FileIsOpen || !match || match->PageChanges != state_.PageChanges) {
+    return std::nullopt;
+  }
+  return TByteRun{ClampOffset(std::int64_t{match->Offset} - state_.TopOffset), match->Length};
 }
 
 void TViewer::SetViewSize(std::int32_t viewSize) {

@@ -1,5 +1,6 @@
-// The document state and the page window over the open file: one page of at most 4096 bytes
-// is read at the top offset, edited in memory and written back over the same bytes.
+// The page window over the open file: the operations on the document state
+// (core/document_state.h). One page of at most 4096 bytes is read at the top offset, edited in
+// memory and written back over the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -9,45 +10,17 @@
 
 #include "core/conversions.h"
 #include "core/data_file.h"
+#include "core/document_state.h"
 #include "core/messages.h"
+#include "core/page_diff.h"
 #include "core/page_geometry.h"
 #include "core/scrolling.h"
 #include "core/viewer_host.h"
 
 namespace quib {
 
-enum TAccessMode { amReadWrite, amReadOnly };
-
 // Longest file name that OpenDataFile accepts, in bytes; longer names are refused as unopenable.
 inline constexpr std::size_t MaxFileNameLength = 4095;
-
-struct TViewerState {
-  std::unique_ptr<std::uint8_t[]> PageBuffer;  // PageCapacity bytes once created
-  std::int32_t PageLength = 0;                 // valid bytes in PageBuffer
-  std::int32_t PageCapacity = 0;
-  bool Modified = false;         // PageBuffer holds edits that are not in the file
-  std::int32_t ScrollShift = 0;  // thumb position = offset >> ScrollShift
-  bool FileIsOpen = false;
-  std::int32_t ViewSize = 0;  // bytes the window shows: visible lines * 16
-  std::unique_ptr<TDataFile> DataFile;
-  // Files opened so far: tells a file opened again apart from the one it replaced, even where
-  // the new TDataFile takes the old one's address.
-  std::uint64_t OpenCount = 0;
-  std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
-  std::int32_t FileLength = 0;  // taken once, at open
-  std::unique_ptr<std::uint8_t[]> PatternBuffer;
-  // The page as the file held it when it was read or last written back: a write-back writes
-  // only the bytes that differ from it. PageCapacity bytes once created.
-  std::unique_ptr<std::uint8_t[]> PageAsRead;
-  // Page loads and edits so far: the window marks a found match only while the page is still
-  // the one it was found in.
-  std::uint64_t PageChanges = 0;
-  // Write-backs begun so far: bytes read from the file before one may no longer be its bytes.
-  std::uint64_t WriteBacks = 0;
-  std::int32_t PatternLength = 0;
-  std::int32_t PatternCapacity = 0;
-  TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
-};
 
 // The operations on the one document state. They reach the window only through ViewerHost;
 // file failures pass out as IoError, after the steps before them have taken effect. The window
@@ -65,28 +38,28 @@ class TViewer {
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
-  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger).
+  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger). A
+  // failed write-back stops it before anything changed, the captions too; after a failed close
+  // no file is open.
   void OpenDataFile(const std::string& fileName);
-  // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page;
-  // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
-  void LoadPage();
-  // Clears Modified, then (read-write, non-empty page) asks msgSaveBuffer and writes unless No;
-  // a failed write sets Modified again, so the edits stay pending. Like WritePage, it writes only
-  // the bytes that differ from the page as read, then syncs them to the disk; it refuses
-  // (TFileLayerError::FileShortened) to lengthen a file that another program has cut below the
-  // page, and (FileReplaced) to write into a file that its name no longer names.
-  void ConfirmWriteBack();
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.
   void WritePage();
-  // Closes the file without a question and releases both buffers.
+  // Closes the file without a question and releases both buffers; after a failed close no file
+  // is open, and the buffers stay.
   void ReleaseViewerState();
 
-  // Offers the pending edits (ConfirmWriteBack) when a file is open and Modified is set: the
-  // first step of every command that moves the view, opens another file or quits.
+  // Offers the pending edits when a file is open and Modified is set: the first step of every
+  // command that moves the view, opens another file or quits. It clears Modified, then
+  // (read-write, non-empty page) asks msgSaveBuffer and writes unless No; a failed write sets
+  // Modified again, so the edits stay pending. Edits answered No are dropped: the page is put
+  // back as read and rendered. Like WritePage, it writes only the bytes that differ from the
+  // page as read, then syncs them to the disk; it refuses (TFileLayerError::FileShortened) to
+  // lengthen a file that another program has cut below the page, and (FileReplaced) to write
+  // into a file that was deleted or whose name names another file now.
   void OfferPendingEdits();
-  // Shows the line of `offset` at the top: TopOffset := offset, then LoadPage, which brings it
-  // into the file. The caller has offered the pending edits first.
+  // Shows the line of `offset` at the top: TopOffset := offset, then the page load, which brings
+  // it into the file. The caller has offered the pending edits first.
   void MoveViewTo(std::int32_t offset);
   // A scroll event: offers the pending edits, moves TopOffset as `code` and the proposed thumb
   // position `scrollPos` ask, and loads the page when the offset changed. True when a page was
@@ -120,6 +93,13 @@ class TViewer {
   // True when a file is open and a search pattern is set.
   bool CanSearch() const;
 
+  // Marks the `length` bytes at file offset `offset` as the match just found and shown; the
+  // mark lasts until the view moves, another file opens or the page is edited.
+  void MarkMatch(std::int32_t offset, std::int32_t length);
+  // The marked match as a run of page indexes while the page is the one it was found in;
+  // nothing otherwise.
+  std::optional<TByteRun> MarkedRun() const;
+
   // The view holds `viewSize` bytes (visible lines times 16), as the window's layout measured.
   void SetViewSize(std::int32_t viewSize);
   // The scroll bar's page step for the view and the open file's scroll shift.
@@ -129,9 +109,19 @@ class TViewer {
   // Tests set fields that no command sets on its own through this door; the program never does.
   friend class TViewerTestDoor;
 
-  // Writes the runs of changed bytes over the bytes they came from, then takes them as read;
-  // refuses when the file has become shorter.
+  // Aligns TopOffset down to 16, clamps it into the file, moves the thumb and reads the page;
+  // when the read fails the page is left empty (PageLength 0), so nothing stale is written back.
+  void LoadPage();
+  // The pending-edits question and its write-back, as OfferPendingEdits describes; asks only
+  // for a read-write file with a non-empty page, and clears Modified in every case.
+  void ConfirmWriteBack();
+  // Writes the runs of changed bytes over the bytes they came from and syncs them, then takes
+  // them as read; refuses when the file has become shorter or is no longer the one opened.
   void WriteBack();
+  // Puts the page back as it was read and renders it.
+  void DropEdits();
+  // Forgets the open file, then closes it.
+  void CloseDataFile();
 
   TViewerState state_;
   ViewerHost& host_;

@@ -65,6 +65,24 @@ TEST_F(FormTest, JumpUnchangedRereadsThePageAfterTheQuestion) {
   EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 0));
 }
 
+TEST_F(FormTest, AnEditAnsweredNoWhereTheViewStaysIsGoneFromTheDumpAndTheDisk) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  dialogs.TextAnswers = {Accept("41 42 43")};
+  ClickAt(0, 10);
+  dialogs.YesNoAnswers = {false};
+  // At the top already: the view does not move.
+  QTest::keyClick(form->Memo(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
+  EXPECT_EQ(DumpLines().front(), LineFor(Counting(2000), 0));
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(1, 22);  // offset 20
+  Key(Qt::Key_S, Qt::ControlModifier);
+  auto expected = Counting(2000);
+  expected[20] = 0xEE;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
 // --- Edit(Hex) and Edit(String) from the menu ---
 
 TEST_F(FormTest, EditHexAtThirteenMovesTheViewAndOffersEightBytes) {
@@ -432,7 +450,8 @@ TEST_F(FormTest, SaveBufferWritesTheChangedBytesAndClearsTheEdits) {
   ClickAt(0, 13);  // bytes 0x101 and 0x102
   form->MenuAction(TMenuItem::miSaveBuffer)->trigger();
   // The size first: a file that another program has cut is never lengthened again.
-  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "Seek(257)", "Write(2)", "Sync"));
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "OpenForWriting", "Seek(257)",
+                                      "Write(2)", "Sync", "CloseForWriting"));
   EXPECT_FALSE(form->State().Modified);
   EXPECT_THAT(dialogs.Log, ElementsAre("AskText(Edit(Hex))"));
   std::vector<std::uint8_t> expected = Counting(5000);

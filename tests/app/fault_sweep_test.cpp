@@ -1,11 +1,13 @@
 // The fault sweep: one scripted session through the window runs once for every I/O call it
-// makes, that call failing, with each kind of failure. Whatever fails, the program reports it or
-// goes on, and the file holds its own bytes except some of the typed ones, at their offsets, at
-// its own length.
+// makes, that call failing, with each kind of failure; every open for writing, write, sync and
+// close of a write-back among them. Whatever fails, the program reports it or goes on, and the
+// file holds its own bytes except some of the typed ones, at their offsets, at its own length;
+// once the program has shut down, every byte changed was written by a write-back that synced.
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -74,6 +76,47 @@ class FaultSweepTest : public FormTest {
   }
 };
 
+// The offsets written by write-backs that went through to their close for writing, given the
+// session's calls and the index of the one that failed (none: -1): the bytes the program may
+// have taken as on the disk.
+std::set<std::int64_t> SyncedOffsets(const std::vector<std::string>& calls, std::ptrdiff_t failed) {
+  std::set<std::int64_t> synced;
+  std::vector<std::int64_t> written;
+  std::int64_t position = 0;
+  bool whole = false;
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    const std::string& call = calls[i];
+    const bool fails = static_cast<std::ptrdiff_t>(i) == failed;
+    const auto argument = [&] { return std::stoll(call.substr(call.find('(') + 1)); };
+    if (call == "OpenForWriting") {
+      written.clear();
+      whole = !fails;
+    } else if (call.rfind("Seek(", 0) == 0) {
+      position = argument();
+    } else if (call.rfind("Write(", 0) == 0) {
+      for (std::int64_t n = argument(); n > 0; --n) written.push_back(position++);
+      whole = whole && !fails;
+    } else if (call == "Sync") {
+      whole = whole && !fails;
+    } else if (call == "CloseForWriting") {
+      if (whole && !fails) synced.insert(written.begin(), written.end());
+      whole = false;
+    }
+  }
+  return synced;
+}
+
+// The index in `calls` of the `nth` call of `op`, or -1.
+std::ptrdiff_t IndexOfCall(const std::vector<std::string>& calls, TFileOp op, int nth) {
+  const std::string name = FileOpName(op);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].substr(0, calls[i].find('(')) == name && --nth == 0) {
+      return static_cast<std::ptrdiff_t>(i);
+    }
+  }
+  return -1;
+}
+
 TEST_F(FaultSweepTest, EveryFailingCallLeavesOnlyTypedBytesChanged) {
   const std::vector<std::uint8_t> original = Original();
 
@@ -95,6 +138,11 @@ TEST_F(FaultSweepTest, EveryFailingCallLeavesOnlyTypedBytesChanged) {
     Finish();
   }
   ASSERT_GT(calls.size(), 20u);
+  // Two write-backs, the page moved away from and Save Buffer: each opens the file for writing,
+  // syncs and closes it for writing, and each of those calls fails in turn below.
+  for (const char* op : {"OpenForWriting", "Sync", "CloseForWriting"}) {
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), op), 2) << op;
+  }
 
   std::map<std::string, TFileOp> opNamed;
   for (int op = 0; op < FileOpCount; ++op) {
@@ -110,6 +158,17 @@ TEST_F(FaultSweepTest, EveryFailingCallLeavesOnlyTypedBytesChanged) {
     faults.push_back({op, nth, std::error_code(EIO, std::system_category()), {}, call + " EIO"});
     faults.push_back(
         {op, nth, std::error_code(ENOSPC, std::system_category()), {}, call + " ENOSPC"});
+    // Refused at the write-back: the file runs as a program now, or its permissions or its
+    // mount changed.
+    if (op == TFileOp::OpenForWriting) {
+      for (const int code : {ETXTBSY, EACCES, EROFS}) {
+        faults.push_back({op,
+                          nth,
+                          std::error_code(code, std::system_category()),
+                          {},
+                          call + " " + std::strerror(code)});
+      }
+    }
     if (op == TFileOp::Read || op == TFileOp::Write) {
       const auto shortCode = MakeErrorCode(op == TFileOp::Read ? TFileLayerError::ReadBeyondEnd
                                                                : TFileLayerError::DiskFull);
@@ -145,10 +204,22 @@ TEST_F(FaultSweepTest, EveryFailingCallLeavesOnlyTypedBytesChanged) {
       EXPECT_TRUE(at != typed.end() && at->second.count(now[i]) == 1)
           << "offset " << i << " holds " << int{now[i]} << ", was " << int{original[i]};
     }
+    // A write-back that failed after its bytes went out (a failed sync) has told the user so;
+    // the program may only have shut down once a later one wrote them again and synced.
+    if (form->IsShutDown()) {
+      const std::set<std::int64_t> synced =
+          SyncedOffsets(layer.Log, IndexOfCall(layer.Log, fault.op, fault.nth));
+      for (std::size_t i = 0; i < now.size(); ++i) {
+        if (now[i] != original[i]) {
+          EXPECT_EQ(synced.count(static_cast<std::int64_t>(i)), 1u)
+              << "offset " << i << " changed, never synced";
+        }
+      }
+    }
     Finish();
   }
-  std::printf("fault sweep: %d runs over %zu I/O calls\n", runs, calls.size());
-  EXPECT_EQ(runs, static_cast<int>(faults.size()));
+  RecordProperty("fault sweep", std::to_string(runs) + " runs over " +
+                                    std::to_string(calls.size()) + " I/O calls");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/language_file.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
+#include "tests/support/running_program.h"
 
 namespace quib::test {
 namespace {
@@ -554,7 +556,30 @@ TEST_F(FormTest, ClosingTheWindowShutsDownAfterTheQuestion) {
   EXPECT_FALSE(form->isVisible());
 }
 
-TEST_F(FormTest, FailedCloseKeepsTheWindowOpen) {
+// On the real file layer: a program the window shows can still be started, and a save into it
+// while it runs is reported and keeps the edits.
+TEST_F(FormTest, AShownProgramRunsAndASaveIntoItWhileItRunsIsReported) {
+  const std::string program = dir.File("sleep");
+  if (!CopyProgram("/bin/sleep", program)) GTEST_SKIP() << "cannot copy /bin/sleep";
+  Start(program);
+  ASSERT_EQ(form->State().AccessMode, amReadWrite);
+  ASSERT_EQ(RunProgram(program, {"0"}), 0);
+  RunningProgram running(program, {"60"});
+  ASSERT_EQ(running.StartError(), 0);
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 37);  // offset 9, padding of the ELF header
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_NE(dialogs.Errors[0].find(std::strerror(ETXTBSY)), std::string::npos) << dialogs.Errors[0];
+  EXPECT_TRUE(form->State().Modified);
+  EXPECT_NE(ReadAll(program)[9], 0xEE);
+  running.Stop();
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_EQ(ReadAll(program)[9], 0xEE);
+}
+
+TEST_F(FormTest, AFailedCloseKeepsTheWindowOpenOnceWithoutTheFile) {
   files = &faulty;
   Start(dir.WriteCounting("data.bin", 100));
   faulty.FailNth(TFileOp::Close, 1, std::make_error_code(std::errc::io_error));
@@ -562,6 +587,11 @@ TEST_F(FormTest, FailedCloseKeepsTheWindowOpen) {
   EXPECT_EQ(dialogs.Errors.size(), 1u);
   EXPECT_TRUE(form->isVisible());
   EXPECT_EQ(quitRequests, 0);
+  // The file is gone all the same: the window no longer shows it, and the next close leaves.
+  EXPECT_FALSE(form->State().FileIsOpen);
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(faulty.Count(TFileOp::Close), 1);
+  EXPECT_EQ(quitRequests, 1);
 }
 
 enum class TLeave { Quit, Close };

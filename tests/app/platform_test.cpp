@@ -129,7 +129,7 @@ class ScrollAdapterTest : public ::testing::Test {
   QScrollBar bar{Qt::Vertical};
   std::vector<TRaised> raised;
   // Like a page load, the handler moves the thumb somewhere else.
-  TScrollBarAdapter adapter{&bar, [this](TScrollCode code, std::int32_t& position) {
+  TScrollBarAdapter adapter{&bar, [this](TScrollCode code, std::int32_t position) {
                               raised.push_back({code, position});
                               bar.setValue(7);
                             }};

@@ -114,10 +114,10 @@ TEST_F(FormTest, SearchNextOffersPendingEditsBeforeItReads) {
   faulty.Log.clear();
   Key(Qt::Key_F3);
   EXPECT_THAT(dialogs.LogOf("AskYesNo"), ElementsAre("AskYesNo(Save Buffer?)"));
-  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "Seek(129)", "Write(1)",
-                                      "Sync",                     // the edit, first
-                                      "Seek(144)", "Read(156)",   // the search
-                                      "Seek(256)", "Read(44)"));  // the match's page
+  EXPECT_THAT(faulty.Log, ElementsAre("Size", "CheckSameFile", "OpenForWriting", "Seek(129)",
+                                      "Write(1)", "Sync", "CloseForWriting",  // the edit, first
+                                      "Seek(144)", "Read(156)",               // the search
+                                      "Seek(256)", "Read(44)"));              // the match's page
   EXPECT_EQ(TopLine(), "00000100");
   EXPECT_EQ(ReadAll(path)[0x81], 0xEE);
 }

@@ -25,6 +25,7 @@
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/loop_device.h"
+#include "tests/support/running_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace quib {
@@ -117,13 +118,46 @@ class CurrentDirectory {
   int previous_;
 };
 
+// This process's descriptors open on the file at `path`.
+std::vector<int> DescriptorsOf(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::canonical(path);
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target == file) found.push_back(std::stoi(entry.path().filename().string()));
+  }
+  return found;
+}
+
+// How many of them are open for writing.
+int WritersOf(const std::string& path) {
+  int writers = 0;
+  for (const int fd : DescriptorsOf(path)) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) ++writers;
+  }
+  return writers;
+}
+
 // The layers under contract; the faulty one without any fault must behave as the real one.
+// Each makes the next Close of the file at a path fail in its own way and gives the code.
 struct PosixLayer {
   TFileSystem& Files() { return PosixFileSystem(); }
+  // The descriptors closed under the layer: its own close then fails with EBADF.
+  std::error_code FailNextClose(const std::string& path) {
+    for (const int fd : DescriptorsOf(path)) ::close(fd);
+    return std::error_code(EBADF, std::system_category());
+  }
 };
 struct FaultyLayerWithoutFaults {
   FaultyFileSystem faulty;
   TFileSystem& Files() { return faulty; }
+  std::error_code FailNextClose(const std::string&) {
+    const std::error_code eio(EIO, std::system_category());
+    faulty.FailNth(TFileOp::Close, 1, eio);
+    return eio;
+  }
 };
 
 struct LayerNames {
@@ -139,8 +173,6 @@ class FileLayerContract : public testing::Test {
   TFileSystem& Files() { return layer_.Files(); }
 
   TempDir dir_;
-
- private:
   Layer layer_;
 };
 
@@ -280,6 +312,7 @@ TYPED_TEST(FileLayerContract, CachedPositionedReadOfAFileNotInMemoryWaitsForNoth
 TYPED_TEST(FileLayerContract, WritesInPlaceAndKeepsTheLength) {
   const std::string path = this->dir_.WriteCounting("data.bin", 100);
   auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+  file->OpenForWriting();
   const Bytes middle = {0xDE, 0xAD, 0xBE, 0xEF};
   const Bytes last = {0x11, 0x22};
   file->Seek(10);
@@ -299,6 +332,8 @@ TYPED_TEST(FileLayerContract, IsUnbufferedAndSharedWithOtherOpeners) {
   const std::string path = this->dir_.WriteCounting("data.bin", 64);
   auto writer = this->Files().Open(path, TOpenMode::ReadWrite);
   auto reader = this->Files().Open(path, TOpenMode::ReadWrite);  // no lock stops a second one
+  writer->OpenForWriting();
+  reader->OpenForWriting();
   const Bytes patch = {1, 2, 3};
   writer->Seek(8);
   writer->WriteExact(patch.data(), patch.size());
@@ -315,15 +350,33 @@ TYPED_TEST(FileLayerContract, IsUnbufferedAndSharedWithOtherOpeners) {
   EXPECT_EQ(ReadAt(*writer, 20, 1), Bytes{0x77});
 }
 
-TYPED_TEST(FileLayerContract, ReadOnlyHandleRefusesWrites) {
+TYPED_TEST(FileLayerContract, WritesOnlyWhileOpenForWriting) {
   const std::string path = this->dir_.WriteCounting("data.bin", 32);
-  auto file = this->Files().Open(path, TOpenMode::ReadOnly);
   const Bytes patch = {0xFF};
-  const IoError error = IoErrorOf([&] {
-    file->Seek(0);
-    file->WriteExact(patch.data(), patch.size());
-  });
-  EXPECT_EQ(error.Code(), EBADF);
+  auto write = [&](TDataFile& file) {
+    file.Seek(0);
+    file.WriteExact(patch.data(), patch.size());
+  };
+  {
+    SCOPED_TRACE("opened read-only");
+    auto file = this->Files().Open(path, TOpenMode::ReadOnly);
+    EXPECT_EQ(IoErrorOf([&] { write(*file); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { file->OpenForWriting(); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { write(*file); }).Code(), EBADF);
+    EXPECT_NO_THROW(file->CloseForWriting());  // nothing to close
+    file->Close();
+  }
+  {
+    SCOPED_TRACE("opened read-write");
+    auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+    EXPECT_EQ(IoErrorOf([&] { write(*file); }).Code(), EBADF);
+    file->OpenForWriting();
+    file->OpenForWriting();  // already open: nothing more
+    file->CloseForWriting();
+    EXPECT_EQ(IoErrorOf([&] { write(*file); }).Code(), EBADF);
+    EXPECT_EQ(ReadAt(*file, 0, 32), CountingBytes(0, 32));  // still open for reading
+    file->Close();
+  }
   EXPECT_EQ(ReadAll(path), CountingBytes(0, 32));
 }
 
@@ -403,6 +456,7 @@ TYPED_TEST(FileLayerContract, SyncPutsWritesToABlockDeviceOnItsStorage) {
   test::LoopDevice loop(backing);
   if (loop.Path().empty()) GTEST_SKIP() << "no loop device: " << loop.Failure();
   auto file = this->Files().Open(loop.Path(), TOpenMode::ReadWrite);
+  file->OpenForWriting();
   const Bytes patch = {0xCA, 0xFE, 0xBA, 0xBE};
   file->Seek(8190);
   file->WriteExact(patch.data(), patch.size());
@@ -435,7 +489,9 @@ TYPED_TEST(FileLayerContract, SyncReturnsOnAFileAndReportsAFailure) {
 }
 
 TYPED_TEST(FileLayerContract, CheckSameFileSeesTheFileReplacedOrDeleted) {
-  // Each case in a directory of its own: sub/data.bin, and a symbolic link "link" to it.
+  // Each case in a directory of its own: sub/data.bin, and a symbolic link "link" to it. Only a
+  // file without a name left, or a name that names another file now, is refused; a file that
+  // was only moved is still the one opened, and is written where it is.
   const std::error_code replaced = MakeErrorCode(TFileLayerError::FileReplaced);
   const std::error_code same;
   auto put = [](const std::string& path, const std::string& bytes) {
@@ -475,7 +531,19 @@ TYPED_TEST(FileLayerContract, CheckSameFileSeesTheFileReplacedOrDeleted) {
        [](const std::string& d) {
          ::rename((d + "/sub/data.bin").c_str(), (d + "/moved.bin").c_str());
        },
+       same},
+      {"moved away, another file made under its name", false,
+       [&](const std::string& d) {
+         ::rename((d + "/sub/data.bin").c_str(), (d + "/moved.bin").c_str());
+         put(d + "/sub/data.bin", "another");
+       },
        replaced},
+      {"its first name removed, another link left", false,
+       [](const std::string& d) {
+         ::link((d + "/sub/data.bin").c_str(), (d + "/alias").c_str());
+         ::unlink((d + "/sub/data.bin").c_str());
+       },
+       same},
       {"a directory in its place", false,
        [](const std::string& d) {
          ::unlink((d + "/sub/data.bin").c_str());
@@ -483,12 +551,18 @@ TYPED_TEST(FileLayerContract, CheckSameFileSeesTheFileReplacedOrDeleted) {
        },
        replaced},
       {"its directory renamed", false,
-       [](const std::string& d) { ::rename((d + "/sub").c_str(), (d + "/other").c_str()); },
-       replaced},
-      {"a file in place of its directory", false,
+       [](const std::string& d) { ::rename((d + "/sub").c_str(), (d + "/other").c_str()); }, same},
+      {"its directory renamed, a file in its place", false,
        [&](const std::string& d) {
          ::rename((d + "/sub").c_str(), (d + "/other").c_str());
          put(d + "/sub", "not a directory");
+       },
+       same},
+      {"its directory renamed, another file under its name", false,
+       [&](const std::string& d) {
+         ::rename((d + "/sub").c_str(), (d + "/other").c_str());
+         ::mkdir((d + "/sub").c_str(), 0755);
+         put(d + "/sub/data.bin", "another");
        },
        replaced},
       {"through a link, untouched", true, [](const std::string&) {}, same},
@@ -559,6 +633,95 @@ TYPED_TEST(FileLayerContract, CheckSameFileTakesARelativeNameWhereItWasOpened) {
   file->Close();
 }
 
+TYPED_TEST(FileLayerContract, WritesGoToTheFileOpenedWhereverItIsNow) {
+  std::filesystem::create_directory(this->dir_.File("sub"));
+  const std::string path = this->dir_.WriteCounting("sub/data.bin", 64);
+  auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+  // Its directory renamed, and another file made under the name it was opened by.
+  ASSERT_EQ(::rename(this->dir_.File("sub").c_str(), this->dir_.File("moved").c_str()), 0);
+  std::filesystem::create_directory(this->dir_.File("sub"));
+  this->dir_.WriteCounting("sub/data.bin", 64);
+  file->OpenForWriting();
+  const Bytes patch = {0xEE};
+  file->Seek(5);
+  file->WriteExact(patch.data(), patch.size());
+  file->Sync();
+  file->CloseForWriting();
+  file->Close();
+  Bytes expected = CountingBytes(0, 64);
+  expected[5] = 0xEE;
+  EXPECT_EQ(ReadAll(this->dir_.File("moved/data.bin")), expected);
+  EXPECT_EQ(ReadAll(path), CountingBytes(0, 64));
+}
+
+TYPED_TEST(FileLayerContract, HoldsTheFileForReadingOnlyUntilOpenedForWriting) {
+  // The system will not start a program that any process holds open for writing.
+  const std::string program = this->dir_.File("true");
+  if (!test::CopyProgram("/bin/true", program)) GTEST_SKIP() << "cannot copy /bin/true";
+  auto file = this->Files().Open(program, TOpenMode::ReadWrite);
+  EXPECT_EQ(DescriptorsOf(program).size(), 1u);
+  EXPECT_EQ(WritersOf(program), 0);
+  EXPECT_EQ(test::RunProgram(program, {}), 0);
+  file->OpenForWriting();
+  EXPECT_EQ(WritersOf(program), 1);
+  EXPECT_EQ(test::RunProgram(program, {}), -ETXTBSY);
+  file->CloseForWriting();
+  EXPECT_EQ(WritersOf(program), 0);
+  EXPECT_EQ(test::RunProgram(program, {}), 0);
+  file->Close();
+}
+
+TYPED_TEST(FileLayerContract, OpenForWritingIsRefusedWhileTheFileRunsAsAProgram) {
+  const std::string program = this->dir_.File("sleep");
+  if (!test::CopyProgram("/bin/sleep", program)) GTEST_SKIP() << "cannot copy /bin/sleep";
+  auto file = this->Files().Open(program, TOpenMode::ReadWrite);
+  test::RunningProgram running(program, {"60"});
+  ASSERT_EQ(running.StartError(), 0);
+  EXPECT_EQ(IoErrorOf([&] { file->OpenForWriting(); }).Code(), ETXTBSY);
+  EXPECT_EQ(IoErrorOf([&] { file->WriteExact("x", 1); }).Code(), EBADF);
+  EXPECT_EQ(ReadAt(*file, 1, 3), (Bytes{'E', 'L', 'F'}));  // still open for reading
+  running.Stop();
+  EXPECT_NO_THROW(file->OpenForWriting());
+  file->Close();
+}
+
+TYPED_TEST(FileLayerContract, AReadOnlyBlockDeviceOpensOnlyForReading) {
+  // Such a device (losetup -r) lets itself be opened for writing, then refuses every write.
+  const std::string backing = this->dir_.WriteCounting("backing.bin", 1 << 20);
+  test::LoopDevice loop(backing, true);
+  if (loop.Path().empty()) GTEST_SKIP() << "no read-only loop device: " << loop.Failure();
+  EXPECT_EQ(IoErrorOf([&] { this->Files().Open(loop.Path(), TOpenMode::ReadWrite); }).Code(),
+            EROFS);
+  auto file = this->Files().Open(loop.Path(), TOpenMode::ReadOnly);
+  EXPECT_EQ(ReadAt(*file, 4096, 16), CountingBytes(4096, 16));
+  file->Close();
+}
+
+TYPED_TEST(FileLayerContract, AFailedCloseStillClosesTheFile) {
+  const std::string path = this->dir_.WriteCounting("data.bin", 64);
+  for (const bool forWriting : {false, true}) {
+    SCOPED_TRACE(forWriting ? "open for writing" : "open for reading");
+    auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+    if (forWriting) file->OpenForWriting();
+    const std::error_code code = this->layer_.FailNextClose(path);
+    EXPECT_EQ(IoErrorOf([&] { file->Close(); }).code(), code);
+    EXPECT_TRUE(DescriptorsOf(path).empty());
+    // A descriptor opened now may take a number the file had; the file must leave it alone.
+    const int other = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_EQ(IoErrorOf([&] { file->Size(); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { ReadAt(*file, 0, 1); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { file->OpenForWriting(); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { file->CheckSameFile(); }).Code(), EBADF);
+    EXPECT_EQ(IoErrorOf([&] { file->Sync(); }).Code(), EBADF);
+    EXPECT_NO_THROW(file->CloseForWriting());
+    EXPECT_NO_THROW(file->Close());
+    file.reset();
+    EXPECT_GE(::fcntl(other, F_GETFD), 0);
+    ::close(other);
+  }
+}
+
 TYPED_TEST(FileLayerContract, RefusesANameWithANulByte) {
   // "data.bin\0x" must not open data.bin.
   const std::string path = this->dir_.WriteCounting("data.bin", 32);
@@ -622,6 +785,7 @@ TYPED_TEST(FileLayerContract, WriteToAFullDisk) {
       }
     }
     auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+    file->OpenForWriting();
     const Bytes bytes(c.count, 0xAB);
     file->Seek(0);
     const IoError error = IoErrorOf([&] { file->WriteExact(bytes.data(), bytes.size()); });
@@ -637,6 +801,7 @@ TYPED_TEST(FileLayerContract, OffsetsBeyond32Bits) {
   constexpr std::int64_t Length = (std::int64_t{1} << 32) + 32;
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(Length));
   auto file = this->Files().Open(path, TOpenMode::ReadWrite);
+  file->OpenForWriting();
   EXPECT_EQ(file->Size(), Length);
   const Bytes patch = {9, 8, 7};
   file->Seek(Length - 16);
@@ -705,6 +870,7 @@ class FaultInjectionTest : public testing::Test {
 
 TEST_F(FaultInjectionTest, NthCallFailsWithTheCodeAndTheOthersPass) {
   auto file = files_.Open(path_, TOpenMode::ReadWrite);
+  file->OpenForWriting();
   std::uint8_t byte = 0;
   const struct {
     TFileOp op;
@@ -718,6 +884,8 @@ TEST_F(FaultInjectionTest, NthCallFailsWithTheCodeAndTheOthersPass) {
       {TFileOp::Write, [&] { file->WriteExact(&byte, 1); }},
       {TFileOp::Sync, [&] { file->Sync(); }},
       {TFileOp::CheckSameFile, [&] { file->CheckSameFile(); }},
+      {TFileOp::OpenForWriting, [&] { file->OpenForWriting(); }},
+      {TFileOp::CloseForWriting, [&] { file->CloseForWriting(); }},
       {TFileOp::Close, [&] { files_.Open(path_, TOpenMode::ReadOnly)->Close(); }},
   };
   for (const auto& o : ops) {
@@ -751,6 +919,14 @@ TEST_F(FaultInjectionTest, FailedCallDoesNothingElse) {
   auto file = files_.Open(path_, TOpenMode::ReadWrite);
   const auto eio = std::error_code(EIO, std::system_category());
 
+  // A failed open for writing leaves the file open for reading only.
+  files_.FailNth(TFileOp::OpenForWriting, 1, eio);
+  IoErrorOf([&] { file->OpenForWriting(); });
+  const std::uint8_t byte = 0;
+  EXPECT_EQ(IoErrorOf([&] { file->WriteExact(&byte, 1); }).Code(), EBADF);
+  EXPECT_EQ(WritersOf(path_), 0);
+
+  file->OpenForWriting();
   const Bytes patch = {0, 0, 0, 0};
   files_.FailNth(TFileOp::Write, 1, eio);
   file->Seek(0);
@@ -772,8 +948,27 @@ TEST_F(FaultInjectionTest, FailedCallDoesNothingElse) {
   EXPECT_EQ(untouched, Bytes(2, 0x55));
 }
 
+// Where the real layer's contract says what is true after a throw, the injected failure keeps
+// it: a failed close still closes.
+TEST_F(FaultInjectionTest, FailedClosesStillClose) {
+  const auto eio = std::error_code(EIO, std::system_category());
+  auto file = files_.Open(path_, TOpenMode::ReadWrite);
+  file->OpenForWriting();
+  ASSERT_EQ(WritersOf(path_), 1);
+  files_.FailNth(TFileOp::CloseForWriting, 1, eio);
+  EXPECT_EQ(IoErrorOf([&] { file->CloseForWriting(); }).code(), eio);
+  EXPECT_EQ(WritersOf(path_), 0);
+  EXPECT_EQ(ReadAt(*file, 0, 4), CountingBytes(0, 4));
+
+  files_.FailNth(TFileOp::Close, 1, eio);
+  EXPECT_EQ(IoErrorOf([&] { file->Close(); }).code(), eio);
+  EXPECT_TRUE(DescriptorsOf(path_).empty());
+  EXPECT_EQ(IoErrorOf([&] { ReadAt(*file, 0, 4); }).Code(), EBADF);
+}
+
 TEST_F(FaultInjectionTest, ShortTransferLetsItsFirstBytesThrough) {
   auto file = files_.Open(path_, TOpenMode::ReadWrite);
+  file->OpenForWriting();
   const Bytes patch(8, 0xEE);
   files_.FailNthAfter(TFileOp::Write, 1, 3, MakeErrorCode(TFileLayerError::DiskFull));
   file->Seek(0);
@@ -816,9 +1011,11 @@ TEST_F(FaultInjectionTest, LogsEveryCallInOrderFailedOnesIncluded) {
   ReadAt(*file, 16, 4);
   IoErrorOf([&] { ReadAt(*file, 4096, 16); });
   const std::uint8_t byte = 1;
+  file->CheckSameFile();
+  file->OpenForWriting();
   file->WriteExact(&byte, 1);
   file->Sync();
-  file->CheckSameFile();
+  file->CloseForWriting();
   file->Close();
   IoErrorOf([&] { files_.Open(dir_.File("missing"), TOpenMode::ReadOnly); });
   const std::vector<std::string> expected = {"OpenReadWrite(" + path_ + ")",
@@ -827,9 +1024,11 @@ TEST_F(FaultInjectionTest, LogsEveryCallInOrderFailedOnesIncluded) {
                                              "Read(4)",
                                              "Seek(4096)",
                                              "Read(16)",
+                                             "CheckSameFile",
+                                             "OpenForWriting",
                                              "Write(1)",
                                              "Sync",
-                                             "CheckSameFile",
+                                             "CloseForWriting",
                                              "Close",
                                              "OpenReadOnly(" + dir_.File("missing") + ")"};
   EXPECT_EQ(files_.Log, expected);

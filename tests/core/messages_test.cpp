@@ -1,10 +1,13 @@
-// Tests for core/messages: the sixteen entries, their names and their defaults.
+// Tests for core/messages: the sixteen messages, their names and their defaults, the menu
+// captions, and the fixed texts.
 #include "core/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
+
+#include "core/program.h"
 
 namespace quib {
 namespace {
@@ -44,6 +47,52 @@ TEST(MessagesTest, InitMessagesSetsEveryEntryToItsDefault) {
     EXPECT_EQ(entry.name, entry.index);
     EXPECT_EQ(messages[static_cast<std::size_t>(entry.index)], entry.text);
   }
+}
+
+TEST(MenuCaptionsTest, StartWithTheDefaultsAndTakeAReplacementForOneItem) {
+  TMenuCaptions captions;
+  for (int item = 0; item < MenuItemCount; ++item) {
+    SCOPED_TRACE(item);
+    EXPECT_EQ(captions.Caption(static_cast<TMenuItem>(item)),
+              DefaultMenuCaption(static_cast<TMenuItem>(item)));
+  }
+  EXPECT_EQ(captions.Caption(TMenuItem::miSearchNext), "Search Next");
+
+  captions.SetCaption(TMenuItem::miSearchString, "Suche");
+  captions.SetCaption(TMenuItem::miJump, "");
+  EXPECT_EQ(captions.Caption(TMenuItem::miSearchString), "Suche");
+  EXPECT_EQ(captions.Caption(TMenuItem::miJump), "");
+  EXPECT_EQ(captions.Caption(TMenuItem::miSearchHex), "Search(Hex)");
+
+  // Items outside the enum have no caption and take none.
+  captions.SetCaption(static_cast<TMenuItem>(MenuItemCount), "x");
+  captions.SetCaption(static_cast<TMenuItem>(-1), "x");
+  EXPECT_EQ(captions.Caption(static_cast<TMenuItem>(MenuItemCount)), "");
+  EXPECT_EQ(captions.Caption(static_cast<TMenuItem>(-1)), "");
+}
+
+TEST(FixedTextTest, EveryTextThatNothingReplaces) {
+  const struct {
+    TFixedText text;
+    const char* shown;
+  } texts[] = {
+      {TFixedText::ftPendingEdits, "Modified"},
+      {TFixedText::ftQuestionTitle, "Warning"},
+      {TFixedText::ftStatusOffset, "Offset"},
+      {TFixedText::ftStatusByte, "Byte"},
+      {TFixedText::ftAboutTitle, "Title: "},
+      {TFixedText::ftAboutVersion, "Version: "},
+      {TFixedText::ftAboutCopyright, "QUIB developers, 2026"},
+      {TFixedText::ftAboutHomepage, "https://example.org/quib"},
+  };
+  static_assert(std::size(texts) == FixedTextCount);
+  for (const auto& entry : texts) EXPECT_STREQ(FixedText(entry.text), entry.shown);
+  EXPECT_STREQ(FixedText(static_cast<TFixedText>(FixedTextCount)), "");
+}
+
+TEST(AboutTextTest, FourLinesEachEndedByACarriageReturn) {
+  EXPECT_EQ(AboutText(), std::string("Title: QUIB\rVersion: ") + ProgramVersion +
+                             "\rQUIB developers, 2026\rhttps://example.org/quib\r");
 }
 
 }  // namespace

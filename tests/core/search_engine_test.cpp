@@ -43,12 +43,26 @@ constexpr std::int32_t BigFileLength = 200000;
 const Bytes FourBytes = {1, 2, 3, 4};
 
 // Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
-// the number of the round (1 for the first call).
+// the number of the round (1 for the first call). RenderPage records the match the viewer marks
+// then, as a file offset and a length.
 class RecordingSearchWindow : public SearchWindow {
  public:
+  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
+
   Calls Log;
   std::string Title = SavedTitle;
   std::function<void(int)> OnEvents;
+  // The offset and length of the match marked at each RenderPage that had one.
+  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
+
+  // Forgets everything, as a window just made.
+  void Reset() {
+    Log.clear();
+    Title = SavedTitle;
+    OnEvents = nullptr;
+    Marked.clear();
+    rounds_ = 0;
+  }
 
   std::string GetAppTitle() override {
     Log.push_back("GetAppTitle");
@@ -64,15 +78,15 @@ class RecordingSearchWindow : public SearchWindow {
     if (OnEvents) OnEvents(rounds_);
   }
   void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
-  void RenderPage() override { Log.push_back("RenderPage"); }
-  void MarkMatch(std::int32_t offset, std::int32_t length) override {
-    Log.push_back("MarkMatch");
-    Marked.push_back({offset, length});
+  void RenderPage() override {
+    Log.push_back("RenderPage");
+    if (const auto run = viewer_.MarkedRun()) {
+      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
+    }
   }
-  // The offset and length of each match marked.
-  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
 
  private:
+  const TViewer& viewer_;
   int rounds_ = 0;
 };
 
@@ -94,7 +108,6 @@ Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
   calls.push_back("SetAppTitle(QUIB)");
   if (found) {
     calls.push_back("RenderPage");
-    calls.push_back("MarkMatch");
   } else {
     calls.push_back(NotFoundNotice);
   }
@@ -171,7 +184,7 @@ class SearchEngineTest : public ::testing::Test {
   FaultyFileSystem files;
   TViewer viewer{host, messages, files};
   TSearchEngine engine;
-  RecordingSearchWindow window;
+  RecordingSearchWindow window{viewer};
 };
 
 struct FortyByteCase {
@@ -301,7 +314,7 @@ TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
     SCOPED_TRACE(c.name);
     OpenZerosWith(BigFileLength, FourBytes, {c.at});
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [this](int round) {
       if (round == 1) engine.SearchAborted = true;
     };
@@ -327,7 +340,7 @@ TEST_F(SearchEngineTest, AFileClosedOrReplacedDuringEventProcessingIsNotReadOn) 
     OpenZerosWith(BigFileLength, FourBytes, {70003});
     SetPattern(FourBytes);
     const std::string other = dir.Write("other.bin", Bytes(BigFileLength, 0));
-    window = RecordingSearchWindow();
+    window.Reset();
     window.OnEvents = [&](int round) {
       if (round == 1) viewer.OpenDataFile(c.replace ? other : dir.File("missing.bin"));
       files.Log.clear();
@@ -394,7 +407,7 @@ TEST_F(SearchEngineTest, NestedSearchRunsWholeInsideTheFirstOnesEventProcessing)
   EXPECT_EQ(
       window.Log,
       Join(Join(Calls{"GetAppTitle", "SetAppTitle(00000010)", "ProcessPendingEvents"}, nested),
-           Calls{"SetAppTitle(QUIB)", "RenderPage", "MarkMatch", "SetAppTitle(data.bin)"}));
+           Calls{"SetAppTitle(QUIB)", "RenderPage", "SetAppTitle(data.bin)"}));
   // The first search keeps the start it took: it finds the earlier match.
   EXPECT_EQ(files.Log, Transfers({{65552, 65536}, {70000, 4096}, {16, 65536}, {96, 4096}}));
   EXPECT_EQ(viewer.State().TopOffset, 96);
@@ -457,7 +470,7 @@ class SearchFailureTest : public SearchEngineTest {
     SetPattern(FourBytes);
     MoveTo(0);
     const Bytes pageBefore(viewer.State().PageBuffer.get(), viewer.State().PageBuffer.get() + 4096);
-    window = RecordingSearchWindow();
+    window.Reset();
     c.arrange(*this);
 
     try {
@@ -604,7 +617,7 @@ TEST_F(ReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
     OpenZerosWith(Length, FourBytes,
                   c.inFile ? std::vector<std::int32_t>{InFirstAhead} : std::vector<std::int32_t>{});
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     bool readAheadBeforeItsPass = false;
     std::size_t logAtWrite = 0;
     window.OnEvents = [&](int round) {
@@ -687,7 +700,7 @@ TEST_F(ReadAheadTest, AFailedReadAheadIsReportedForItsBlockAfterItsEventPass) {
     SCOPED_TRACE(c.name);
     OpenZerosWith(Length, FourBytes, {});
     SetPattern(FourBytes);
-    window = RecordingSearchWindow();
+    window.Reset();
     const int readAtsBefore = files.Count(TFileOp::ReadCachedAt);
     int readAtsInTheFailingPass = -1;
     window.OnEvents = [&](int round) {

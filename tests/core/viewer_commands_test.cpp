@@ -25,6 +25,7 @@ namespace quib {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using test::CountingByte;
 using test::CountingBytes;
 using test::FaultyFileSystem;
 using test::IoErrorOf;
@@ -398,7 +399,8 @@ TEST_F(ViewerCommandsTest, PendingEditsAreOfferedOnceWithOneRuleForEveryAnswer) 
     if (c.written) expected[2] = 0xAA;
     EXPECT_EQ(ReadAll(path), expected);
     if (c.edited) {
-      EXPECT_EQ(Page()[2], 0xAA);  // the page still shows the edit until a reload
+      // No puts the page back as read at once; otherwise it shows the edit until a reload.
+      EXPECT_EQ(Page()[2], c.answer == std::optional<bool>(false) ? CountingByte(2) : 0xAA);
     }
   }
 }

@@ -9,19 +9,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/conversions.h"
+#include "core/file_name.h"
 #include "core/messages.h"
 #include "core/page_diff.h"
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
+#include "tests/support/loop_device.h"
 #include "tests/support/recording_viewer_host.h"
+#include "tests/support/running_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewer_test_door.h"
 
@@ -80,6 +85,10 @@ class TimelineHost : public test::RecordingViewerHost {
   }
   void Relayout() override {
     RecordingViewerHost::Relayout();
+    Mark();
+  }
+  void RenderPage() override {
+    RecordingViewerHost::RenderPage();
     Mark();
   }
 
@@ -144,7 +153,7 @@ class ViewerTest : public testing::Test {
   // The page written back after the question (answered Yes by default) or by Save Buffer.
   void WriteBack(bool withQuestion) {
     if (withQuestion) {
-      viewer_.ConfirmWriteBack();
+      TViewerTestDoor::ConfirmWriteBack(viewer_);
     } else {
       viewer_.WritePage();
     }
@@ -160,6 +169,11 @@ class ViewerTest : public testing::Test {
         return true;
     }
     return false;
+  }
+  // The file layer's first `count` calls since the last ClearLogs (fewer when there are fewer).
+  Lines FirstFileCalls(std::size_t count) const {
+    const std::size_t n = std::min(count, files_.Log.size());
+    return Lines(files_.Log.begin(), files_.Log.begin() + static_cast<std::ptrdiff_t>(n));
   }
   bool Logged(const std::string& call) const {
     return std::find(files_.Log.begin(), files_.Log.end(), call) != files_.Log.end();
@@ -348,14 +362,14 @@ TEST_F(ViewerTest, LoadPageReadsAgainAtAnUnchangedOffset) {
   LoadAt(4096);
   Edit(0, static_cast<std::uint8_t>(~CountingByte(4096)));
   ClearLogs();
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(files_.Log, (Lines{"Seek(4096)", "Read(4096)"}));
   EXPECT_EQ(Page(), CountingBytes(4096, 4096));
 }
 
 TEST_F(ViewerTest, LoadPageWithoutAFileDoesNothing) {
   s_.TopOffset = 123;
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.TopOffset, 123);
   EXPECT_TRUE(host_.Calls.empty());
   EXPECT_TRUE(files_.Log.empty());
@@ -435,24 +449,25 @@ TEST_F(ViewerTest, ConfirmWriteBackAsksAndWritesTheChangedBytesUnlessNo) {
       }
     }
     host_.YesNoAnswers = c.answers;
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
 
-    EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
+    // A page answered No is shown as read again, also where the view does not move after.
+    const bool dropped = c.answers == std::deque<bool>{false};
+    EXPECT_EQ(host_.Calls, dropped ? (Lines{"AskYesNo(Save Buffer?)", "RenderPage()"})
+                                   : Lines{"AskYesNo(Save Buffer?)"});
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.TopOffset, 4080);
     // The size is taken first, so that a file cut by another program is never lengthened, and
-    // the name checked, so that a replaced file is not written into; then one write for each run
-    // of changed bytes, and the sync that puts them on the disk.
-    EXPECT_EQ(files_.Log, c.written ? (Lines{"Size", "CheckSameFile", "Seek(4080)", "Write(1)",
-                                             "Seek(8175)", "Write(1)", "Sync"})
-                                    : Lines{});
+    // the name checked, so that a replaced file is not written into; then the file is opened for
+    // writing, one write for each run of changed bytes, the sync that puts them on the disk,
+    // and the close for writing.
+    EXPECT_EQ(files_.Log,
+              c.written ? (Lines{"Size", "CheckSameFile", "OpenForWriting", "Seek(4080)",
+                                 "Write(1)", "Seek(8175)", "Write(1)", "Sync", "CloseForWriting"})
+                        : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
-    if (c.modified && !c.written) {
-      // The dropped edits stay in the page until the next load reads the file again.
-      EXPECT_EQ(s_.PageBuffer[0], 0xAA);
-      viewer_.LoadPage();
-      EXPECT_EQ(Page(), CountingBytes(4080, 4096));
-    }
+    // Whatever the answer, the page is the file's as it is now.
+    EXPECT_EQ(Page(), Bytes(expected.begin() + 4080, expected.begin() + 4080 + 4096));
   }
 }
 
@@ -470,9 +485,9 @@ TEST_F(ViewerTest, WritePageWritesTheChangedBytesWithoutAQuestion) {
     viewer_.WritePage();
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_FALSE(s_.Modified);
-    EXPECT_EQ(files_.Log, modified
-                              ? (Lines{"Size", "CheckSameFile", "Seek(999)", "Write(1)", "Sync"})
-                              : Lines{});
+    EXPECT_EQ(files_.Log, modified ? (Lines{"Size", "CheckSameFile", "OpenForWriting", "Seek(999)",
+                                            "Write(1)", "Sync", "CloseForWriting"})
+                                   : Lines{});
     EXPECT_EQ(ReadAll(path), expected);
   }
 }
@@ -501,7 +516,7 @@ TEST_F(ViewerTest, EditsThatCannotBeWrittenBack) {
 
     viewer_.WritePage();
     EXPECT_TRUE(s_.Modified);
-    viewer_.ConfirmWriteBack();
+    TViewerTestDoor::ConfirmWriteBack(viewer_);
     EXPECT_FALSE(s_.Modified);
     EXPECT_EQ(s_.PageBuffer[0], 0xAA);  // still shown until the next load
     viewer_.WritePage();
@@ -523,9 +538,10 @@ TEST_F(ViewerTest, ReopeningTheOpenFileAsksClosesAndStartsAtZero) {
   viewer_.OpenDataFile(path);
 
   const Lines expected = {
+      "AskYesNo(Save Buffer?)",
+      "RenderPage()",
       "SetAppTitle(QUIB)",
       "SetWindowCaption(QUIB)",
-      "AskYesNo(Save Buffer?)",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + path + ")",
@@ -554,14 +570,16 @@ TEST_F(ViewerTest, OpeningAMissingFileAfterAModifiedOne) {
 
   // The question for the old page first, then the close, then the notice.
   const Lines expected = {
-      "SetAppTitle(QUIB)",
-      "SetWindowCaption(QUIB)",
       "AskYesNo(Save Buffer?)",
       "Size",
       "CheckSameFile",
+      "OpenForWriting",
       "Seek(2)",
       "Write(1)",
       "Sync",
+      "CloseForWriting",
+      "SetAppTitle(QUIB)",
+      "SetWindowCaption(QUIB)",
       "Close",
       "EnableSaveBuffer(false)",
       "OpenReadWrite(" + missing + ")",
@@ -671,7 +689,7 @@ TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
     EXPECT_EQ(s_.PageLength, 0);
   }
   Edit(0, 0xAA);
-  viewer_.ConfirmWriteBack();
+  TViewerTestDoor::ConfirmWriteBack(viewer_);
   Edit(0, 0xAA);
   viewer_.WritePage();
   EXPECT_TRUE(host_.CallsNamed("AskYesNo").empty());
@@ -719,7 +737,7 @@ TEST_F(ViewerTest, AFileOf2GiBMinusOneOpensAndItsLastLineLoads) {
   Edit(14, 0x42);
   viewer_.WritePage();
   EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(Int32Max));
-  viewer_.LoadPage();
+  TViewerTestDoor::LoadPage(viewer_);
   EXPECT_EQ(s_.PageBuffer[14], 0x42);
 }
 
@@ -789,7 +807,7 @@ TEST_F(ViewerTest, FailedWriteBackKeepsTheEditsPendingAndTheViewUnmoved) {
     LoadAt(4080);
     Edit(1, 0xAA);
     files_.FailNth(c.op, 1, c.code);
-    const IoError error = IoErrorOf([&] { viewer_.ConfirmWriteBack(); });
+    const IoError error = IoErrorOf([&] { TViewerTestDoor::ConfirmWriteBack(viewer_); });
     EXPECT_EQ(error.code(), c.code);
     EXPECT_TRUE(s_.Modified);  // offered again by the next move, open or quit
     EXPECT_EQ(Page()[1], 0xAA);
@@ -813,42 +831,66 @@ TEST_F(ViewerTest, FailedWritePageLeavesModifiedSet) {
   }
 }
 
-TEST_F(ViewerTest, FailureWithThePreviousFileLeavesItOpen) {
-  const struct {
-    const char* what;
-    TFileOp op;
-    bool modified;
-    Lines hostCalls;
-  } cases[] = {
-      {"write-back",
-       TFileOp::Write,
-       true,
-       {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "AskYesNo(Save Buffer?)"}},
-      {"close", TFileOp::Close, false, {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)"}},
-      {"close after write-back",
-       TFileOp::Close,
-       true,
-       {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "AskYesNo(Save Buffer?)"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    OpenCounting(1000);
-    const TDataFile* previous = s_.DataFile.get();
-    if (c.modified) Edit(0, 0xAA);
+TEST_F(ViewerTest, AFailedWriteBackStopsTheOpenBeforeAnythingChanged) {
+  // The captions too: they go on naming the file that stays open with its edits.
+  const std::string path = OpenCounting(1000);
+  host_.AppTitle = "data.bin";
+  host_.WindowCaption = "QUIB data.bin 1000 " + dir_.Path();
+  host_.SaveBufferEnabled = true;
+  const TDataFile* previous = s_.DataFile.get();
+  Edit(0, 0xAA);
+  const std::string other = dir_.WriteCounting("other.bin", 100);
+  files_.FailNth(TFileOp::Write, 1, Eio);
+  EXPECT_EQ(IoErrorOf([&] { viewer_.OpenDataFile(other); }).Code(), EIO);
+
+  EXPECT_EQ(host_.Calls, Lines{"AskYesNo(Save Buffer?)"});
+  EXPECT_EQ(host_.AppTitle, "data.bin");
+  EXPECT_EQ(host_.WindowCaption, "QUIB data.bin 1000 " + dir_.Path());
+  EXPECT_TRUE(host_.SaveBufferEnabled);
+  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_EQ(s_.DataFile.get(), previous);
+  EXPECT_TRUE(s_.Modified);
+  EXPECT_EQ(Page()[0], 0xAA);
+  EXPECT_EQ(s_.FileLength, 1000);
+  EXPECT_FALSE(Logged("Close"));
+  EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
+  // The next Open offers the edits again and, written, goes ahead.
+  ClearLogs();
+  viewer_.OpenDataFile(other);
+  EXPECT_EQ(ReadAll(path)[0], 0xAA);
+  EXPECT_EQ(host_.WindowCaption, "QUIB other.bin 100 " + dir_.Path());
+}
+
+TEST_F(ViewerTest, AFailedCloseOfThePreviousFileLeavesNoFileOpen) {
+  // The descriptor is gone after a failed close: a page window still over it would fail every
+  // later read.
+  for (const bool modified : {false, true}) {
+    SCOPED_TRACE(modified ? "after a write-back" : "unmodified");
+    const std::string path = OpenCounting(1000);
+    host_.SaveBufferEnabled = true;
+    if (modified) Edit(0, 0xAA);
     const std::string other = dir_.WriteCounting("other.bin", 100);
-    files_.FailNth(c.op, 1, Eio);
+    files_.FailNth(TFileOp::Close, 1, Eio);
     EXPECT_EQ(IoErrorOf([&] { viewer_.OpenDataFile(other); }).Code(), EIO);
 
-    EXPECT_EQ(host_.Calls, c.hostCalls);
+    Lines expected = {"SetAppTitle(QUIB)", "SetWindowCaption(QUIB)", "EnableSaveBuffer(false)"};
+    if (modified) expected.insert(expected.begin(), "AskYesNo(Save Buffer?)");
+    EXPECT_EQ(host_.Calls, expected);
     EXPECT_EQ(host_.AppTitle, "QUIB");
     EXPECT_EQ(host_.WindowCaption, "QUIB");
-    EXPECT_TRUE(host_.SaveBufferEnabled);  // never disabled: the old file is still open
-    EXPECT_TRUE(s_.FileIsOpen);
-    EXPECT_EQ(s_.DataFile.get(), previous);
-    // A failed write keeps the edits pending; a failed close comes after they were written.
-    EXPECT_EQ(s_.Modified, c.op == TFileOp::Write);
-    EXPECT_EQ(s_.FileLength, 1000);
+    EXPECT_FALSE(host_.SaveBufferEnabled);
+    EXPECT_FALSE(s_.FileIsOpen);
+    EXPECT_EQ(s_.DataFile, nullptr);
+    EXPECT_FALSE(s_.Modified);
+    EXPECT_EQ(ReadAll(path)[0], modified ? 0xAA : CountingByte(0));
     EXPECT_FALSE(Logged("OpenReadWrite(" + other + ")"));
+    // Nothing reads the closed file any more, and the next Open works.
+    ClearLogs();
+    TViewerTestDoor::LoadPage(viewer_);
+    EXPECT_TRUE(files_.Log.empty());
+    viewer_.OpenDataFile(other);
+    EXPECT_TRUE(s_.FileIsOpen);
+    EXPECT_EQ(Page(), CountingBytes(0, 100));
   }
 }
 
@@ -897,7 +939,7 @@ TEST_F(ViewerTest, FailedPageReadHasAlreadyMovedTheViewAndLeavesNoPage) {
     viewer_.WritePage();
     EXPECT_EQ(ReadAll(path), CountingBytes(0, 10000));
     // The next load works again.
-    viewer_.LoadPage();
+    TViewerTestDoor::LoadPage(viewer_);
     EXPECT_EQ(Page(), CountingBytes(4080, 4096));
   }
 }
@@ -936,8 +978,8 @@ TEST_F(ViewerTest, AWriteBackKeepsWhatAnotherProgramWroteInTheSamePage) {
     ClearLogs();
     WriteBack(withQuestion);
 
-    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(4106)", "Write(2)", "Seek(4396)",
-                                 "Write(1)", "Sync"}));
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "OpenForWriting", "Seek(4106)",
+                                 "Write(2)", "Seek(4396)", "Write(1)", "Sync", "CloseForWriting"}));
     Bytes expected = CountingBytes(0, 10000);
     std::copy_n("other", 5, expected.begin() + 4096 + 100);
     expected[4096 + 10] = 0xAA;
@@ -960,24 +1002,85 @@ TEST_F(ViewerTest, AFailedRunIsWrittenAgainByTheNextWriteBack) {
   files_.FailNth(TFileOp::Write, 2, Eio);  // the second run
   EXPECT_EQ(IoErrorOf([&] { viewer_.WritePage(); }).Code(), EIO);
   EXPECT_TRUE(s_.Modified);
+  EXPECT_EQ(files_.Log.back(), "CloseForWriting");  // not left open for writing
   ClearLogs();
   viewer_.WritePage();
-  // The first run is on the disk.
-  EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "Seek(500)", "Write(1)", "Sync"}));
+  // The first run was written but never synced: it is written again with the second.
+  EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "OpenForWriting", "Seek(1)", "Write(1)",
+                               "Seek(500)", "Write(1)", "Sync", "CloseForWriting"}));
   Bytes expected = CountingBytes(0, 1000);
   expected[1] = 0xAA;
   expected[500] = 0xBB;
   EXPECT_EQ(ReadAll(path), expected);
 }
 
-TEST_F(ViewerTest, AFailedSyncIsReportedAndKeepsTheEditsPending) {
-  for (const bool withQuestion : {true, false}) {
-    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
-    OpenCounting(1000);
+// A run counts as written only once the write-back that wrote it has synced: after a failed
+// sync (or a failed close for writing, which may report the same) the next write-back, by any
+// path, writes and syncs every run again instead of finding nothing to do.
+TEST_F(ViewerTest, AWriteBackThatWasNotSyncedIsWrittenAndSyncedAgain) {
+  enum TPath { Question, SaveBuffer, ViewMove };
+  const struct {
+    const char* what;
+    TFileOp failing;
+    TPath first;
+    TPath retry;
+  } cases[] = {
+      {"sync, then the question", TFileOp::Sync, SaveBuffer, Question},
+      {"sync, then Save Buffer", TFileOp::Sync, Question, SaveBuffer},
+      {"sync, then a move of the view", TFileOp::Sync, SaveBuffer, ViewMove},
+      {"close for writing, then Save Buffer", TFileOp::CloseForWriting, SaveBuffer, SaveBuffer},
+  };
+  auto writeBack = [&](TPath path) {
+    if (path == Question) TViewerTestDoor::ConfirmWriteBack(viewer_);
+    if (path == SaveBuffer) viewer_.WritePage();
+    if (path == ViewMove) viewer_.Scroll(scPageDown, 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = OpenCounting(10000);
+    viewer_.SetViewSize(160);
     Edit(1, 0xAA);
-    files_.FailNth(TFileOp::Sync, 1, Eio);
-    EXPECT_EQ(IoErrorOf([&] { WriteBack(withQuestion); }).Code(), EIO);
+    Edit(2, 0xBB);
+    Edit(700, 0xCC);
+    files_.FailNth(c.failing, 1, Eio);
+    EXPECT_EQ(IoErrorOf([&] { writeBack(c.first); }).Code(), EIO);
     EXPECT_TRUE(s_.Modified);
+    EXPECT_EQ(s_.TopOffset, 0);
+
+    ClearLogs();
+    writeBack(c.retry);
+    const Lines written = {"Size",     "CheckSameFile", "OpenForWriting",
+                           "Seek(1)",  "Write(2)",      "Seek(700)",
+                           "Write(1)", "Sync",          "CloseForWriting"};
+    EXPECT_EQ(FirstFileCalls(written.size()), written);
+    EXPECT_FALSE(s_.Modified);
+    Bytes expected = CountingBytes(0, 10000);
+    expected[1] = 0xAA;
+    expected[2] = 0xBB;
+    expected[700] = 0xCC;
+    EXPECT_EQ(ReadAll(path), expected);
+    // Now it is on the disk: nothing is left to write.
+    ClearLogs();
+    viewer_.WritePage();
+    EXPECT_TRUE(files_.Log.empty());
+  }
+}
+
+TEST_F(ViewerTest, AFileThatCannotBeOpenedForWritingNowKeepsTheEdits) {
+  // A file that runs as a program now, or whose permissions or mount changed since it was
+  // opened: an I/O error like any other, and nothing written.
+  for (const int code : {ETXTBSY, EACCES, EROFS}) {
+    SCOPED_TRACE(std::strerror(code));
+    const std::string path = OpenCounting(1000);
+    Edit(3, 0xAA);
+    files_.FailNth(TFileOp::OpenForWriting, 1, std::error_code(code, std::system_category()));
+    EXPECT_EQ(IoErrorOf([&] { TViewerTestDoor::ConfirmWriteBack(viewer_); }).Code(), code);
+    EXPECT_TRUE(s_.Modified);
+    EXPECT_EQ(Page()[3], 0xAA);
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "OpenForWriting"}));
+    EXPECT_EQ(ReadAll(path), CountingBytes(0, 1000));
+    viewer_.WritePage();
+    EXPECT_EQ(ReadAll(path)[3], 0xAA);
   }
 }
 
@@ -1027,14 +1130,151 @@ TEST_F(ViewerTest, AFileThatGrewShowsOnlyItsFirstLength) {
   EXPECT_EQ(s_.PageLength, 16);
 }
 
-TEST_F(ViewerTest, FailedCloseOnReleaseKeepsTheBuffers) {
+TEST_F(ViewerTest, FailedCloseOnReleaseForgetsTheFileAndKeepsTheBuffers) {
   OpenCounting(1000);
   files_.FailNth(TFileOp::Close, 1, Eio);
   EXPECT_EQ(IoErrorOf([&] { viewer_.ReleaseViewerState(); }).Code(), EIO);
   EXPECT_NE(s_.PageBuffer, nullptr);
   EXPECT_NE(s_.PatternBuffer, nullptr);
-  EXPECT_TRUE(s_.FileIsOpen);
+  EXPECT_FALSE(s_.FileIsOpen);
+  EXPECT_EQ(s_.DataFile, nullptr);
   EXPECT_TRUE(host_.Calls.empty());
+  // Released again (the next Quit), it closes nothing twice and lets the buffers go.
+  ClearLogs();
+  viewer_.ReleaseViewerState();
+  EXPECT_TRUE(files_.Log.empty());
+  EXPECT_EQ(s_.PageBuffer, nullptr);
+}
+
+// An edit answered No is dropped from the page at once, so it can never ride along with a later
+// edit's write-back, even where the view does not move (Ctrl+Home at the top of the file).
+TEST_F(ViewerTest, AnEditAnsweredNoIsNeverWrittenLater) {
+  const std::string path = OpenCounting(1000);
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "41 42 43");
+  host_.YesNoAnswers = {false};
+  ClearLogs();
+  EXPECT_FALSE(viewer_.Scroll(scTop, 0));  // at the top already: the view does not move
+  EXPECT_EQ(host_.Calls, (Lines{"AskYesNo(Save Buffer?)", "RenderPage()"}));
+  EXPECT_EQ(Page(), CountingBytes(0, 1000));
+  EXPECT_FALSE(s_.Modified);
+
+  Edit(20, 0xEE);
+  viewer_.WritePage();
+  Bytes expected = CountingBytes(0, 1000);
+  expected[20] = 0xEE;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+// With the real file layer: while a program's file is shown it can be started, and a save into
+// it while it runs is an error that keeps the edits.
+TEST_F(ViewerTest, AProgramThatIsShownStillRunsAndASaveIntoItWhileItRunsKeepsTheEdits) {
+  TViewer real(host_, messages_);
+  real.InitViewerState();
+  const std::string shownTrue = dir_.File("true");
+  const std::string shownSleep = dir_.File("sleep");
+  if (!test::CopyProgram("/bin/true", shownTrue) || !test::CopyProgram("/bin/sleep", shownSleep))
+    GTEST_SKIP() << "cannot copy /bin/true and /bin/sleep";
+  real.OpenDataFile(shownTrue);
+  ASSERT_EQ(real.State().AccessMode, amReadWrite);
+  EXPECT_EQ(test::RunProgram(shownTrue, {}), 0);
+
+  real.OpenDataFile(shownSleep);
+  ASSERT_EQ(real.State().AccessMode, amReadWrite);
+  const Bytes before = ReadAll(shownSleep);
+  test::RunningProgram running(shownSleep, {"60"});
+  ASSERT_EQ(running.StartError(), 0);
+  // A byte of the ELF header's padding: the copy still runs with it changed.
+  real.StoreTyped(TTextKind::Hex, 9, "", "EE");
+  for (const bool withQuestion : {true, false}) {
+    SCOPED_TRACE(withQuestion ? "ConfirmWriteBack" : "WritePage");
+    const IoError error = IoErrorOf([&] {
+      if (withQuestion) {
+        TViewerTestDoor::ConfirmWriteBack(real);
+      } else {
+        real.WritePage();
+      }
+    });
+    EXPECT_EQ(error.Code(), ETXTBSY);
+    EXPECT_TRUE(real.State().Modified);
+    EXPECT_EQ(real.State().PageBuffer[9], 0xEE);
+    EXPECT_EQ(ReadAll(shownSleep), before);
+  }
+  running.Stop();
+  real.WritePage();
+  EXPECT_FALSE(real.State().Modified);
+  EXPECT_EQ(ReadAll(shownSleep)[9], 0xEE);
+  real.ReleaseViewerState();
+}
+
+TEST_F(ViewerTest, AReadOnlyBlockDeviceOpensReadOnlyWithTheMark) {
+  TViewer real(host_, messages_);
+  real.InitViewerState();
+  const std::string backing = dir_.WriteCounting("backing.bin", 1 << 20);
+  test::LoopDevice loop(backing, true);
+  if (loop.Path().empty()) GTEST_SKIP() << "no read-only loop device: " << loop.Failure();
+  real.OpenDataFile(loop.Path());
+  EXPECT_TRUE(real.State().FileIsOpen);
+  EXPECT_EQ(real.State().AccessMode, amReadOnly);
+  EXPECT_EQ(host_.WindowCaption.rfind("QUIB [ReadOnly] " + FileNamePart(loop.Path()) + " ", 0), 0u)
+      << host_.WindowCaption;
+  EXPECT_FALSE(host_.SaveBufferEnabled);
+  real.ReleaseViewerState();
+}
+
+// With the real file layer, opened by an absolute name: a file that still has a name is saved
+// where it is now; one with no name left, or whose name names another file, is refused.
+TEST_F(ViewerTest, AMovedFileIsSavedWhereItIsAndAReplacedOrDeletedOneIsRefused) {
+  const std::error_code replaced = MakeErrorCode(TFileLayerError::FileReplaced);
+  const struct {
+    const char* what;
+    std::function<void(const std::string&)> change;  // given the case's directory
+    std::string savedAt;                             // relative to it; empty: refused
+  } cases[] = {
+      {"its folder renamed",
+       [](const std::string& d) { std::filesystem::rename(d + "/sub", d + "/renamed"); },
+       "renamed/data.bin"},
+      {"renamed itself",
+       [](const std::string& d) { std::filesystem::rename(d + "/sub/data.bin", d + "/sub/x.bin"); },
+       "sub/x.bin"},
+      {"reached through a hard link whose first name is removed",
+       [](const std::string& d) {
+         std::filesystem::create_hard_link(d + "/sub/data.bin", d + "/second.bin");
+         std::filesystem::remove(d + "/sub/data.bin");
+       },
+       "second.bin"},
+      {"deleted", [](const std::string& d) { std::filesystem::remove(d + "/sub/data.bin"); }, ""},
+      {"renamed over",
+       [](const std::string& d) {
+         std::filesystem::copy_file(d + "/sub/data.bin", d + "/new.bin");
+         std::filesystem::rename(d + "/new.bin", d + "/sub/data.bin");
+       },
+       ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = "case" + std::to_string(n++);
+    const std::string d = dir_.File(name);
+    std::filesystem::create_directories(d + "/sub");
+    const std::string path = dir_.WriteCounting(name + "/sub/data.bin", 1000);
+    TViewer real(host_, messages_);
+    real.InitViewerState();
+    real.OpenDataFile(path);
+    ASSERT_EQ(real.State().AccessMode, amReadWrite);
+    real.StoreTyped(TTextKind::Hex, 5, "", "EE");
+    c.change(d);
+    if (c.savedAt.empty()) {
+      EXPECT_EQ(IoErrorOf([&] { real.WritePage(); }).code(), replaced);
+      EXPECT_TRUE(real.State().Modified);
+    } else {
+      real.WritePage();
+      EXPECT_FALSE(real.State().Modified);
+      Bytes expected = CountingBytes(0, 1000);
+      expected[5] = 0xEE;
+      EXPECT_EQ(ReadAll(d + "/" + c.savedAt), expected);
+    }
+    real.ReleaseViewerState();
+  }
 }
 
 }  // namespace

@@ -6,8 +6,9 @@ namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
   static constexpr std::array<const char*, FileOpCount> names = {
-      "OpenReadWrite", "OpenReadOnly", "Size",          "Seek",  "Read",
-      "Write",         "Sync",         "CheckSameFile", "Close", "ReadCachedAt"};
+      "OpenReadWrite",  "OpenReadOnly",    "Size",  "Seek",
+      "Read",           "Write",           "Sync",  "CheckSameFile",
+      "OpenForWriting", "CloseForWriting", "Close", "ReadCachedAt"};
   return names[static_cast<std::size_t>(op)];
 }
 
@@ -60,14 +61,36 @@ class FaultyDataFile : public TDataFile {
     owner_.Enter(TFileOp::CheckSameFile, "");
     real_->CheckSameFile();
   }
+  void OpenForWriting() override {
+    owner_.Enter(TFileOp::OpenForWriting, "");
+    real_->OpenForWriting();
+  }
+  void CloseForWriting() override {
+    ClosingEvenWhenFailed(TFileOp::CloseForWriting, [this] { real_->CloseForWriting(); });
+  }
   void Close() override {
-    owner_.Enter(TFileOp::Close, "");
-    real_->Close();
+    ClosingEvenWhenFailed(TFileOp::Close, [this] { real_->Close(); });
   }
   // A hint, neither counted nor failed, so that the logs tests compare stay the transfers'.
   void AdviseSequential() override {}
 
  private:
+  // After a failed close the real layer has let go all the same; so does a failure injected.
+  template <typename Closing>
+  void ClosingEvenWhenFailed(TFileOp op, Closing close) {
+    try {
+      owner_.Enter(op, "");
+    } catch (const IoError&) {
+      try {
+        close();
+      } catch (const IoError&) {
+        // The injected failure is the one reported.
+      }
+      throw;
+    }
+    close();
+  }
+
   FaultyFileSystem& owner_;
   std::unique_ptr<TDataFile> real_;
 };

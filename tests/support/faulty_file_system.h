@@ -24,17 +24,21 @@ enum class TFileOp {
   Write,
   Sync,
   CheckSameFile,
+  OpenForWriting,
+  CloseForWriting,
   Close,
   ReadCachedAt,
 };
-inline constexpr int FileOpCount = 10;
+inline constexpr int FileOpCount = 12;
 const char* FileOpName(TFileOp op);
 
 class FaultyFileSystem : public TFileSystem {
  public:
   explicit FaultyFileSystem(TFileSystem& real = PosixFileSystem()) : real_(real) {}
 
-  // The nth call (1 = the next one) of `op` throws IoError with `code` and does nothing else.
+  // The nth call (1 = the next one) of `op` throws IoError with `code` and does nothing else,
+  // except where the real layer's contract says what is true after a throw: a failed Close or
+  // CloseForWriting still closes.
   void FailNth(TFileOp op, int nth, std::error_code code);
   // The nth call of Read, ReadCachedAt or Write transfers its first `done` bytes (all when it asks
   // fewer), then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.

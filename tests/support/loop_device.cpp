@@ -18,8 +18,9 @@ std::string Why(const std::string& what) {
 
 }  // namespace
 
-LoopDevice::LoopDevice(const std::string& backing) {
-  const int file = ::open(backing.c_str(), O_RDWR | O_CLOEXEC);
+LoopDevice::LoopDevice(const std::string& backing, bool readOnly) {
+  // A device over a file opened for reading only is a read-only device.
+  const int file = ::open(backing.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
   if (file < 0) {
     failure_ = Why("cannot open " + backing);
     return;

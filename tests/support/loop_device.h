@@ -8,9 +8,10 @@ namespace quib::test {
 
 class LoopDevice {
  public:
-  // Attaches a free loop device to the file `backing`; when this system does not let us,
+  // Attaches a free loop device to the file `backing`, read-only when `readOnly` (as losetup -r:
+  // the device opens for writing, and refuses every write); when this system does not let us,
   // Path() is empty and Failure() says why.
-  explicit LoopDevice(const std::string& backing);
+  explicit LoopDevice(const std::string& backing, bool readOnly = false);
   ~LoopDevice();
   LoopDevice(const LoopDevice&) = delete;
   LoopDevice& operator=(const LoopDevice&) = delete;

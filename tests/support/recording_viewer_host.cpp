@@ -1,6 +1,7 @@
 #include "tests/support/recording_viewer_host.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quib::test {
@@ -39,6 +40,17 @@ bool RecordingViewerHost::AskYesNo(const std::string& text) {
   return answer;
 }
 
+bool RecordingViewerHost::AskText(const std::string& caption, const std::string& prompt,
+                                  std::string& text) {
+  Calls.push_back("AskText(" + caption + "|" + prompt + "|" + text + ")");
+  if (TextAnswers.empty()) return false;
+  std::optional<std::string> answer = std::move(TextAnswers.front());
+  TextAnswers.pop_front();
+  if (!answer) return false;
+  text = std::move(*answer);
+  return true;
+}
+
 void RecordingViewerHost::ShowNotice(const std::string& text) {
   Calls.push_back("ShowNotice(" + text + ")");
   Notices.push_back(text);
@@ -47,6 +59,29 @@ void RecordingViewerHost::ShowNotice(const std::string& text) {
 void RecordingViewerHost::Relayout() {
   Calls.push_back("Relayout()");
   if (OnRelayout) OnRelayout();
+}
+
+std::string RecordingViewerHost::GetAppTitle() {
+  Calls.push_back("GetAppTitle()");
+  return AppTitle;
+}
+
+void RecordingViewerHost::ProcessPendingEvents() {
+  Calls.push_back("ProcessPendingEvents()");
+  ++eventRounds_;
+  if (OnEvents) OnEvents(eventRounds_);
+}
+
+void RecordingViewerHost::RenderPage() {
+  Calls.push_back("RenderPage()");
+}
+
+std::vector<std::string> RecordingViewerHost::Questions() const {
+  std::vector<std::string> result;
+  for (const auto& call : Calls) {
+    if (call.rfind("AskYesNo(", 0) == 0 || call.rfind("AskText(", 0) == 0) result.push_back(call);
+  }
+  return result;
 }
 
 std::vector<std::string> RecordingViewerHost::CallsNamed(const std::string& name) const {

@@ -1,4 +1,4 @@
-#include "app/command_runner.h"
+#include "core/command_runner.h"
 
 #include <utility>
 

@@ -1,0 +1,88 @@
+// The window's commands, each one flow in the core from its guard to the file: whether a file
+// is open, the pending edits, the questions in their order (through ViewerHost, captioned with
+// the menu's captions), the addresses read and shown, the bytes offered and stored, and which
+// commands wait for a running search to end. The window calls one verb per handler and renders
+// the page when the verb says so; a new command is a verb here and a one-call handler there.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/command_runner.h"
+#include "core/conversions.h"
+#include "core/messages.h"
+#include "core/search_engine.h"
+#include "core/viewer_host.h"
+#include "core/viewer_state.h"
+
+namespace quib {
+
+// Bytes a menu edit and a click in the hex field offer.
+inline constexpr std::int32_t MenuEditBytes = 8;
+// Bytes a click in the character field offers.
+inline constexpr std::int32_t CharClickBytes = 16;
+
+class TCommands {
+ public:
+  // Every reference outlives the commands. `host` is the viewer's host; `captions` are the
+  // menu's captions as it shows them, read each time a dialog opens; `runner` holds back the
+  // commands that change what a running search reads.
+  TCommands(TViewer& viewer, ViewerHost& host, TSearchEngine& search, SearchWindow& window,
+            TCommandRunner& runner, const TMenuCaptions& captions);
+  TCommands(const TCommands&) = delete;
+  TCommands& operator=(const TCommands&) = delete;
+
+  // Open, or a dropped file: OpenDataFile for each name, first to last, at once or, while a
+  // search runs, once it has ended (the running search is aborted). A failure ends the list.
+  void Open(std::vector<std::string> fileNames);
+
+  // Jump: with a file open, offers the pending edits, asks msgInputAddress offering the top
+  // line's address as 8 hex digits, and shows the line of the typed address (any text that is
+  // no address reads as 0). True when the page was loaded and must be rendered.
+  [[nodiscard]] bool Jump();
+
+  // Edit(Hex) or Edit(String): with a file open, offers the pending edits, asks for an address,
+  // shows its line and asks, prompted with the address, for MenuEditBytes bytes from there as
+  // `kind` text; stores what is accepted. An address before the file or at or past its end ends
+  // the command after the first question. True when the page must be rendered: once the second
+  // question was asked, accepted or not.
+  [[nodiscard]] bool EditAt(TTextKind kind);
+
+  // A click on page index `index` in the field of `kind`: with a file open and the index inside
+  // the page buffer, asks, prompted with the byte's offset, for MenuEditBytes (hex) or
+  // CharClickBytes (characters) bytes from there, and stores what is accepted. No pending-edits
+  // question and no page load: the view stays. True when an edit was stored and the page must
+  // be rendered.
+  [[nodiscard]] bool EditAtByte(TTextKind kind, std::int32_t index);
+
+  // Search(Hex) or Search(String): with a file open, offers the pending edits and asks for the
+  // pattern, offering the current one as `kind` text. When accepted, sets the pattern and, if it
+  // holds a byte, searches from the view; while a search runs, both wait until it has ended
+  // (the running search is aborted), so no search reads a pattern that changes under it.
+  void SearchWithNewPattern(TTextKind kind);
+
+  // Search Next: with a file open and a pattern set, offers the pending edits and searches from
+  // the view; ignored while MaxRunningSearches searches run.
+  void SearchNext();
+
+  // Abort Search: a running search ends after the block it reads.
+  void AbortSearch();
+
+  // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
+  // may use the document state afterwards.
+  void EndSession();
+
+ private:
+  // The dialog caption of a command whose item is `item`, as the menu shows it now.
+  std::string Caption(TMenuItem item) const;
+
+  TViewer& viewer_;
+  ViewerHost& host_;
+  TSearchEngine& search_;
+  SearchWindow& window_;
+  TCommandRunner& runner_;
+  const TMenuCaptions& captions_;
+};
+
+}  // namespace quib

@@ -1,0 +1,12 @@
+#include "core/document_state.h"
+
+#include "core/data_file.h"
+
+namespace quib {
+
+TViewerState::TViewerState() = default;
+TViewerState::~TViewerState() = default;
+TViewerState::TViewerState(TViewerState&&) noexcept = default;
+TViewerState& TViewerState::operator=(TViewerState&&) noexcept = default;
+
+}  // namespace quib

@@ -1,0 +1,630 @@
+// Tests for core/commands: each command's flow without a window. A recording host answers the
+// questions from a script and records them in order; the file's bytes are read back from the
+// disk, the view from the document state. The file holds byte i at offset i (mod 256), so that
+// offsets and offered texts can be read off each other.
+#include "core/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/io_error_of.h"
+#include "tests/support/recording_viewer_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Calls = std::vector<std::string>;
+using test::FaultyFileSystem;
+using test::ReadAll;
+using test::TempDir;
+using test::TFileOp;
+
+constexpr std::int32_t FileBytes = 1000;
+constexpr const char* SaveQuestion = "AskYesNo(Save Buffer?)";
+
+// `count` hex pairs `pair`, separated by blanks.
+std::string Pairs(int count, const std::string& pair) {
+  std::string text = pair;
+  for (int i = 1; i < count; ++i) text += " " + pair;
+  return text;
+}
+
+// `length` bytes, byte i holding i mod 256.
+Bytes Identity(std::int32_t length) {
+  Bytes bytes(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i);
+  return bytes;
+}
+
+// Public, so that the cases' functions can reach the fixture.
+class CommandsTest : public testing::Test {
+ public:
+  CommandsTest() {
+    InitMessages(messages_);
+    viewer_.InitViewerState();
+  }
+
+  // Opens `bytes` as data.bin with a view of ten lines; forgets the calls so far.
+  std::string Open(const Bytes& bytes = Identity(FileBytes)) {
+    const std::string path = dir_.Write("data.bin", bytes);
+    viewer_.InitViewerState();  // nothing pending from the last case reaches the new file
+    viewer_.OpenDataFile(path);
+    EXPECT_TRUE(State().FileIsOpen);
+    viewer_.SetViewSize(160);
+    Forget();
+    return path;
+  }
+  // Opens the identity file with the line of `top` at the top; forgets the calls so far.
+  std::string OpenAt(std::int32_t top) {
+    const std::string path = Open();
+    viewer_.MoveViewTo(top);
+    Forget();
+    return path;
+  }
+  void Forget() {
+    host_.Calls.clear();
+    files_.Log.clear();
+  }
+  int Reads() const {
+    int reads = 0;
+    for (const auto& call : files_.Log) reads += call.rfind("Read", 0) == 0 ? 1 : 0;
+    return reads;
+  }
+  const TViewerState& State() const { return viewer_.State(); }
+  // The first `count` bytes of the page buffer.
+  Bytes Page(std::int32_t count) const {
+    return Bytes(State().PageBuffer.get(), State().PageBuffer.get() + count);
+  }
+  // Runs `command` as the window runs a handler: errors reported, deferred commands after it.
+  void Run(const std::function<void()>& command) { runner_.Run(command); }
+
+  TempDir dir_;
+  TMessages messages_;
+  TMenuCaptions captions_;
+  FaultyFileSystem files_;
+  test::RecordingViewerHost host_;
+  TViewer viewer_{host_, messages_, files_};
+  TSearchEngine search_;
+  std::vector<std::string> errors_;
+  TCommandRunner runner_{[this] { return search_.IsRunning(); },
+                         [this] { search_.SearchAborted = true; },
+                         [this](const std::exception& error) { errors_.push_back(error.what()); }};
+  TCommands commands_{viewer_, host_, search_, host_, runner_, captions_};
+};
+
+// --- the guard ---
+
+// Every command that needs a file, each as the window's handler calls it.
+const struct TCommandCase {
+  const char* name;
+  std::function<void(TCommands&)> run;
+  bool movesTheView;  // a view move: the pending edits are offered first
+} CommandCases[] = {
+    {"Jump", [](TCommands& c) { (void)c.Jump(); }, true},
+    {"Edit(Hex)", [](TCommands& c) { (void)c.EditAt(TTextKind::Hex); }, true},
+    {"Edit(String)", [](TCommands& c) { (void)c.EditAt(TTextKind::String); }, true},
+    {"Search(Hex)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::Hex); }, true},
+    {"Search(String)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::String); }, true},
+    {"Search Next", [](TCommands& c) { c.SearchNext(); }, true},
+    {"a click in the hex field", [](TCommands& c) { (void)c.EditAtByte(TTextKind::Hex, 3); },
+     false},
+    {"a click in the character field",
+     [](TCommands& c) { (void)c.EditAtByte(TTextKind::String, 3); }, false},
+};
+
+TEST_F(CommandsTest, WithoutAFileNoCommandAsksReadsOrChangesAnything) {
+  viewer_.SetPattern(TTextKind::String, "AB");  // Search Next would have a pattern
+  host_.TextAnswers = {"10", "11", "12"};
+  for (const auto& c : CommandCases) {
+    SCOPED_TRACE(c.name);
+    c.run(commands_);
+    EXPECT_TRUE(host_.Calls.empty());
+    EXPECT_TRUE(files_.Log.empty());
+    EXPECT_EQ(State().PatternLength, 2);
+    EXPECT_FALSE(State().Modified);
+  }
+  EXPECT_FALSE(commands_.Jump());
+  EXPECT_FALSE(commands_.EditAt(TTextKind::Hex));
+  EXPECT_FALSE(commands_.EditAtByte(TTextKind::Hex, 0));
+}
+
+TEST_F(CommandsTest, EveryViewMoveOffersThePendingEditsBeforeItsFirstDialogAndAClickDoesNot) {
+  for (const auto& c : CommandCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open();
+    viewer_.SetPattern(TTextKind::Hex, "FF FE");  // for Search Next; nowhere in the file
+    viewer_.StoreTyped(TTextKind::Hex, 2, "", "AA");
+    host_.YesNoAnswers = {true};
+    host_.TextAnswers.clear();  // every dialog is cancelled
+
+    c.run(commands_);
+
+    Bytes expected = Identity(FileBytes);
+    if (c.movesTheView) {
+      ASSERT_FALSE(host_.Calls.empty());
+      EXPECT_EQ(host_.Calls.front(), SaveQuestion);
+      expected[2] = 0xAA;
+    } else {
+      EXPECT_EQ(host_.CallsNamed("AskYesNo").size(), 0u);
+      EXPECT_TRUE(State().Modified);  // still pending: the click edits in place
+    }
+    EXPECT_EQ(ReadAll(path), expected);
+  }
+}
+
+TEST_F(CommandsTest, AFailedWriteBackEndsTheCommandBeforeItsDialog) {
+  const std::string path = Open();
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+  files_.FailNth(TFileOp::Write, 1, std::error_code(ENOSPC, std::system_category()));
+  host_.TextAnswers = {"100"};
+
+  EXPECT_EQ(test::IoErrorOf([&] { (void)commands_.Jump(); }).Code(), ENOSPC);
+
+  EXPECT_EQ(host_.Questions(), Calls{SaveQuestion});
+  EXPECT_EQ(State().TopOffset, 0);
+  EXPECT_TRUE(State().Modified);  // the next command offers them again
+  EXPECT_EQ(ReadAll(path), Identity(FileBytes));
+}
+
+// --- Jump ---
+
+TEST_F(CommandsTest, JumpOffersTheTopLineAndShowsTheLineOfTheTypedAddress) {
+  const struct {
+    const char* name;
+    std::optional<std::string> typed;  // nothing: cancelled
+    std::int32_t top;
+    bool loaded;
+  } cases[] = {
+      {"the offered text unchanged reads the page again", "00000040", 0x40, true},
+      {"an address inside a line shows that line", "1F", 0x10, true},
+      {"lower case", "3e7", 992, true},
+      {"past the end shows the last line", "7FFFFFFF", 992, true},
+      {"a negative address shows the first line", "FFFFFFFF", 0, true},
+      {"no address reads as 0", "$10", 0, true},
+      {"the empty text reads as 0", "", 0, true},
+      {"cancelled: no move", std::nullopt, 0x40, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAt(0x40);
+    host_.TextAnswers = {c.typed};
+
+    EXPECT_EQ(commands_.Jump(), c.loaded);
+
+    EXPECT_EQ(host_.Questions(), Calls{"AskText(Jump|Input Address|00000040)"});
+    EXPECT_EQ(State().TopOffset, c.top);
+    EXPECT_EQ(Reads(), c.loaded ? 1 : 0);
+    const Bytes file = Identity(FileBytes);
+    EXPECT_EQ(Page(4), Bytes(file.begin() + c.top, file.begin() + c.top + 4));
+    EXPECT_TRUE(host_.CallsNamed("RenderPage").empty());  // the window renders after
+  }
+}
+
+// --- Edit(Hex) and Edit(String) from the menu ---
+
+TEST_F(CommandsTest, AMenuEditAsksForAnAddressThenForEightBytesFromThere) {
+  const struct {
+    const char* name;
+    TTextKind kind;
+    std::optional<std::string> address;
+    std::optional<std::string> typed;  // the second answer
+    Calls questions;
+    std::int32_t top;
+    bool rendered;
+    std::int32_t at;  // where the stored bytes start, as a file offset
+    Bytes stored;
+  } cases[] = {
+      {"hex at 13",
+       TTextKind::Hex,
+       "13",
+       "AA BB",
+       {"AskText(Edit(Hex)|Input Address|)", "AskText(Edit(Hex)|00000013|13 14 15 16 17 18 19 1A)"},
+       0x10,
+       true,
+       0x13,
+       {0xAA, 0xBB}},
+      {"text at 41",
+       TTextKind::String,
+       "41",
+       "xy",
+       {"AskText(Edit(String)|Input Address|)", "AskText(Edit(String)|00000041|ABCDEFGH)"},
+       0x40,
+       true,
+       0x41,
+       {'x', 'y'}},
+      {"twenty bytes run on into the next line",
+       TTextKind::Hex,
+       "3C",
+       Pairs(20, "EE"),
+       {"AskText(Edit(Hex)|Input Address|)", "AskText(Edit(Hex)|0000003C|3C 3D 3E 3F 40 41 42 43)"},
+       0x30,
+       true,
+       0x3C,
+       Bytes(20, 0xEE)},
+      {"the empty address edits at 0",
+       TTextKind::Hex,
+       "",
+       "01",
+       {"AskText(Edit(Hex)|Input Address|)", "AskText(Edit(Hex)|00000000|00 01 02 03 04 05 06 07)"},
+       0,
+       true,
+       0,
+       {0x01}},
+      {"the second dialog cancelled still renders the new view",
+       TTextKind::String,
+       "260",
+       std::nullopt,
+       {"AskText(Edit(String)|Input Address|)", "AskText(Edit(String)|00000260|`abcdefg)"},
+       0x260,
+       true,
+       0x260,
+       {}},
+      {"the last byte of the file",
+       TTextKind::Hex,
+       "3E7",
+       "00",
+       // Past the page the buffer still holds the page before, the one at 80.
+       {"AskText(Edit(Hex)|Input Address|)", "AskText(Edit(Hex)|000003E7|E7 88 89 8A 8B 8C 8D 8E)"},
+       992,
+       true,
+       999,
+       {0x00}},
+      {"at the file's length: nothing after the first dialog",
+       TTextKind::Hex,
+       "3E8",
+       "00",
+       {"AskText(Edit(Hex)|Input Address|)"},
+       0x80,
+       false,
+       0,
+       {}},
+      {"a negative address: nothing after the first dialog",
+       TTextKind::String,
+       "FFFFFFF0",
+       "x",
+       {"AskText(Edit(String)|Input Address|)"},
+       0x80,
+       false,
+       0,
+       {}},
+      {"the first dialog cancelled",
+       TTextKind::Hex,
+       std::nullopt,
+       "00",
+       {"AskText(Edit(Hex)|Input Address|)"},
+       0x80,
+       false,
+       0,
+       {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = OpenAt(0x80);
+    host_.TextAnswers = {c.address, c.typed};
+
+    EXPECT_EQ(commands_.EditAt(c.kind), c.rendered);
+
+    EXPECT_EQ(host_.Questions(), c.questions);
+    EXPECT_EQ(State().TopOffset, c.top);
+    EXPECT_EQ(State().Modified, c.typed.has_value() && c.rendered);
+    Bytes expected = Identity(FileBytes);
+    std::copy(c.stored.begin(), c.stored.end(), expected.begin() + c.at);
+    const Bytes page(State().PageBuffer.get(), State().PageBuffer.get() + State().PageLength);
+    EXPECT_EQ(page, Bytes(expected.begin() + c.top, expected.begin() + c.top + State().PageLength));
+    EXPECT_EQ(ReadAll(path), Identity(FileBytes));  // edits stay in the page
+  }
+}
+
+// --- a click in the dump ---
+
+TEST_F(CommandsTest, AClickOffersBytesFromTheClickedIndexAndStoresThemInPlace) {
+  const struct {
+    const char* name;
+    TTextKind kind;
+    std::int32_t index;
+    std::optional<std::string> typed;
+    std::optional<std::string> question;  // nothing: none asked
+    bool stored;
+  } cases[] = {
+      {"hex offers 8 bytes", TTextKind::Hex, 5, "00 11",
+       "AskText(Edit(Hex)|00000045|45 46 47 48 49 4A 4B 4C)", true},
+      {"characters offer 16", TTextKind::String, 1, "xyz",
+       "AskText(Edit(String)|00000041|ABCDEFGHIJKLMNOP)", true},
+      {"the offer runs on into the next line", TTextKind::Hex, 12, "",
+       "AskText(Edit(Hex)|0000004C|4C 4D 4E 4F 50 51 52 53)", true},
+      // Past the page the buffer holds what was there before: nothing yet, zeros, shown as A5.
+      {"the offer is cut at the end of the page buffer", TTextKind::String, 4095, "q",
+       "AskText(Edit(String)|0000103F|\xA5)", true},
+      {"cancelled: nothing changes", TTextKind::Hex, 5, std::nullopt,
+       "AskText(Edit(Hex)|00000045|45 46 47 48 49 4A 4B 4C)", false},
+      {"behind the page buffer: no question", TTextKind::Hex, 4096, "00", std::nullopt, false},
+      {"before the page buffer: no question", TTextKind::String, -1, "00", std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAt(0x40);
+    host_.TextAnswers = {c.typed};
+    const Bytes before(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity);
+
+    EXPECT_EQ(commands_.EditAtByte(c.kind, c.index), c.stored);
+
+    EXPECT_EQ(host_.Questions(), c.question ? Calls{*c.question} : Calls{});
+    Bytes expected = before;
+    if (c.stored && c.typed) {
+      Bytes typed(64);
+      const std::int32_t count =
+          TypedToBytes(c.kind, *c.typed, typed.data(), static_cast<std::int32_t>(typed.size()));
+      for (std::int32_t i = 0; i < count && c.index + i < State().PageCapacity; ++i) {
+        expected[static_cast<std::size_t>(c.index + i)] = typed[static_cast<std::size_t>(i)];
+      }
+    }
+    EXPECT_EQ(Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity),
+              expected);
+    EXPECT_EQ(State().Modified, c.stored);
+    EXPECT_EQ(State().TopOffset, 0x40);  // the view stays
+    EXPECT_EQ(Reads(), 0);               // and the page is not read again
+  }
+}
+
+// --- the captions ---
+
+TEST_F(CommandsTest, DialogsTakeTheMenuCaptionsAsTheyAreNow) {
+  const struct {
+    TMenuItem item;
+    std::function<void(TCommands&)> run;
+  } cases[] = {
+      {TMenuItem::miJump, [](TCommands& c) { (void)c.Jump(); }},
+      {TMenuItem::miEditHex, [](TCommands& c) { (void)c.EditAt(TTextKind::Hex); }},
+      {TMenuItem::miEditString, [](TCommands& c) { (void)c.EditAt(TTextKind::String); }},
+      {TMenuItem::miEditHex, [](TCommands& c) { (void)c.EditAtByte(TTextKind::Hex, 0); }},
+      {TMenuItem::miEditString, [](TCommands& c) { (void)c.EditAtByte(TTextKind::String, 0); }},
+      {TMenuItem::miSearchHex, [](TCommands& c) { c.SearchWithNewPattern(TTextKind::Hex); }},
+      {TMenuItem::miSearchString, [](TCommands& c) { c.SearchWithNewPattern(TTextKind::String); }},
+  };
+  Open();
+  for (const auto& c : cases) {
+    const std::string caption = "Caption " + std::to_string(static_cast<int>(c.item));
+    SCOPED_TRACE(caption);
+    captions_.SetCaption(c.item, caption);
+    Forget();
+    c.run(commands_);
+    ASSERT_EQ(host_.CallsNamed("AskText").size(), 1u);
+    EXPECT_EQ(host_.CallsNamed("AskText")[0].substr(0, caption.size() + 1), caption + "|");
+  }
+}
+
+// --- the searches ---
+
+TEST_F(CommandsTest, ANewPatternIsOfferedAsTheCurrentOneAndSearchedForFromTheSecondLine) {
+  Bytes bytes(FileBytes, 0);
+  for (const std::size_t at : {5u, 300u, 600u}) {
+    bytes[at] = 'A', bytes[at + 1] = 'B', bytes[at + 2] = 'C';
+  }
+  Open(bytes);
+
+  host_.TextAnswers = {"ABC"};
+  commands_.SearchWithNewPattern(TTextKind::String);
+  // The match at 5 lies in the top line: the search starts from the second one.
+  EXPECT_EQ(host_.Questions(), Calls{"AskText(Search(String)|Input String|)"});
+  EXPECT_EQ(State().TopOffset, 288);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{12, 3}));
+  EXPECT_EQ(host_.CallsNamed("RenderPage").size(), 1u);
+
+  Forget();
+  host_.TextAnswers = {"41 42 43"};
+  commands_.SearchWithNewPattern(TTextKind::Hex);
+  EXPECT_EQ(host_.Questions(), Calls{"AskText(Search(Hex)|Input Hex|41 42 43)"});
+  EXPECT_EQ(State().TopOffset, 592);
+
+  Forget();
+  commands_.SearchNext();
+  EXPECT_TRUE(host_.Questions().empty());
+  EXPECT_EQ(State().TopOffset, 592);
+  EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"});
+}
+
+TEST_F(CommandsTest, APatternDialogCancelledKeepsThePatternAndAnEmptyOneClearsIt) {
+  Open();
+  viewer_.SetPattern(TTextKind::Hex, "10 11");
+
+  host_.TextAnswers = {std::nullopt};
+  commands_.SearchWithNewPattern(TTextKind::Hex);
+  EXPECT_EQ(viewer_.PatternText(TTextKind::Hex), "10 11");
+  EXPECT_TRUE(host_.CallsNamed("GetAppTitle").empty());  // no search ran
+
+  host_.TextAnswers = {"  "};
+  commands_.SearchWithNewPattern(TTextKind::Hex);
+  EXPECT_EQ(State().PatternLength, 0);
+  EXPECT_TRUE(host_.CallsNamed("GetAppTitle").empty());
+
+  // No pattern: Search Next does nothing, not even the write-back question.
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+  Forget();
+  commands_.SearchNext();
+  EXPECT_TRUE(host_.Calls.empty());
+  EXPECT_TRUE(State().Modified);
+}
+
+TEST_F(CommandsTest, SearchNextAfterOpeningAnotherFileSearchesItForTheSamePattern) {
+  Open();
+  viewer_.SetPattern(TTextKind::Hex, "20 21");
+  commands_.SearchNext();
+  EXPECT_EQ(State().TopOffset, 0x20);
+
+  Bytes other(FileBytes, 0);
+  other[700] = 0x20, other[701] = 0x21;
+  commands_.Open({dir_.Write("other.bin", other)});
+  EXPECT_EQ(State().TopOffset, 0);
+  commands_.SearchNext();
+  EXPECT_EQ(State().TopOffset, 688);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{12, 2}));
+}
+
+TEST_F(CommandsTest, ANewPatternDuringASearchWaitsForItsEnd) {
+  // Zeros with 01 02 far behind the first block, and 03 04 just behind the top line.
+  Bytes bytes(200000, 0);
+  bytes[150000] = 1, bytes[150001] = 2;
+  bytes[40] = 3, bytes[41] = 4;
+  Open(bytes);
+  viewer_.SetPattern(TTextKind::Hex, "01 02");
+  std::vector<std::int32_t> patternSeen;
+  host_.OnEvents = [&](int round) {
+    if (round != 1) return;
+    host_.TextAnswers = {"03 04"};
+    Run([&] { commands_.SearchWithNewPattern(TTextKind::Hex); });
+    // Asked at once, but set only once the running search has ended.
+    patternSeen.push_back(State().PatternLength);
+    patternSeen.push_back(State().PatternBuffer[0]);
+  };
+
+  Run([&] { commands_.SearchNext(); });
+
+  EXPECT_EQ(patternSeen, (std::vector<std::int32_t>{2, 1}));
+  // The first search was aborted after its first block; the deferred one found the new bytes.
+  EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"});
+  EXPECT_EQ(viewer_.PatternText(TTextKind::Hex), "03 04");
+  EXPECT_EQ(State().TopOffset, 32);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{8, 2}));
+  EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(CommandsTest, AnOpenDuringASearchWaitsForItsEnd) {
+  Open(Bytes(200000, 0));
+  viewer_.SetPattern(TTextKind::Hex, "01 02");
+  const std::string other = dir_.Write("other.bin", Bytes(300, 9));
+  std::vector<std::string> seen;
+  host_.OnEvents = [&](int round) {
+    if (round != 1) return;
+    Run([&] { commands_.Open({other}); });
+    seen.push_back(std::to_string(State().FileLength));
+  };
+
+  Run([&] { commands_.SearchNext(); });
+
+  EXPECT_EQ(seen, std::vector<std::string>{"200000"});
+  EXPECT_EQ(State().FileLength, 300);  // opened once the search had ended
+  EXPECT_TRUE(search_.SearchAborted);
+}
+
+TEST_F(CommandsTest, AHeldSearchNextNestsAtMostTheBoundOfSearches) {
+  Open(Bytes(200000, 0));
+  viewer_.SetPattern(TTextKind::Hex, "01");
+  // F3 held: one press in each round of events, the first in each new search's first round.
+  int presses = 0;
+  int ignored = 0;
+  host_.OnEvents = [&](int) {
+    if (++presses > MaxRunningSearches) return;
+    if (!search_.CanStart()) ++ignored;
+    commands_.SearchNext();
+  };
+
+  commands_.SearchNext();
+
+  // The press in the innermost search's first round found the bound reached.
+  EXPECT_EQ(ignored, 1);
+  EXPECT_EQ(host_.CallsNamed("GetAppTitle").size(), static_cast<std::size_t>(MaxRunningSearches));
+  EXPECT_EQ(host_.Notices.size(), static_cast<std::size_t>(MaxRunningSearches));
+  EXPECT_FALSE(search_.IsRunning());
+}
+
+TEST_F(CommandsTest, AbortSearchStopsTheRunningSearchAfterItsBlock) {
+  Open(Bytes(200000, 0));
+  viewer_.SetPattern(TTextKind::Hex, "01");
+  host_.OnEvents = [&](int round) {
+    if (round == 1) commands_.AbortSearch();
+  };
+  commands_.SearchNext();
+  EXPECT_EQ(host_.CallsNamed("ProcessPendingEvents").size(), 1u);
+  EXPECT_EQ(Reads(), 1);
+  EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"});
+}
+
+// --- the match mark ---
+
+TEST_F(CommandsTest, TheMarkLastsUntilTheViewMovesOrThePageChanges) {
+  const struct {
+    const char* name;
+    std::function<void(CommandsTest&)> after;
+    bool kept;
+  } cases[] = {
+      {"a relayout", [](CommandsTest& t) { t.viewer_.SetViewSize(320); }, true},
+      {"Save Buffer", [](CommandsTest& t) { t.viewer_.WritePage(); }, true},
+      {"a scroll step", [](CommandsTest& t) { (void)t.viewer_.Scroll(scLineDown, 0); }, false},
+      {"a jump to the same line",
+       [](CommandsTest& t) {
+         t.host_.TextAnswers = {"1F0"};
+         (void)t.commands_.Jump();
+       },
+       false},
+      {"a click edit",
+       [](CommandsTest& t) {
+         t.host_.TextAnswers = {"00"};
+         (void)t.commands_.EditAtByte(TTextKind::Hex, 40);
+       },
+       false},
+      {"a cancelled click edit",
+       [](CommandsTest& t) { (void)t.commands_.EditAtByte(TTextKind::Hex, 40); }, true},
+      {"another file",
+       [](CommandsTest& t) { t.commands_.Open({t.dir_.Write("o.bin", Bytes(900))}); }, false},
+      {"the session's end", [](CommandsTest& t) { t.commands_.EndSession(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer_.InitViewerState();
+    Bytes bytes(FileBytes, 0);
+    bytes[500] = 7, bytes[501] = 8, bytes[502] = 9;
+    Open(bytes);
+    viewer_.SetPattern(TTextKind::Hex, "07 08 09");
+    commands_.SearchNext();
+    ASSERT_EQ(State().TopOffset, 496);
+    ASSERT_EQ(viewer_.MarkedRun(), (TByteRun{4, 3}));
+
+    c.after(*this);
+
+    EXPECT_EQ(viewer_.MarkedRun().has_value(), c.kept);
+  }
+}
+
+// --- the session's end ---
+
+TEST_F(CommandsTest, TheSessionsEndOffersThePendingEditsThenClosesTheFile) {
+  const struct {
+    const char* name;
+    bool readOnly;
+    bool answer;
+    bool written;
+  } cases[] = {
+      {"yes writes them", false, true, true},
+      {"no drops them", false, false, false},
+      {"read-only drops them without a question", true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.readOnly) files_.RefuseWriteOpen();
+    viewer_.InitViewerState();
+    const std::string path = Open();
+    viewer_.StoreTyped(TTextKind::Hex, 9, "", "5A");
+    host_.YesNoAnswers = {c.answer};
+
+    commands_.EndSession();
+
+    EXPECT_EQ(host_.Questions(), c.readOnly ? Calls{} : Calls{SaveQuestion});
+    Bytes expected = Identity(FileBytes);
+    if (c.written) expected[9] = 0x5A;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_FALSE(State().FileIsOpen);
+    EXPECT_EQ(State().PageBuffer, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace quib
