@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -49,13 +50,17 @@ using quib::bench::TScratchDir;
 
 constexpr std::int64_t SmallLength = std::int64_t{1} << 20;
 constexpr std::int64_t SparseLength = (std::int64_t{1} << 31) - 1;
-constexpr std::int64_t SparseDataLength = 64 * 1024;  // written at each end of the sparse file
+constexpr std::int64_t SparseDataLength =
+    std::int64_t{64} * 1024;  // written at each end of the sparse file
 constexpr int DefaultRuns = 30;
 constexpr int ChildTimeoutMs = 30000;
 constexpr double TimeTolerance = 0.10;  // the 2 GiB - 1 file against the 1 MiB file
 constexpr double MemoryToleranceMiB = 5.0;
 constexpr const char* ChildFlag = "--child";
 constexpr const char* ReportTag = "startup-child:";
+// Set in a child's environment: it reads every icon size at start-up, as QIcon::addFile did
+// before the icon read its files lazily, for the comparison in the same run.
+constexpr const char* EagerIconsVariable = "QUIB_BENCH_EAGER_ICONS";
 
 std::int64_t MonotonicNs() {
   timespec now{};
@@ -121,6 +126,13 @@ int RunChild(int argc, char* argv[]) {
   if (!command.OpenWindow) return command.ExitStatus;
   QApplication application(appArgc, args.data());
   quib::SetUpApplication();
+  if (std::getenv(EagerIconsVariable) != nullptr) {
+    QIcon icon;
+    for (const QSize& size : QApplication::windowIcon().availableSizes()) {
+      icon.addFile(QStringLiteral(":/icons/quib-%1.png").arg(size.width()), size);
+    }
+    QApplication::setWindowIcon(icon);
+  }
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
   const std::int64_t formNs = MonotonicNs() - startNs;
@@ -201,7 +213,8 @@ struct TChildRun {
 
 // One child over `file` (none: the empty window), on processor `cpu` alone. Its clock starts
 // just before fork(); the child reads that time from its command line.
-TChildRun RunOnce(const std::string& self, const std::optional<std::string>& file, int cpu) {
+TChildRun RunOnce(const std::string& self, const std::optional<std::string>& file, int cpu,
+                  bool eagerIcons = false) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) ThrowErrno("pipe");
   char startText[32];
@@ -217,6 +230,7 @@ TChildRun RunOnce(const std::string& self, const std::optional<std::string>& fil
     CPU_ZERO(&only);
     CPU_SET(static_cast<std::size_t>(cpu), &only);
     sched_setaffinity(0, sizeof only, &only);
+    if (eagerIcons) setenv(EagerIconsVariable, "1", 1);
     dup2(pipeEnds[1], STDOUT_FILENO);
     dup2(pipeEnds[1], STDERR_FILENO);
     execv(self.c_str(), args.data());
@@ -268,6 +282,7 @@ struct TCase {
   std::optional<std::string> File;
   std::int64_t Length;  // 0 for no file
   std::vector<TChildRun> Runs;
+  bool EagerIcons = false;
 };
 
 // Every run must have shown what it was given: the file's length and its first line, or an
@@ -296,6 +311,7 @@ double Median(std::vector<double> values) {
 
 TSummary Summarise(const std::vector<TChildRun>& runs, double TChildRun::*figure) {
   std::vector<double> values;
+  values.reserve(runs.size());
   for (const TChildRun& run : runs) values.push_back(run.*figure);
   const auto [least, most] = std::minmax_element(values.begin(), values.end());
   return {Median(values), *least, *most};
@@ -360,13 +376,16 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   cases.push_back({"no file", std::nullopt, 0, {}});
   cases.push_back({"1 MiB", small, SmallLength, {}});
   cases.push_back({"2 GiB - 1 sparse", sparse, SparseLength, {}});
-  for (TCase& tested : cases) CheckShown(tested, RunOnce(self, tested.File, cpu));
+  cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, true});
+  for (TCase& tested : cases) {
+    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons));
+  }
   // Interleaved, each round starting with the next case, so that a change in the machine's load
   // and the place in a round fall on every case alike.
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       TCase& tested = cases[(static_cast<std::size_t>(round) + i) % cases.size()];
-      tested.Runs.push_back(RunOnce(self, tested.File, cpu));
+      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.EagerIcons));
       CheckShown(tested, tested.Runs.back());
     }
   }
@@ -415,6 +434,16 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   const double frameRatio = PairedRatio(smallCase.Runs, sparseCase.Runs, &TChildRun::FrameMs);
   std::printf("  time ratios: first dump %.3f, first frame %.3f (median of the rounds' ratios)\n",
               dumpRatio, frameRatio);
+  const TCase& eagerCase = cases[3];
+  std::printf(
+      "\nEvery icon size read at start-up (QIcon::addFile) against only those asked for (1 MiB)\n"
+      "  time ratios: first dump %.3f, first frame %.3f (median of the rounds' ratios); "
+      "first frame %+.2f ms (medians)\n",
+      PairedRatio(smallCase.Runs, eagerCase.Runs, &TChildRun::DumpMs),
+      PairedRatio(smallCase.Runs, eagerCase.Runs, &TChildRun::FrameMs),
+      Summarise(eagerCase.Runs, &TChildRun::FrameMs).Median -
+          Summarise(smallCase.Runs, &TChildRun::FrameMs).Median);
+
   bool pass =
       PrintCheck("|first dump time ratio - 1|, rounds", std::abs(dumpRatio - 1), "", TimeTolerance);
   pass = PrintCheck("|first frame time ratio - 1|, rounds", std::abs(frameRatio - 1), "",

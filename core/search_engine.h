@@ -57,9 +57,9 @@ class TSearchEngine {
   void RunSearchBackward(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
-  bool IsRunning() const { return depth_ > 0; }
+  [[nodiscard]] bool IsRunning() const { return depth_ > 0; }
   // True while fewer than MaxRunningSearches run, so that another one may start.
-  bool CanStart() const { return depth_ < MaxRunningSearches; }
+  [[nodiscard]] bool CanStart() const { return depth_ < MaxRunningSearches; }
 
   // How long the search waits for a helper thread to begin a block read ahead before it reads
   // the block itself: a helper without a processor (a busy machine) would hold it up.

@@ -31,9 +31,9 @@ class TViewer {
   TViewer(ViewerHost& host, const TMessages& messages, TFileSystem& files = PosixFileSystem());
 
   // The one document state, for reading.
-  const TViewerState& State() const { return state_; }
+  [[nodiscard]] const TViewerState& State() const { return state_; }
   // The message table the page window and the search show their texts from.
-  const TMessages& Messages() const { return messages_; }
+  [[nodiscard]] const TMessages& Messages() const { return messages_; }
 
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
@@ -71,12 +71,12 @@ class TViewer {
 
   // True when page index `index` lies inside the page buffer (0 to PageCapacity - 1); an edit
   // may start there, also past PageLength.
-  bool IsPageIndex(std::int32_t index) const;
+  [[nodiscard]] bool IsPageIndex(std::int32_t index) const;
   // The file offset of page index `index`, clamped into 32 bits.
-  std::int32_t OffsetOfIndex(std::int32_t index) const;
+  [[nodiscard]] std::int32_t OffsetOfIndex(std::int32_t index) const;
   // The text an edit dialog offers for `count` page bytes from `index`, cut at the end of the
   // page buffer; empty when `index` lies outside it.
-  std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
+  [[nodiscard]] std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
   // Stores what `typed` yields into the page buffer from `index` on, cut at the buffer's end,
   // and sets Modified (also when it yields no byte); an index outside the buffer stores nothing.
   // Where typed text holds, at the same position, the character `offered` showed there, the page
@@ -86,24 +86,24 @@ class TViewer {
                   const std::string& typed);
 
   // The search pattern as the search dialog of `kind` offers it.
-  std::string PatternText(TTextKind kind) const;
+  [[nodiscard]] std::string PatternText(TTextKind kind) const;
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
   // clears the pattern.
   void SetPattern(TTextKind kind, const std::string& typed);
   // True when a file is open and a search pattern is set.
-  bool CanSearch() const;
+  [[nodiscard]] bool CanSearch() const;
 
   // Marks the `length` bytes at file offset `offset` as the match just found and shown; the
   // mark lasts until the view moves, another file opens or the page is edited.
   void MarkMatch(std::int32_t offset, std::int32_t length);
   // The marked match as a run of page indexes while the page is the one it was found in;
   // nothing otherwise.
-  std::optional<TByteRun> MarkedRun() const;
+  [[nodiscard]] std::optional<TByteRun> MarkedRun() const;
 
   // The view holds `viewSize` bytes (visible lines times 16), as the window's layout measured.
   void SetViewSize(std::int32_t viewSize);
   // The scroll bar's page step for the view and the open file's scroll shift.
-  std::int16_t PageStep() const;
+  [[nodiscard]] std::int16_t PageStep() const;
 
  private:
   // Tests set fields that no command sets on its own through this door; the program never does.

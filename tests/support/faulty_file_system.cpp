@@ -5,11 +5,11 @@
 namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
-  static constexpr std::array<const char*, FileOpCount> names = {
+  static constexpr std::array<const char*, FileOpCount> Names = {
       "OpenReadWrite",  "OpenReadOnly",    "Size",  "Seek",
       "Read",           "Write",           "Sync",  "CheckSameFile",
       "OpenForWriting", "CloseForWriting", "Close", "ReadCachedAt"};
-  return names[static_cast<std::size_t>(op)];
+  return Names[static_cast<std::size_t>(op)];
 }
 
 namespace {

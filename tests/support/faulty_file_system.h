@@ -51,9 +51,9 @@ class FaultyFileSystem : public TFileSystem {
     FailAlways(TFileOp::OpenReadWrite, std::make_error_code(std::errc::permission_denied));
   }
   // Calls of `op` so far, failed ones included.
-  int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
+  [[nodiscard]] int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
   // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "ReadCachedAt(4096,16)",
-  // "Sync", in order. Calls of ReadCachedAt may come from another thread, never beside other calls.
+  // "Sync", in order. Calls of ReadCachedAt may come from other threads.
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
