@@ -296,16 +296,17 @@ TYPED_TEST(FileLayerContract, CachedPositionedReadOfAFileNotInMemoryWaitsForNoth
   ::fdatasync(fd);
   ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
   ::close(fd);
+  constexpr std::int64_t Middle = std::int64_t{512} * 1024;
   Bytes bytes(65536);
   // Either the system says it would wait, or it had the bytes (or cannot tell) and gives them.
-  if (file->ReadCachedAt(512 * 1024, bytes.data(), bytes.size())) {
-    EXPECT_EQ(bytes, CountingBytes(512 * 1024, 65536));
+  if (file->ReadCachedAt(Middle, bytes.data(), bytes.size())) {
+    EXPECT_EQ(bytes, CountingBytes(Middle, 65536));
   }
   // A waiting read brings them in; then they are there.
   Bytes again(65536);
-  file->Seek(512 * 1024);
+  file->Seek(Middle);
   file->ReadExact(again.data(), again.size());
-  EXPECT_TRUE(file->ReadCachedAt(512 * 1024, bytes.data(), bytes.size()));
+  EXPECT_TRUE(file->ReadCachedAt(Middle, bytes.data(), bytes.size()));
   EXPECT_EQ(bytes, again);
 }
 
