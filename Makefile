@@ -1,8 +1,9 @@
 # QUIB: `make run FILE=path` builds the program alone and starts it; `make test` builds and runs
 # every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers;
-# `make install PREFIX=...` and `make package` install it or make its Debian package. Each first
-# installs the Debian packages it needs that are missing: `make run` only those for building and
-# running the program.
+# `make install PREFIX=...` and `make package` install it or make its Debian package; `make tidy`
+# runs clang-tidy over the tree. Each first installs the Debian packages it needs that are
+# missing: `make run` only those for building and running the program. Every build here makes
+# warnings errors (QUIB_WERROR; off in a plain cmake build, for packagers).
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
@@ -18,16 +19,19 @@ PREFIX ?= /usr/local
 RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
 # Making the Debian package: dpkg-shlibdeps and the file(1) that CPack runs it with.
 PACKAGE_PACKAGES := dpkg-dev file
-# The tests, the sanitizers and the fuzzers; an X server, xdotool and xclip for the session test;
+# The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
+# for the session test;
 # the validators of the desktop entry, the metadata, the manual page and the package.
-TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip \
+TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
 	desktop-file-utils appstream man-db lintian $(PACKAGE_PACKAGES)
+# clang-tidy over the tree (`make tidy`), with run-clang-tidy.
+TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
-CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
-FUZZERS := conversions_fuzz language_file_fuzz
+CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
+FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz
 
 .PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
-	test-asan fuzz fuzz-build bench clean format
+	test-asan fuzz fuzz-build bench clean format tidy deps-tidy
 
 all: build
 
@@ -56,13 +60,13 @@ deps:
 # program alone needs no test package, so its configuration leaves the tests and benchmarks out;
 # it shares build/ with the full one and rebuilds nothing of the program when they alternate.
 CONFIGURE_RUN := cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
+	-DQUIB_LINK_COMPILE_COMMANDS=ON -DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
 CONFIGURE_PLAIN := cmake -S . -B $(BUILD_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
+	-DQUIB_LINK_COMPILE_COMMANDS=ON -DQUIB_SANITIZE=OFF -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
 CONFIGURE_ASAN := cmake -S . -B $(ASAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug \
-	-DQUIB_SANITIZE=ON -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
+	-DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=ON -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF -DBUILD_TESTING=ON
 CONFIGURE_FUZZ := cmake -S . -B $(FUZZ_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	-DCMAKE_CXX_COMPILER=clang++ -DQUIB_SANITIZE=OFF -DQUIB_FUZZ=ON -DQUIB_BUILD_APP=OFF \
+	-DCMAKE_CXX_COMPILER=clang++ -DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=OFF -DQUIB_FUZZ=ON -DQUIB_BUILD_APP=OFF \
 	-DQUIB_BUILD_BENCH=OFF -DBUILD_TESTING=OFF
 
 build: deps
@@ -117,9 +121,20 @@ test: test-plain test-asan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 bench: deps
-	cmake -S . -B $(BENCH_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DQUIB_SANITIZE=OFF \
+	cmake -S . -B $(BENCH_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=OFF \
 	  -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BENCH_DIR) -j $(JOBS)
+
+deps-tidy:
+	$(call install-packages,$(RUN_PACKAGES) $(TEST_PACKAGES) $(TIDY_PACKAGES))
+
+# clang-tidy with .clang-tidy over every source file of the full build (the moc and uic
+# outputs left out) and of the fuzzers' build; any finding fails. The builds first, so that
+# uic's headers exist.
+tidy: deps-tidy build fuzz-build
+	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(app|core|bench|tests)/'
+	run-clang-tidy -quiet -p $(FUZZ_DIR) -j $(JOBS) '$(CURDIR)/fuzz/'
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

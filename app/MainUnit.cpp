@@ -17,6 +17,7 @@
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
 #include "app/scroll_bar_adapter.h"
+#include "app/session_end.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
@@ -162,6 +163,8 @@ int TMainForm::LineHeight() const {
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
   runner_.Run(handler);
+  // A file that is no longer open (a failed open closed it) leaves no bytes on show.
+  if (!State().FileIsOpen) RenderPage();
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
   UpdateStatus();
 }
@@ -218,6 +221,18 @@ void TMainForm::ShutDown() {
   } else {
     QCoreApplication::quit();
   }
+}
+
+void TMainForm::CommitSessionData(TSessionEnd& session) {
+  if (runner_.Stopped() || !State().FileIsOpen || !State().Modified) return;
+  // Without leave to ask, no answer: the edits are neither written nor dropped here.
+  if (!session.AllowsInteraction()) return;
+  // A failed write-back is reported inside the guard and leaves the edits pending, as No does
+  // not: either way the session's end must not take them.
+  bool pending = true;
+  Guarded([this, &pending] { pending = commands_.OfferEditsBeforeSessionEnd(); });
+  session.Release();
+  if (pending) session.Cancel();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -420,6 +435,11 @@ bool TMainForm::AskText(const std::string& caption, const std::string& prompt, s
 }
 
 void TMainForm::ShowNotice(const std::string& text) {
+  // "File Not Found" comes after the previous file was closed: not over its bytes.
+  if (!State().FileIsOpen) {
+    RenderPage();
+    UpdateStatus();
+  }
   dialogs_.ShowNotice(text);
 }
 
@@ -433,7 +453,8 @@ void TMainForm::ProcessPendingEvents() {
 
 void TMainForm::RenderPage() {
   auto lines = DumpPage(ShownBytesOf(viewer_.State()));
-  if (!lines) return;
+  // No file is open: nothing of the one shown before may stay on show or be clicked.
+  if (!lines) lines.emplace();
   ui_->Memo->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = viewer_.MarkedRun();
   ui_->Memo->SetMark(match ? match->Start : 0, match ? match->Length : 0);

@@ -34,6 +34,7 @@ namespace quib {
 
 class TDumpView;
 class TScrollBarAdapter;
+class TSessionEnd;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -55,22 +56,28 @@ class TMainForm : public QMainWindow,
   // Detaches the dialogs from the window.
   ~TMainForm() override;
 
+  // The desktop session ends (commitDataRequest): pending edits are offered as Quit offers them
+  // when `session` lets the window ask, and nothing is written when it does not. Edits still
+  // pending after the question (their write-back failed) cancel the session's end. The window
+  // stays open: the session manager ends the program.
+  void CommitSessionData(TSessionEnd& session);
+
   // The one document state, for reading.
-  const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
-  bool IsShutDown() const { return runner_.Stopped(); }
+  [[nodiscard]] bool IsShutDown() const { return runner_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
-  TDumpView* Memo() const;
-  QScrollBar* ScrollBar() const;
-  QStatusBar* StatusBar() const;
-  QWidget* CentralWidget() const;
-  QAction* MenuAction(TMenuItem item) const;
+  [[nodiscard]] TDumpView* Memo() const;
+  [[nodiscard]] QScrollBar* ScrollBar() const;
+  [[nodiscard]] QStatusBar* StatusBar() const;
+  [[nodiscard]] QWidget* CentralWidget() const;
+  [[nodiscard]] QAction* MenuAction(TMenuItem item) const;
   // The window's font as set by the language file or the Font command.
-  const QFont& WindowFont() const { return windowFont_; }
+  [[nodiscard]] const QFont& WindowFont() const { return windowFont_; }
   // The distance in pixels between two dump lines in the window's font, as the text area draws
   // them: the pitch of the tallest line the dump can show.
-  int LineHeight() const;
+  [[nodiscard]] int LineHeight() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/program.h"
 
@@ -49,6 +50,25 @@ std::string Description(const std::string& languageFile) {
          languageFile + " when that file exists.";
 }
 
+bool TakesValue(const std::string& argument) {
+  // Qt reads its options after one dash or two; a value given with "=" is part of the argument.
+  std::string name = argument.substr(argument.rfind("--", 0) == 0 ? 2 : 1);
+  if (name.find('=') != std::string::npos) return false;
+  for (const TQtOption& qt : QtOptions) {
+    if (qt.TakesValue && name == qt.Name) return true;
+  }
+  return false;
+}
+
+// As the parser reads them: an option's value is never the end of the options.
+int CountQtArguments(const std::vector<std::string>& arguments) {
+  std::size_t i = 1;
+  for (; i < arguments.size() && arguments[i] != "--"; ++i) {
+    if (arguments[i].size() > 1 && arguments[i][0] == '-' && TakesValue(arguments[i])) ++i;
+  }
+  return static_cast<int>(std::min(i, arguments.size()));
+}
+
 std::string IgnoredFilesWarning(const QStringList& files) {
   std::string line = std::string(CommandName) + ": only the first file is opened; ignored:";
   for (qsizetype i = 1; i < files.size(); ++i) line += " \"" + ToBytes(files[i]) + "\"";
@@ -84,6 +104,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) list << FromBytes(argument);
   TCommandLine command;
   command.LanguageFile = languageFile;
+  command.QtArgumentCount = CountQtArguments(arguments);
   if (!parser.parse(list)) {
     command.OpenWindow = false;
     command.ExitStatus = 2;
@@ -104,6 +125,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   if (files.size() > 1) command.Errors = IgnoredFilesWarning(files);
   command.NamesPlatform =
       parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
+  command.PlatformArgument = ToBytes(parser.value(QStringLiteral("platform")));
+  command.DisplayArgument = ToBytes(parser.value(QStringLiteral("display")));
   return command;
 }
 
@@ -117,6 +140,28 @@ void RequireDisplay(TCommandLine& command, const QProcessEnvironment& environmen
   command.Errors += std::string(CommandName) +
                     ": no graphical session to open the window in: neither DISPLAY nor "
                     "WAYLAND_DISPLAY is set\n";
+}
+
+std::string DisplayFailureLine(const TCommandLine& command,
+                               const QProcessEnvironment& environment) {
+  const auto variable = [&environment](const char* name) {
+    return ToBytes(environment.value(QString::fromLatin1(name)));
+  };
+  std::string platform = command.PlatformArgument;
+  if (platform.empty()) platform = variable("QT_QPA_PLATFORM");
+  // "wayland;xcb" is a list to try in turn, "xcb:option" a platform with its options.
+  platform = platform.substr(0, platform.find_first_of(";:"));
+  std::string display;
+  if (platform.rfind("wayland", 0) == 0 || (platform.empty() && variable("DISPLAY").empty())) {
+    display = variable("WAYLAND_DISPLAY");
+    if (display.empty()) display = "wayland-0";
+  } else if (platform.empty() || platform == "xcb") {
+    display = !command.DisplayArgument.empty() ? command.DisplayArgument : variable("DISPLAY");
+  } else {
+    return std::string(CommandName) + ": cannot open the window on the platform \"" + platform +
+           "\"\n";
+  }
+  return std::string(CommandName) + ": cannot open the display \"" + display + "\"\n";
 }
 
 }  // namespace quib

@@ -21,6 +21,11 @@ struct TCommandLine {
   std::optional<std::string> FileArgument;  // the first file name, its bytes as given
   std::string LanguageFile;                 // the language file the help names
   bool NamesPlatform = false;               // Qt's -platform or -display was given
+  std::string PlatformArgument;             // the value of Qt's -platform, if given
+  std::string DisplayArgument;              // the value of Qt's -display, if given
+  // How many arguments, the program's name first, Qt may read: those before the "--" that ends
+  // the options, so that a file named like one of Qt's options stays a file name.
+  int QtArgumentCount = 1;
 };
 
 // Reads `arguments` (the program's name first, each as its bytes, no character set assumed):
@@ -34,5 +39,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM, no -platform or -display), ends it with status 1 and a
 // line of its own on standard error, before Qt would abort.
 void RequireDisplay(TCommandLine& command, const QProcessEnvironment& environment);
+
+// The line, ended by a line break, that says which display Qt could not open for `command` in
+// `environment`: the X display, the Wayland display, or else the platform that failed.
+std::string DisplayFailureLine(const TCommandLine& command, const QProcessEnvironment& environment);
 
 }  // namespace quib

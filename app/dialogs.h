@@ -17,7 +17,8 @@ class TDialogs {
   // One-line input. True only for OK, and then `text` is what the field holds; else unchanged.
   virtual bool AskText(const std::string& caption, const std::string& prompt,
                        std::string& text) = 0;
-  // The warning question with Yes and No; false only for No.
+  // The warning question with Yes and No; false only for No. Only the two buttons (or their
+  // keys) answer it: Escape and closing its window leave it open.
   virtual bool AskYesNo(const std::string& text) = 0;
   // A notice captioned "QUIB" with one OK button; returns when it is closed.
   virtual void ShowNotice(const std::string& text) = 0;

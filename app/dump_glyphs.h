@@ -27,13 +27,13 @@ class TDumpGlyphs {
   explicit TDumpGlyphs(const QFont& font);
 
   // The glyph of the character the byte stands for.
-  const TGlyph& Of(std::uint8_t byte) const { return glyphs_[byte]; }
+  [[nodiscard]] const TGlyph& Of(std::uint8_t byte) const { return glyphs_[byte]; }
   // The fonts the glyphs are drawn in: the font itself first, then its fallbacks.
-  const std::vector<QRawFont>& Fonts() const { return fonts_; }
+  [[nodiscard]] const std::vector<QRawFont>& Fonts() const { return fonts_; }
   // From the top of a line to its baseline, in pixels.
-  qreal Ascent() const { return ascent_; }
+  [[nodiscard]] qreal Ascent() const { return ascent_; }
   // The widest advance of any character.
-  qreal MaxAdvance() const { return maxAdvance_; }
+  [[nodiscard]] qreal MaxAdvance() const { return maxAdvance_; }
 
  private:
   std::array<TGlyph, 256> glyphs_{};

@@ -33,7 +33,7 @@ class TFramePacer : public QObject {
   // last one; otherwise returns at once.
   void ProcessEventsEachFrame();
   // The application title as the window last showed it.
-  const QString& ShownTitle() const { return shownTitle_; }
+  [[nodiscard]] const QString& ShownTitle() const { return shownTitle_; }
 
  private:
   void ShowTitle();

@@ -1,18 +1,29 @@
 // QUIB: the command line, the application object, the title "QUIB", the main window and the
 // message loop.
 #include <QApplication>
+#include <vector>
 
 #include "app/MainUnit.h"
 #include "app/qt_dialogs.h"
+#include "app/signal_bridge.h"
 #include "app/start_up.h"
 
 int main(int argc, char* argv[]) {
   const quib::TCommandLine command = quib::ReadCommandLine(argc, argv);
   if (!command.OpenWindow) return command.ExitStatus;
-  QApplication application(argc, argv);
+  // Qt reads only the options before "--": what follows are file names. Its share of argv
+  // lives as long as the application does.
+  int qtArgc = command.QtArgumentCount;
+  std::vector<char*> qtArgv(argv, argv + qtArgc);
+  qtArgv.push_back(nullptr);
+  const auto application = quib::OpenApplication(qtArgc, qtArgv.data(), command);
   quib::SetUpApplication();
+  // Caught from before the file is opened, so that no signal finds it open and unguarded.
+  quib::TSignalBridge signalBridge;
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
+  signalBridge.SetClose([&form] { form.close(); });
+  quib::ConnectSessionEnd(form);
   quib::ShowMainForm(form);
   return QApplication::exec();
 }

@@ -4,7 +4,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <algorithm>
 
 #include "app/code_page.h"
 #include "app/text_dialog.h"
@@ -15,26 +22,88 @@ namespace quib {
 
 namespace {
 
-// The warning question. Escape and the No key answer No; closing the window any other way
-// answers like Yes, so only an explicit No drops the edits.
-class TWarningQuestion : public QMessageBox {
+// A message box that stays within the screen, its buttons in reach, whatever the length of its
+// text (a language file may hold lines of any length): a text that would not fit wrapped at
+// half the screen's width is shown whole in a read-only field that scrolls.
+class TFittedMessageBox : public QMessageBox {
  public:
-  TWarningQuestion(const QString& text, QWidget* owner)
-      : QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Yes | QMessageBox::No,
-                    owner) {
-    setWindowTitle(QString::fromLatin1(FixedText(TFixedText::ftQuestionTitle)));
+  TFittedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                    QWidget* owner)
+      : QMessageBox(icon, title, text, buttons, owner) {
+    // Messages and file names are text: one that looks like HTML must not become markup.
     setTextFormat(Qt::PlainText);
-    setDefaultButton(QMessageBox::Yes);
-    setEscapeButton(QMessageBox::No);
   }
-
-  bool Answer() const { return clickedButton() != button(QMessageBox::No); }
 
  protected:
-  void closeEvent(QCloseEvent* event) override {
-    // QMessageBox would click its escape button here; a plain close is no answer.
-    QDialog::closeEvent(event);
+  void showEvent(QShowEvent* event) override {
+    if (longText_ == nullptr && !TextFits()) ShowTextInAField();
+    QMessageBox::showEvent(event);
+    if (longText_ != nullptr) FitToScreen();
   }
+
+ private:
+  QRect Screen() const {
+    const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
+    return shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 640, 480);
+  }
+
+  // Whether the text, wrapped at half the screen's width, takes at most half its height.
+  bool TextFits() const {
+    const QRect screen = Screen();
+    const QFontMetrics metrics(font());
+    const qsizetype breaks = text().count(u'\n') + 1;
+    const qint64 lines =
+        breaks + metrics.horizontalAdvance(text()) / std::max(1, screen.width() / 2);
+    return lines * metrics.lineSpacing() <= screen.height() / 2;
+  }
+
+  void ShowTextInAField() {
+    auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    auto* grid = qobject_cast<QGridLayout*>(layout());
+    if (label == nullptr || grid == nullptr) return;  // laid out otherwise: left as Qt makes it
+    int row = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+    longText_ = NewLongTextField(text(), this);
+    label->hide();
+    grid->addWidget(longText_, row, column, rowSpan, columnSpan);
+  }
+
+  void FitToScreen() {
+    const QRect screen = Screen();
+    setFixedSize(std::max(minimumSizeHint().width(), screen.width() / 2), screen.height() * 2 / 3);
+    move(screen.center() - rect().center());
+  }
+
+  QPlainTextEdit* longText_ = nullptr;
+};
+
+// The warning question. Only Yes and No answer it: Escape and the window's close button do
+// nothing, so no reflex of getting out of a dialog decides about the edits.
+class TWarningQuestion : public TFittedMessageBox {
+ public:
+  TWarningQuestion(const QString& text, QWidget* owner)
+      : TFittedMessageBox(QMessageBox::Warning,
+                          QString::fromLatin1(FixedText(TFixedText::ftQuestionTitle)), text,
+                          QMessageBox::Yes | QMessageBox::No, owner) {
+    setDefaultButton(QMessageBox::Yes);
+  }
+
+  [[nodiscard]] bool Answer() const { return clickedButton() != button(QMessageBox::No); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    // QMessageBox would click the No button, which it takes for the escape button.
+    if (event->matches(QKeySequence::Cancel)) {
+      event->accept();
+      return;
+    }
+    TFittedMessageBox::keyPressEvent(event);
+  }
+
+  void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
 QString PatternsForQt(const QString& patterns) {
@@ -82,10 +151,8 @@ bool TQtDialogs::AskYesNo(const std::string& text) {
 }
 
 void TQtDialogs::ShowNotice(const std::string& text) {
-  QMessageBox notice(QMessageBox::NoIcon, QString::fromLatin1(ProgramName), ToQString(text),
-                     QMessageBox::Ok, owner_);
-  // Messages and file names are text: one that looks like HTML must not become markup.
-  notice.setTextFormat(Qt::PlainText);
+  TFittedMessageBox notice(QMessageBox::NoIcon, QString::fromLatin1(ProgramName), ToQString(text),
+                           QMessageBox::Ok, owner_);
   notice.exec();
 }
 
@@ -116,9 +183,8 @@ bool TQtDialogs::AskFont(QFont& font) {
 }
 
 void TQtDialogs::ShowError(const std::string& caption, const std::string& text) {
-  QMessageBox report(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok,
-                     owner_);
-  report.setTextFormat(Qt::PlainText);
+  TFittedMessageBox report(QMessageBox::Critical, ToQString(caption), ToQString(text),
+                           QMessageBox::Ok, owner_);
   report.exec();
 }
 

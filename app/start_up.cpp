@@ -1,19 +1,25 @@
 #include "app/start_up.h"
 
+#include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
-#include <QIcon>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSessionManager>
+
+#include <QMessageLogContext>
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/app_icon.h"
 #include "app/app_title.h"
 #include "app/dump_view.h"
+#include "app/session_end.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
 #include "core/program.h"
@@ -30,7 +36,47 @@ QSize StartSize(const TMainForm& form) {
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }
 
+// What Qt says while the application object is made: held back until it is known whether Qt
+// could open the window system at all.
+struct THeldMessage {
+  QtMsgType Type;
+  std::string Category;
+  QString Text;
+};
+
+std::mutex heldMutex;
+std::vector<THeldMessage> heldMessages;
+std::string failureLine;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtFatalMsg) {
+    // Qt aborts after this; the platform that failed is all the user needs to hear of.
+    std::fputs(failureLine.c_str(), stderr);
+    std::fflush(stdout);
+    ::_exit(1);
+  }
+  const std::lock_guard<std::mutex> lock(heldMutex);
+  heldMessages.push_back({type, context.category != nullptr ? context.category : "default", text});
+}
+
 }  // namespace
+
+std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv, const TCommandLine& command) {
+  failureLine = DisplayFailureLine(command, QProcessEnvironment::systemEnvironment());
+  const QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(previous);
+  std::vector<THeldMessage> held;
+  {
+    const std::lock_guard<std::mutex> lock(heldMutex);
+    held.swap(heldMessages);
+  }
+  for (const THeldMessage& message : held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, message.Category.c_str());
+    previous(message.Type, context, message.Text);
+  }
+  return application;
+}
 
 TCommandLine ReadCommandLine(int argc, char* argv[]) {
   int coreArgc = argc;
@@ -52,11 +98,7 @@ void SetApplicationIdentity() {
 void SetUpApplication() {
   SetApplicationTitle(nullptr, QString::fromLatin1(ProgramName));
   SetApplicationIdentity();
-  QIcon icon;
-  for (const int size : {16, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/quib-%1.png").arg(size), QSize(size, size));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(ApplicationIcon());
 }
 
 TFormOptions StartOptions(const TCommandLine& command) {
@@ -64,6 +106,14 @@ TFormOptions StartOptions(const TCommandLine& command) {
   options.LanguageFile = command.LanguageFile;
   options.FileArgument = command.FileArgument;
   return options;
+}
+
+QMetaObject::Connection ConnectSessionEnd(TMainForm& form) {
+  return QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
+                          [&form](QSessionManager& manager) {
+                            TQtSessionEnd session(manager);
+                            form.CommitSessionData(session);
+                          });
 }
 
 void ShowMainForm(TMainForm& form) {

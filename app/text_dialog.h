@@ -6,8 +6,15 @@
 #include <QString>
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace quib {
+
+// A read-only field that shows `text` whole, wrapped and scrolling, for a text too long for a
+// label (a language file's line can be of any length). Named "LongText".
+QPlainTextEdit* NewLongTextField(const QString& text, QWidget* parent);
+// Whether `text` in `widget`'s font fits one line of half the width of the screen it is on.
+bool FitsOneLine(const QString& text, const QWidget& widget);
 
 class TTextDialog : public QDialog {
   Q_OBJECT
@@ -20,7 +27,7 @@ class TTextDialog : public QDialog {
               QWidget* parent = nullptr);
 
   // What the field holds now.
-  QString Text() const;
+  [[nodiscard]] QString Text() const;
   // Places the dialog at the centre of the screen it would appear on.
   void CentreOnScreen();
 

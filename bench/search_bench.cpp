@@ -275,6 +275,7 @@ TProgramRun RunProgram(const std::vector<std::string>& command) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) ThrowErrno("pipe");
   std::vector<char*> args;
+  args.reserve(command.size() + 1);
   for (const std::string& arg : command) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const pid_t pid = fork();
@@ -313,7 +314,7 @@ bool Installed(const std::string& program) {
 
 // A counting search by a peer that must find nothing: exit status 1, and a count of 0 (grep)
 // or none at all (ripgrep leaves out files without a match).
-std::function<void()> PeerFindsNothing(std::vector<std::string> command) {
+std::function<void()> PeerFindsNothing(const std::vector<std::string>& command) {
   return [command] {
     const TProgramRun run = RunProgram(command);
     if (run.status != 1 || (run.output != "0\n" && !run.output.empty())) {
@@ -331,16 +332,16 @@ void Expect(bool condition, const char* what) {
 
 // A piece of work timed once every round, over `bytes` bytes of a file.
 struct TFigure {
-  TFigure(std::string name_, std::int64_t bytes_, std::function<void()> work_)
-      : name(std::move(name_)), bytes(bytes_), work(std::move(work_)) {}
+  TFigure(std::string figureName, std::int64_t byteCount, std::function<void()> timedWork)
+      : name(std::move(figureName)), bytes(byteCount), work(std::move(timedWork)) {}
 
   std::string name;
   std::int64_t bytes;
   std::function<void()> work;
   std::vector<double> rates;  // MB/s (10^6 bytes a second), one a round
 
-  double Best() const { return *std::max_element(rates.begin(), rates.end()); }
-  double Median() const { return MedianOf(rates); }
+  [[nodiscard]] double Best() const { return *std::max_element(rates.begin(), rates.end()); }
+  [[nodiscard]] double Median() const { return MedianOf(rates); }
 
   static double MedianOf(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -455,7 +456,7 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   // Page-cached.
   std::int64_t found = 0;
   const auto scan = [&found](const std::string& path, std::int64_t limit, const Bytes& pattern,
-                             TBlockFinder find, const char* what) {
+                             const TBlockFinder& find, const char* what) {
     return [&found, &path, limit, &pattern, find, what] {
       found = ScanBlocks(path, limit, pattern, find);
       Expect(found < 0, what);

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -53,7 +54,8 @@ using quib::bench::TScratchDir;
 
 constexpr std::int64_t SmallLength = std::int64_t{1} << 20;
 constexpr std::int64_t SparseLength = (std::int64_t{1} << 31) - 1;
-constexpr std::int64_t SparseDataLength = 64 * 1024;  // written at each end of the sparse file
+constexpr std::int64_t SparseDataLength =
+    std::int64_t{64} * 1024;  // written at each end of the sparse file
 constexpr int DefaultRuns = 30;
 constexpr int ChildTimeoutMs = 30000;
 constexpr double TimeTolerance = 0.10;  // the 2 GiB - 1 file against the 1 MiB file
@@ -61,6 +63,9 @@ constexpr double MemoryToleranceMiB = 5.0;
 constexpr const char* ChildFlag = "--child";
 constexpr const char* BareChildFlag = "--bare-child";
 constexpr const char* ReportTag = "startup-child:";
+// Set in a child's environment: it reads every icon size at start-up, as QIcon::addFile did
+// before the icon read its files lazily, for the comparison in the same run.
+constexpr const char* EagerIconsVariable = "QUIB_BENCH_EAGER_ICONS";
 
 std::int64_t MonotonicNs() {
   timespec now{};
@@ -126,6 +131,13 @@ int RunChild(int argc, char* argv[]) {
   if (!command.OpenWindow) return command.ExitStatus;
   QApplication application(appArgc, args.data());
   quib::SetUpApplication();
+  if (std::getenv(EagerIconsVariable) != nullptr) {
+    QIcon icon;
+    for (const QSize& size : QApplication::windowIcon().availableSizes()) {
+      icon.addFile(QStringLiteral(":/icons/quib-%1.png").arg(size.width()), size);
+    }
+    QApplication::setWindowIcon(icon);
+  }
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
   const std::int64_t formNs = MonotonicNs() - startNs;
@@ -243,7 +255,7 @@ struct TChildRun {
 // One child over `file` (none: the empty window), on processor `cpu` alone. Its clock starts
 // just before fork(); the child reads that time from its command line.
 TChildRun RunOnce(const std::string& self, const std::optional<std::string>& file, int cpu,
-                  bool bare) {
+                  bool eagerIcons, bool bare) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) ThrowErrno("pipe");
   char startText[32];
@@ -260,6 +272,7 @@ TChildRun RunOnce(const std::string& self, const std::optional<std::string>& fil
     CPU_ZERO(&only);
     CPU_SET(static_cast<std::size_t>(cpu), &only);
     sched_setaffinity(0, sizeof only, &only);
+    if (eagerIcons) setenv(EagerIconsVariable, "1", 1);
     dup2(pipeEnds[1], STDOUT_FILENO);
     dup2(pipeEnds[1], STDERR_FILENO);
     execv(self.c_str(), args.data());
@@ -313,6 +326,7 @@ struct TCase {
   std::optional<std::string> File;
   std::int64_t Length;  // 0 for no file
   std::vector<TChildRun> Runs;
+  bool EagerIcons = false;
   bool Bare = false;  // the bare Qt window, not QUIB
 };
 
@@ -342,6 +356,7 @@ double Median(std::vector<double> values) {
 
 TSummary Summarise(const std::vector<TChildRun>& runs, double TChildRun::*figure) {
   std::vector<double> values;
+  values.reserve(runs.size());
   for (const TChildRun& run : runs) values.push_back(run.*figure);
   const auto [least, most] = std::minmax_element(values.begin(), values.end());
   return {Median(values), *least, *most};
@@ -406,14 +421,17 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   cases.push_back({"no file", std::nullopt, 0, {}});
   cases.push_back({"1 MiB", small, SmallLength, {}});
   cases.push_back({"2 GiB - 1 sparse", sparse, SparseLength, {}});
-  cases.push_back({"bare Qt window", std::nullopt, 0, {}, true});
-  for (TCase& tested : cases) CheckShown(tested, RunOnce(self, tested.File, cpu, tested.Bare));
+  cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, true});
+  cases.push_back({"bare Qt window", std::nullopt, 0, {}, false, true});
+  for (TCase& tested : cases) {
+    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
+  }
   // Interleaved, each round starting with the next case, so that a change in the machine's load
   // and the place in a round fall on every case alike.
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       TCase& tested = cases[(static_cast<std::size_t>(round) + i) % cases.size()];
-      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.Bare));
+      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
       CheckShown(tested, tested.Runs.back());
     }
   }
@@ -462,6 +480,16 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   const double frameRatio = PairedRatio(smallCase.Runs, sparseCase.Runs, &TChildRun::FrameMs);
   std::printf("  time ratios: first dump %.3f, first frame %.3f (median of the rounds' ratios)\n",
               dumpRatio, frameRatio);
+  const TCase& eagerCase = cases[3];
+  std::printf(
+      "\nEvery icon size read at start-up (QIcon::addFile) against only those asked for (1 MiB)\n"
+      "  time ratios: first dump %.3f, first frame %.3f (median of the rounds' ratios); "
+      "first frame %+.2f ms (medians)\n",
+      PairedRatio(smallCase.Runs, eagerCase.Runs, &TChildRun::DumpMs),
+      PairedRatio(smallCase.Runs, eagerCase.Runs, &TChildRun::FrameMs),
+      Summarise(eagerCase.Runs, &TChildRun::FrameMs).Median -
+          Summarise(smallCase.Runs, &TChildRun::FrameMs).Median);
+
   bool pass =
       PrintCheck("|first dump time ratio - 1|, rounds", std::abs(dumpRatio - 1), "", TimeTolerance);
   pass = PrintCheck("|first frame time ratio - 1|, rounds", std::abs(frameRatio - 1), "",
@@ -470,7 +498,7 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   pass = PrintCheck("|peak RSS difference|, medians", std::abs(memoryDifference), "MiB",
                     MemoryToleranceMiB) &&
          pass;
-  const TCase& bareCase = cases[3];
+  const TCase& bareCase = cases[4];
   std::printf(
       "\nAgainst the bare Qt window with a text box (first frame, median of the rounds' "
       "ratios)\n");

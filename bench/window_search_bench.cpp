@@ -257,7 +257,7 @@ class TXvfb {
   }
   TXvfb(const TXvfb&) = delete;
   TXvfb& operator=(const TXvfb&) = delete;
-  const std::string& Display() const { return display_; }
+  [[nodiscard]] const std::string& Display() const { return display_; }
 
  private:
   pid_t pid_ = -1;

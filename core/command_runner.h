@@ -25,7 +25,7 @@ class TCommandRunner {
   // From now on nothing runs and the deferred commands are dropped: the window has shut down.
   void Stop();
   // True once Stop has been called.
-  bool Stopped() const { return stopped_; }
+  [[nodiscard]] bool Stopped() const { return stopped_; }
 
  private:
   void Report(const std::function<void()>& command);

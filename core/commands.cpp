@@ -105,6 +105,11 @@ void TCommands::EndSession() {
   viewer_.ReleaseViewerState();
 }
 
+bool TCommands::OfferEditsBeforeSessionEnd() {
+  viewer_.OfferPendingEdits();
+  return viewer_.State().FileIsOpen && viewer_.State().Modified;
+}
+
 std::string TCommands::Caption(TMenuItem item) const {
   return captions_.Caption(item);
 }

@@ -73,9 +73,14 @@ class TCommands {
   // may use the document state afterwards.
   void EndSession();
 
+  // The desktop session is ending and lets the window ask: offers the pending edits as leaving
+  // does, but closes nothing; the session manager ends the program afterwards. True when edits
+  // are still pending afterwards, so that the end can be cancelled rather than lose them.
+  [[nodiscard]] bool OfferEditsBeforeSessionEnd();
+
  private:
   // The dialog caption of a command whose item is `item`, as the menu shows it now.
-  std::string Caption(TMenuItem item) const;
+  [[nodiscard]] std::string Caption(TMenuItem item) const;
 
   TViewer& viewer_;
   ViewerHost& host_;

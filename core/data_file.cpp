@@ -14,8 +14,8 @@ namespace {
 
 class FileLayerErrorCategory : public std::error_category {
  public:
-  const char* name() const noexcept override { return "quib-file"; }
-  std::string message(int code) const override {
+  [[nodiscard]] const char* name() const noexcept override { return "quib-file"; }
+  [[nodiscard]] std::string message(int code) const override {
     switch (static_cast<TFileLayerError>(code)) {
       case TFileLayerError::ReadBeyondEnd:
         return "Read beyond end of file";
@@ -235,7 +235,7 @@ class PosixDataFile : public TDataFile {
   // Opens the file behind the descriptor again with `flags`, through the descriptor itself: the
   // same file, whatever its name or its directory's is now (without /proc mounted it fails, and
   // the file opens for reading only). -1 with errno set on failure.
-  int Reopen(int flags) const {
+  [[nodiscard]] int Reopen(int flags) const {
     const std::string own = "/proc/self/fd/" + std::to_string(fd_);
     const int fd = OpenNonBlocking(AT_FDCWD, own.c_str(), flags);
     if (fd < 0) return -1;

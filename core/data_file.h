@@ -28,7 +28,7 @@ class IoError : public std::system_error {
  public:
   IoError(std::error_code code, const std::string& context) : std::system_error(code, context) {}
   // The errno value, or the TFileLayerError value for the layer's own codes.
-  int Code() const { return code().value(); }
+  [[nodiscard]] int Code() const { return code().value(); }
 };
 
 enum class TOpenMode { ReadWrite, ReadOnly };
@@ -39,6 +39,9 @@ enum class TOpenMode { ReadWrite, ReadOnly };
 // that is shown can still be started).
 class TDataFile {
  public:
+  TDataFile() = default;
+  TDataFile(const TDataFile&) = delete;  // not copied through the interface
+  TDataFile& operator=(const TDataFile&) = delete;
   virtual ~TDataFile() = default;
   // The file's size in bytes; a block device's is the device's length. After a throw: nothing
   // changed.
@@ -84,6 +87,9 @@ class TDataFile {
 // Opens existing files; never creates, truncates or locks them.
 class TFileSystem {
  public:
+  TFileSystem() = default;
+  TFileSystem(const TFileSystem&) = delete;  // not copied through the interface
+  TFileSystem& operator=(const TFileSystem&) = delete;
   virtual ~TFileSystem() = default;
   // Opens the existing file `name` without ever waiting; throws IoError when it cannot: EISDIR
   // for a directory, TFileLayerError::NotFileOrDevice for a FIFO or a character device (the

@@ -416,7 +416,7 @@ TParsed ParseTime(std::string_view text) {
   // Before 1970 from the next midnight back, so that the last day of the range does not
   // overflow on its way.
   const std::int64_t days = DaysFromCivil(year, *month, *day);
-  std::int64_t ofDay = std::int64_t{*hour} * 3600 + *minute * 60 + second;
+  std::int64_t ofDay = std::int64_t{*hour} * 3600 + std::int64_t{*minute} * 60 + second;
   std::int64_t seconds = 0;
   const std::int64_t dayStart = days < 0 ? days + 1 : days;
   if (days < 0) ofDay -= SecondsPerDay;

@@ -81,7 +81,7 @@ struct TInspectorEdit {
   TEditRefusal refusal = TEditRefusal::None;
   std::vector<std::uint8_t> bytes;  // to be stored from the field's byte on, when accepted
 
-  bool Accepted() const { return refusal == TEditRefusal::None; }
+  [[nodiscard]] bool Accepted() const { return refusal == TEditRefusal::None; }
 };
 
 // The bytes of `typed` (blank-like characters around it ignored) for the field, at a byte with

@@ -37,7 +37,7 @@ std::string RunningExecutablePath();
 std::string LanguageFilePath(const std::string& executablePath);
 
 // Bytes the reader takes from the file at a time.
-inline constexpr std::size_t LanguageReadChunkSize = 64 * 1024;
+inline constexpr std::size_t LanguageReadChunkSize = std::size_t{64} * 1024;
 
 // Reads the file at `path` and applies it line by line to `host` and `messages`, each line whole
 // (its memory bounded by the file's size); stops quietly at the first invalid number or

@@ -36,14 +36,15 @@ constexpr const char* DefaultCaptions[] = {
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
-    "Modified",                  // ftPendingEdits
-    "Warning",                   // ftQuestionTitle
-    "Offset",                    // ftStatusOffset
-    "Byte",                      // ftStatusByte
-    "Title: ",                   // ftAboutTitle
-    "Version: ",                 // ftAboutVersion
-    "QUIB developers, 2026",     // ftAboutCopyright
-    "https://example.org/quib",  // ftAboutHomepage
+    "Modified",   // ftPendingEdits
+    "Warning",    // ftQuestionTitle
+    "Offset",     // ftStatusOffset
+    "Byte",       // ftStatusByte
+    "Title: ",    // ftAboutTitle
+    "Version: ",  // ftAboutVersion
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, joined on purpose
+    QUIB_VENDOR ", " QUIB_COPYRIGHT_YEAR,  // ftAboutCopyright, from CMakeLists.txt
+    QUIB_HOMEPAGE,                         // ftAboutHomepage, from CMakeLists.txt
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -65,7 +65,7 @@ class TMenuCaptions {
   // Every item with its built-in caption.
   TMenuCaptions();
   // The caption of `item` as the menu shows it.
-  const std::string& Caption(TMenuItem item) const;
+  [[nodiscard]] const std::string& Caption(TMenuItem item) const;
   // Replaces the caption of `item`, the empty text included; an item outside the enum is ignored.
   void SetCaption(TMenuItem item, std::string caption);
 

@@ -27,7 +27,7 @@ struct TOffsetParse {
   std::int64_t named = 0;
 
   // True when the offset lies in the file.
-  bool Accepted() const { return refusal == TOffsetRefusal::None; }
+  [[nodiscard]] bool Accepted() const { return refusal == TOffsetRefusal::None; }
 };
 
 // Reads `text`, blank-like characters around it ignored: hex as 0x1F, 1Fh or $1F (either case),

@@ -1,6 +1,7 @@
 #include "core/pattern_finder.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,6 +45,7 @@ Index FindByte(const std::uint8_t* data, Index count, std::uint8_t value) {
 // that suffix's period.
 template <class Count>
 Index MaximalSuffix(const std::uint8_t* x, Index m, bool reverse, Index& period, Count count) {
+  assert(m >= 1);
   Index start = -1;
   Index j = 0;
   Index k = 1;
@@ -86,6 +88,10 @@ class TTwoWay {
     const Index j = MaximalSuffix(x, m, true, q, count);
     ell_ = std::max(i, j);
     period_ = i > j ? p : q;
+    // The critical position splits the pattern into a left part (maybe empty) and a right part
+    // of at least one byte, whose first byte is the anchor Find skips to.
+    assert(ell_ >= -1 && ell_ + 1 < m_);
+    assert(period_ >= 1 && period_ <= m_);
     // The period of the right part is at most its length, so the comparison stays inside x.
     periodic_ = std::memcmp(x, x + period_, static_cast<std::size_t>(ell_ + 1)) == 0;
     count_.TwoWay(ell_ + 1);
@@ -94,6 +100,7 @@ class TTwoWay {
 
   // The first position of the pattern in [y, y + n), or -1.
   Index Find(const std::uint8_t* y, Index n) const {
+    assert(y != nullptr && n >= 0);
     const Index last = n - m_;
     const std::uint8_t anchor = x_[ell_ + 1];
     Index j = 0;
@@ -151,6 +158,7 @@ __m128i Load16(const std::uint8_t* p) {
 
 // The number of leading bytes at a and b that are equal, at most count.
 Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
+  assert(count >= 0);
   Index i = 0;
   for (; i + 16 <= count; i += 16) {
     const auto differ =
@@ -239,9 +247,13 @@ class TFilterFinder {
 
  public:
   TFilterFinder(const std::uint8_t* x, Index m, Count count)
-      : x_(x), m_(m), first_(x[0]), last_(x[m - 1]), count_(count) {}
+      : x_(x), m_(m), first_(x[0]), last_(x[m - 1]), count_(count) {
+    // The first and the last byte are the filter's; verification compares those between.
+    assert(m >= 2);
+  }
 
   Index Find(const std::uint8_t* y, Index n) {
+    assert(n >= m_);
     const Index starts = n - m_ + 1;
     Vector first;
     Vector last;
@@ -256,6 +268,9 @@ class TFilterFinder {
     const auto misalignment = static_cast<Index>(reinterpret_cast<std::uintptr_t>(y) % Width);
     if (misalignment != 0 && starts >= Width) {
       const Index head = Width - misalignment;
+      assert(head > 0 && head < Width);
+      // The vector of last bytes ends inside the data: starts >= Width.
+      assert(lastOffset + Width <= n);
       count_.Filtered(head);
       Vectors::Misses(misses, y, first, y + lastOffset, last);
       const std::uint64_t mask = Vectors::ZeroBytes(misses) & ((std::uint64_t{1} << head) - 1);
@@ -265,6 +280,8 @@ class TFilterFinder {
     for (; i + RoundStarts <= starts; i += RoundStarts) {
       count_.Filtered(RoundStarts);
       const std::uint8_t* p = y + i;
+      // The round's last load of last bytes ends at the data's end at most.
+      assert(i + RoundStarts - 1 + lastOffset < n);
       Vector any;
       Vectors::Misses(any, p, first, p + lastOffset, last);
 #pragma GCC unroll 16
@@ -285,15 +302,19 @@ class TFilterFinder {
       }
     }
     for (; i + Width <= starts; i += Width) {
+      assert(i + Width - 1 + lastOffset < n);
       count_.Filtered(Width);
       Vectors::Misses(misses, y + i, first, y + i + lastOffset, last);
       if (const auto answer = Verify(y, n, i, Vectors::ZeroBytes(misses))) return *answer;
     }
     const Index rest = starts - i;  // 0 to Width - 1 starts left
+    assert(rest >= 0 && rest < Width);
     if (rest > 0 && starts >= Width) {
       // The last Width starts, of which the first Width - rest were examined already.
       count_.Filtered(rest);
       const std::uint8_t* p = y + starts - Width;
+      // The last vector of last bytes ends exactly at the data's end.
+      assert(p >= y && p + lastOffset + Width == y + n);
       Vectors::Misses(misses, p, first, p + lastOffset, last);
       return Verify(y, n, i, Vectors::ZeroBytes(misses) >> (Width - rest)).value_or(-1);
     }
@@ -314,8 +335,11 @@ class TFilterFinder {
   // once it is known: the first match, or, when verification has cost more than the starts
   // passed pay for, two-way matching's answer from the next start on. Nothing otherwise.
   std::optional<Index> Verify(const std::uint8_t* y, Index n, Index base, std::uint64_t mask) {
+    // A mask holds one vector's starts.
+    assert(Width == 64 || mask < (std::uint64_t{1} << (Width % 64)));
     while (mask != 0) {
       const Index start = base + __builtin_ctzll(mask);
+      assert(start >= 0 && start + m_ <= n);
       const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
       if (same == m_ - 2) {
         count_.Verified(same);
@@ -333,6 +357,7 @@ class TFilterFinder {
   // Two-way matching from `from` on. Rare, so kept out of line: inlined with Verify at its
   // calls, it doubled the finder's code.
   [[gnu::noinline]] Index HandOver(const std::uint8_t* y, Index n, Index from) const {
+    assert(from >= 0 && from <= n);
     if (n - from < m_) return -1;
     const Index found = TTwoWay<Count>(x_, m_, count_).Find(y + from, n - from);
     return found < 0 ? -1 : from + found;

@@ -15,7 +15,7 @@ struct TFindWork {
   std::int64_t twoWaySteps = 0;    // two-way matching's byte comparisons, set-up's too, and shifts
 
   // The sum of the three counts.
-  std::int64_t Total() const { return filteredBytes + verifiedBytes + twoWaySteps; }
+  [[nodiscard]] std::int64_t Total() const { return filteredBytes + verifiedBytes + twoWaySteps; }
 };
 
 // Bytes of verification the filter may spend beyond one per start passed before two-way

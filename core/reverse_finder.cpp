@@ -20,14 +20,14 @@ using Index = std::ptrdiff_t;
 struct TNoCount {
   void Filtered(Index) const {}
   void Verified(Index) const {}
-  TFindWork* Work() const { return nullptr; }
+  [[nodiscard]] TFindWork* Work() const { return nullptr; }
 };
 
 struct TCount {
   TFindWork* work;
   void Filtered(Index count) const { work->filteredBytes += count; }
   void Verified(Index count) const { work->verifiedBytes += count; }
-  TFindWork* Work() const { return work; }
+  [[nodiscard]] TFindWork* Work() const { return work; }
 };
 
 // The last occurrence of the byte in [data, data + count), or -1.

@@ -56,9 +56,9 @@ class TSearchEngine {
   void RunSearchBackward(TViewer& viewer, SearchWindow& window);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
-  bool IsRunning() const { return depth_ > 0; }
+  [[nodiscard]] bool IsRunning() const { return depth_ > 0; }
   // True while fewer than MaxRunningSearches run, so that another one may start.
-  bool CanStart() const { return depth_ < MaxRunningSearches; }
+  [[nodiscard]] bool CanStart() const { return depth_ < MaxRunningSearches; }
 
  private:
   int depth_ = 0;

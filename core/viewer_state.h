@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/data_file.h"
@@ -22,6 +23,25 @@ namespace quib {
 // Longest file name that OpenDataFile accepts, in bytes; longer names are refused as unopenable.
 inline constexpr std::size_t MaxFileNameLength = 4095;
 
+// Told when the pending edits of the page reach the file or are dropped, so that a record of the
+// edits (the edit history) can follow what the file holds.
+class PageEditObserver {
+ public:
+  PageEditObserver() = default;
+  PageEditObserver(const PageEditObserver&) = delete;
+  PageEditObserver& operator=(const PageEditObserver&) = delete;
+  virtual ~PageEditObserver() = default;
+  // The page's changed bytes are in the file now: a write-back, after the question or without.
+  virtual void PageEditsWritten() = 0;
+  // The pending edits will never reach the file: the question answered No, a read-only file,
+  // an empty page.
+  virtual void PageEditsDropped() = 0;
+  // A dialog's or a click's edit (StoreTyped) changed the `count` page bytes from file offset
+  // `offset` on from `before` to `after`; some of them may have kept their value.
+  virtual void PageEdited(std::int32_t offset, const std::uint8_t* before,
+                          const std::uint8_t* after, std::int32_t count) = 0;
+};
+
 // The operations on the one document state. They reach the window only through ViewerHost;
 // file failures pass out as IoError, after the steps before them have taken effect. The window
 // reads the state and changes it only through these operations, which keep its rules: the order
@@ -31,9 +51,9 @@ class TViewer {
   TViewer(ViewerHost& host, const TMessages& messages, TFileSystem& files = PosixFileSystem());
 
   // The one document state, for reading.
-  const TViewerState& State() const { return state_; }
+  [[nodiscard]] const TViewerState& State() const { return state_; }
   // The message table the page window and the search show their texts from.
-  const TMessages& Messages() const { return messages_; }
+  [[nodiscard]] const TMessages& Messages() const { return messages_; }
 
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
@@ -71,12 +91,12 @@ class TViewer {
 
   // True when page index `index` lies inside the page buffer (0 to PageCapacity - 1); an edit
   // may start there, also past PageLength.
-  bool IsPageIndex(std::int32_t index) const;
+  [[nodiscard]] bool IsPageIndex(std::int32_t index) const;
   // The file offset of page index `index`, clamped into 32 bits.
-  std::int32_t OffsetOfIndex(std::int32_t index) const;
+  [[nodiscard]] std::int32_t OffsetOfIndex(std::int32_t index) const;
   // The text an edit dialog offers for `count` page bytes from `index`, cut at the end of the
   // page buffer; empty when `index` lies outside it.
-  std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
+  [[nodiscard]] std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
   // Stores what `typed` yields into the page buffer from `index` on, cut at the buffer's end,
   // and sets Modified (also when it yields no byte); an index outside the buffer stores nothing.
   // Where typed text holds, at the same position, the character `offered` showed there, the page
@@ -85,25 +105,37 @@ class TViewer {
   void StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
                   const std::string& typed);
 
+  // Stores `count` bytes from page index `index` on, cut at PageLength (the bytes of the file's
+  // page); sets Modified when a byte is stored. Returns how many were stored, 0 for an index
+  // outside the page.
+  std::int32_t StoreBytes(std::int32_t index, const std::uint8_t* bytes, std::int32_t count);
+  // Puts the `count` bytes of the file from `offset` on, cut at FileLength, into `dest`, with
+  // the page's bytes (edits included) in place of the file's; returns how many (0 without a file
+  // or for an offset outside it). Reads what lies outside the page through the file layer: file
+  // failures pass out as IoError.
+  std::int32_t ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest);
+  // The observer told of write-backs and dropped edits from now on; nullptr for none.
+  void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
+
   // The search pattern as the search dialog of `kind` offers it.
-  std::string PatternText(TTextKind kind) const;
+  [[nodiscard]] std::string PatternText(TTextKind kind) const;
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
   // clears the pattern.
   void SetPattern(TTextKind kind, const std::string& typed);
   // True when a file is open and a search pattern is set.
-  bool CanSearch() const;
+  [[nodiscard]] bool CanSearch() const;
 
   // Marks the `length` bytes at file offset `offset` as the match just found and shown; the
   // mark lasts until the view moves, another file opens or the page is edited.
   void MarkMatch(std::int32_t offset, std::int32_t length);
   // The marked match as a run of page indexes while the page is the one it was found in;
   // nothing otherwise.
-  std::optional<TByteRun> MarkedRun() const;
+  [[nodiscard]] std::optional<TByteRun> MarkedRun() const;
 
   // The view holds `viewSize` bytes (visible lines times 16), as the window's layout measured.
   void SetViewSize(std::int32_t viewSize);
   // The scroll bar's page step for the view and the open file's scroll shift.
-  std::int16_t PageStep() const;
+  [[nodiscard]] std::int16_t PageStep() const;
 
  private:
   // Tests set fields that no command sets on its own through this door; the program never does.
@@ -127,6 +159,7 @@ class TViewer {
   ViewerHost& host_;
   const TMessages& messages_;
   TFileSystem& files_;
+  PageEditObserver* observer_ = nullptr;
 };
 
 // The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767.

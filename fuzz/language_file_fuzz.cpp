@@ -83,7 +83,7 @@ Result ModelLoad(std::string_view bytes) {
   }
   for (int item = 0; item < MenuItemCount; ++item) {
     result.calls.push_back("M" + std::to_string(item) + ":" +
-                           lines[static_cast<std::size_t>(3 + item)]);
+                           lines[3 + static_cast<std::size_t>(item)]);
   }
   for (std::size_t i = 0; i < result.messages.size(); ++i) result.messages[i] = lines[20 + i];
   return result;
@@ -156,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool lengthened = (options & 0x70) == 0x70;
   if (lengthened) Lengthen(bytes, data[1] % 37u);
   // Small chunks put line ends on chunk boundaries; a lengthened text gets larger ones.
-  const std::size_t chunkSize = ((options & 0x0F) + 1) * (lengthened ? 997 : 1);
+  const std::size_t chunkSize = (std::size_t{options & 0x0Fu} + 1) * (lengthened ? 997 : 1);
 
   const Result model = ModelLoad(bytes);
   Require(LoadBytes(bytes, chunkSize) == model);

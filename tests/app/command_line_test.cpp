@@ -79,6 +79,36 @@ TEST(CommandLineTest, Cases) {
   EXPECT_EQ(Parse({"-h"}).Output, Parse({"--help"}).Output);
 }
 
+TEST(CommandLineTest, QtReadsOnlyTheArgumentsBeforeTheEndOfTheOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    int qtArguments;  // the program's name included
+    std::optional<std::string> file;
+  } cases[] = {
+      {{}, 1, std::nullopt},
+      {{"data.bin"}, 2, "data.bin"},
+      {{"--", "-platform", "xyz"}, 1, "-platform"},
+      {{"--", "-display", ":9"}, 1, "-display"},
+      {{"-platform", "offscreen", "--", "-style", "x"}, 3, "-style"},
+      {{"-platform=offscreen", "--", "-reverse"}, 2, "-reverse"},
+      {{"a", "--", "-platform", "xyz"}, 2, "a"},
+      // A value is never the end of the options, for the parser as for Qt.
+      {{"-platform", "--", "b"}, 4, "b"},
+      {{"--platform", "--", "--", "-x"}, 3, "-x"},
+      {{"-reverse", "--", "b"}, 2, "b"},
+      {{"--", "--"}, 1, "--"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += " [" + a + "]";
+    SCOPED_TRACE(shown);
+    const TCommandLine command = Parse(c.arguments);
+    EXPECT_TRUE(command.OpenWindow);
+    EXPECT_EQ(command.QtArgumentCount, c.qtArguments);
+    EXPECT_EQ(command.FileArgument, c.file);
+  }
+}
+
 TEST(CommandLineTest, HelpShowsTheUsageOptionsAndLanguageFileButNotQtsOptions) {
   const std::string help = Parse({"--help"}).Output;
   EXPECT_NE(help.find("Usage: "), std::string::npos) << help;

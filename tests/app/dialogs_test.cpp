@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -132,14 +134,84 @@ TEST_P(YesNoTest, OnlyNoAnswersFalse) {
   EXPECT_EQ(dialogs.AskYesNo("Save Buffer?"), GetParam().result);
 }
 
+// Escape and the window's close button leave the question open: only Yes or No answers it.
+void StillOpenThen(QWidget* dialog, Qt::Key answer) {
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(QApplication::activeModalWidget(), dialog);
+  QTest::keyClick(dialog, answer);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Answers, YesNoTest,
-    ::testing::Values(
-        TYesNoCase{"Enter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); }, true},
-        TYesNoCase{"Escape", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, false},
-        TYesNoCase{"KeyY", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Y); }, true},
-        TYesNoCase{"KeyN", [](QWidget* d) { QTest::keyClick(d, Qt::Key_N); }, false},
-        TYesNoCase{"Closed", [](QWidget* d) { d->close(); }, true}),
+    ::testing::Values(TYesNoCase{"Enter", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Return); },
+                                 true},
+                      TYesNoCase{"KeyY", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Y); }, true},
+                      TYesNoCase{"KeyN", [](QWidget* d) { QTest::keyClick(d, Qt::Key_N); }, false},
+                      TYesNoCase{"EscapeThenEnter",
+                                 [](QWidget* d) {
+                                   QTest::keyClick(d, Qt::Key_Escape);
+                                   StillOpenThen(d, Qt::Key_Return);
+                                 },
+                                 true},
+                      TYesNoCase{"ClosedThenN",
+                                 [](QWidget* d) {
+                                   EXPECT_FALSE(d->close());
+                                   StillOpenThen(d, Qt::Key_N);
+                                 },
+                                 false},
+                      TYesNoCase{"ClosedThenY",
+                                 [](QWidget* d) {
+                                   EXPECT_FALSE(d->close());
+                                   StillOpenThen(d, Qt::Key_Y);
+                                 },
+                                 true}),
+    CaseName());
+
+// The real question in the window: Escape on the question that Quit or a scroll asks keeps the
+// edit pending, and the Yes that follows writes it.
+struct TEscapeCase {
+  const char* name;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+  bool onDump;  // the key goes to the dump, else to the window
+  bool quits;
+};
+
+class EscapeOnTheQuestionTest : public FormTest,
+                                public ::testing::WithParamInterface<TEscapeCase> {};
+
+TEST_P(EscapeOnTheQuestionTest, LeavesTheEditPendingUntilYes) {
+  const std::string path = dir.WriteCounting("data.bin", 2000);
+  Start(path);
+  TQtDialogs question;
+  dialogs.Question = &question;
+  dialogs.TextAnswers = {Accept("EE")};
+  ClickAt(0, 10);
+  ASSERT_TRUE(form->State().Modified);
+  bool asked = false;
+  WhenModal([&](QWidget* dialog) {
+    asked = true;
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_EQ(ReadAll(path)[0], Counting(1)[0]);
+    StillOpenThen(dialog, Qt::Key_Return);
+  });
+  if (GetParam().onDump) {
+    QTest::keyClick(form->Memo(), GetParam().key, GetParam().modifiers);
+  } else {
+    Key(GetParam().key, GetParam().modifiers);
+  }
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadAll(path)[0], 0xEE);
+  EXPECT_EQ(quitRequests, GetParam().quits ? 1 : 0);
+  if (!GetParam().quits) {
+    EXPECT_NE(TopLine(), "00000000");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    QuitAndScroll, EscapeOnTheQuestionTest,
+    ::testing::Values(TEscapeCase{"Quit", Qt::Key_Q, Qt::ControlModifier, false, true},
+                      TEscapeCase{"PageDown", Qt::Key_PageDown, Qt::NoModifier, true, false}),
     CaseName());
 
 // --- ShowNotice and the error report ---
@@ -200,9 +272,66 @@ TEST(NoticeTest, TextsThatLookLikeHtmlShowAsTheyAre) {
         seen = true;
       }
       QTest::keyClick(dialog, Qt::Key_Escape);
+      // The question takes no Escape for an answer.
+      if (dialog->isVisible()) QTest::keyClick(dialog, Qt::Key_N);
     });
     c.show(dialogs);
     EXPECT_TRUE(seen);
+  }
+}
+
+// A text of 200,000 characters (a language file's line can be that long): each dialog keeps it
+// whole, wraps it and stays within the screen with its buttons there too.
+TEST(LongTextTest, EachDialogFitsTheScreenAndKeepsTheWholeText) {
+  std::string spaced(200000, 'x');
+  for (std::size_t i = 7; i < spaced.size(); i += 8) spaced[i] = ' ';
+  const struct {
+    const char* name;
+    std::string text;
+  } texts[] = {{"one word", std::string(200000, 'x')}, {"words", spaced}};
+  const struct {
+    const char* name;
+    std::function<void(TQtDialogs&, const std::string&)> show;
+  } dialogsShown[] = {
+      {"notice", [](TQtDialogs& d, const std::string& t) { d.ShowNotice(t); }},
+      {"question", [](TQtDialogs& d, const std::string& t) { EXPECT_TRUE(d.AskYesNo(t)); }},
+      {"error report", [](TQtDialogs& d, const std::string& t) { d.ShowError("QUIB", t); }},
+      {"prompt", [](TQtDialogs& d, const std::string& t) {
+         std::string text = "12";
+         EXPECT_TRUE(d.AskText("Jump", t, text));
+       }}};
+  for (const auto& text : texts) {
+    for (const auto& shown : dialogsShown) {
+      SCOPED_TRACE(std::string(shown.name) + ", " + text.name);
+      TQtDialogs dialogs;
+      bool seen = false;
+      WhenModal([&](QWidget* dialog) {
+        seen = true;
+        const QRect screen = dialog->screen()->availableGeometry();
+        EXPECT_TRUE(screen.contains(dialog->frameGeometry()))
+            << "screen " << screen.width() << "x" << screen.height() << ", dialog "
+            << dialog->frameGeometry().width() << "x" << dialog->frameGeometry().height();
+        const QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
+        EXPECT_FALSE(buttons.isEmpty());
+        for (const QPushButton* button : buttons) {
+          if (!button->isVisible()) continue;
+          const QRect at(button->mapToGlobal(QPoint(0, 0)), button->size());
+          EXPECT_TRUE(screen.contains(at)) << button->text().toStdString();
+        }
+        auto* field = dialog->findChild<QPlainTextEdit*>(QStringLiteral("LongText"));
+        EXPECT_NE(field, nullptr);
+        if (field != nullptr) {
+          EXPECT_TRUE(field->isVisible());
+          EXPECT_EQ(field->toPlainText().remove(u'\n'), QString::fromStdString(text.text));
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+          EXPECT_EQ(box->text().size(), 200000);
+        }
+        QTest::keyClick(dialog, Qt::Key_Return);
+      });
+      shown.show(dialogs, text.text);
+      EXPECT_TRUE(seen);
+    }
   }
 }
 

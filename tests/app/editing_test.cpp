@@ -337,8 +337,8 @@ TEST_P(ClickTest, EditsThePageInPlace) {
   EXPECT_EQ(dialogs.TextCalls[0].Offered,
             c.hex ? BytesToHex(at, c.offered) : BytesToText(at, c.offered));
   auto edited = bytes;
-  edited[static_cast<std::size_t>(0x100 + c.index)] = 'A';
-  edited[static_cast<std::size_t>(0x100 + c.index + 1)] = 'B';
+  edited[0x100 + static_cast<std::size_t>(c.index)] = 'A';
+  edited[0x101 + static_cast<std::size_t>(c.index)] = 'B';
   EXPECT_EQ(DumpLines()[c.line], LineFor(edited, 0x100 + 16 * c.line));
   EXPECT_EQ(form->State().TopOffset, 0x100);  // the view stays
   EXPECT_TRUE(dialogs.LogOf("AskYesNo").empty());

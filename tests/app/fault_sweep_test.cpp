@@ -33,7 +33,7 @@ struct TFault {
 
 class FaultSweepTest : public FormTest {
  protected:
-  std::vector<std::uint8_t> Original() const {
+  [[nodiscard]] std::vector<std::uint8_t> Original() const {
     std::vector<std::uint8_t> bytes = Counting(FileLength);
     bytes[MatchOffset] = 0xCA;
     bytes[MatchOffset + 1] = 0xFE;
@@ -57,7 +57,7 @@ class FaultSweepTest : public FormTest {
   }
 
   // The bytes each offset may hold now: its own, or one the user typed there.
-  std::map<std::int32_t, std::set<std::uint8_t>> Typed() const {
+  [[nodiscard]] std::map<std::int32_t, std::set<std::uint8_t>> Typed() const {
     std::map<std::int32_t, std::set<std::uint8_t>> typed;
     // The answers are taken in order, and every Edit(Hex) dialog is answered with the next one.
     std::size_t answer = 0;

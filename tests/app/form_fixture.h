@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,21 @@ struct CaseName {
   }
 };
 
+// The unnamed namespace is the test files' own (one per translation unit), so that GoogleTest
+// finds this by argument-dependent lookup for their case types.
+namespace {
+
+// Prints a parameterised case by its `name` field, not as the bytes of the structure.
+template <class Case>
+requires requires(const Case& tested) {
+  std::string(tested.name);
+}
+void PrintTo(const Case& tested, std::ostream* out) {
+  *out << tested.name;
+}
+
+}  // namespace
+
 // The content of TempDir::WriteCounting's file of `length` bytes.
 std::vector<std::uint8_t> Counting(std::int64_t length);
 // The application title as 8-bit text.
@@ -52,9 +68,9 @@ class FormTest : public ::testing::Test {
   void ResizeViewport(int height);
 
   // The dump's lines as shown.
-  QStringList DumpLines() const;
+  [[nodiscard]] QStringList DumpLines() const;
   // The offset column of the dump's first line ("" when the dump is empty).
-  std::string TopLine() const;
+  [[nodiscard]] std::string TopLine() const;
   // What the dump shows for `bytes` (the file's content) in its line at `offset`.
   static QString LineFor(const std::vector<std::uint8_t>& bytes, std::int32_t offset);
 

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/code_page.h"
 #include "core/language_file.h"
+#include "core/program.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/running_program.h"
@@ -710,7 +712,7 @@ struct TShortcutCase {
   const char* name;
   int key;
   Qt::KeyboardModifiers modifiers;
-  const char* logged;  // what the command asks or shows first
+  std::string logged;  // what the command asks or shows first
 };
 
 class ShortcutTest : public FormTest, public ::testing::WithParamInterface<TShortcutCase> {};
@@ -738,8 +740,9 @@ INSTANTIATE_TEST_SUITE_P(
         TShortcutCase{"Font", Qt::Key_F, Qt::ControlModifier, "AskFont"},
         TShortcutCase{"Help", Qt::Key_H, Qt::ControlModifier, "ShowNotice(Help me, please!)"},
         TShortcutCase{"About", Qt::Key_A, Qt::ControlModifier,
-                      "ShowNotice(Title: QUIB\rVersion: 0.1.1\rQUIB developers, 2026\r"
-                      "https://example.org/quib\r)"}),
+                      std::string("ShowNotice(Title: QUIB\rVersion: ") + ProgramVersion + "\r" +
+                          ProgramVendor + ", " + CopyrightYear + "\r" + ProgramHomepage +
+                          "\r)"}),
     CaseName());
 
 TEST_F(FormTest, SaveShortcutWritesThePageWithoutAQuestion) {

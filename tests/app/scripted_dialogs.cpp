@@ -38,6 +38,7 @@ bool TScriptedDialogs::AskText(const std::string& caption, const std::string& pr
 bool TScriptedDialogs::AskYesNo(const std::string& text) {
   Log.push_back("AskYesNo(" + text + ")");
   if (WhileYesNo) WhileYesNo();
+  if (Question != nullptr) return Question->AskYesNo(text);
   if (YesNoAnswers.empty()) {
     ADD_FAILURE() << "unexpected AskYesNo: " << text;
     return true;

@@ -54,6 +54,8 @@ class TScriptedDialogs : public TDialogs {
   std::function<void()> WhileNotice;
   // Runs while the Yes/No question is open, before it is answered.
   std::function<void()> WhileYesNo;
+  // When set, the Yes/No question is this one's (the real dialog) instead of the script's.
+  TDialogs* Question = nullptr;
 
   void SetOwner(QWidget* owner) override { owner_ = owner; }
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
@@ -65,7 +67,7 @@ class TScriptedDialogs : public TDialogs {
   void ShowError(const std::string& caption, const std::string& text) override;
 
   // The log entries that begin with `prefix`.
-  std::vector<std::string> LogOf(const std::string& prefix) const;
+  [[nodiscard]] std::vector<std::string> LogOf(const std::string& prefix) const;
 
  private:
   QPointer<QWidget> owner_;

@@ -18,7 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr std::int32_t Block = 65536;
+constexpr std::size_t Block = 65536;
 
 // `length` zero bytes with `pattern` written at each of `offsets`.
 std::vector<std::uint8_t> WithPattern(std::size_t length, const std::string& pattern,
@@ -177,7 +177,7 @@ TEST_F(FormTest, ProgressShowsInTheApplicationTitleBlockByBlock) {
   EXPECT_THAT(TitlesSeenDuring([this] { Key(Qt::Key_F1); }),
               ElementsAre("00000010", "0001000F", "0002000E"));
   EXPECT_EQ(AppTitle(), "big.bin");
-  EXPECT_EQ(form->State().TopOffset, 3 * Block - 16);
+  EXPECT_EQ(form->State().TopOffset, static_cast<std::int32_t>(3 * Block - 16));
 }
 
 // Blocks are read faster than frames pass: the events are handled before the first block and
@@ -188,7 +188,8 @@ TEST_F(FormTest, WithinAFrameTheSearchHandlesNoMoreEvents) {
   dialogs.TextAnswers = {Accept("12 34")};
   EXPECT_THAT(TitlesSeenDuring([this] { Key(Qt::Key_F1); }), ElementsAre("00000010"));
   EXPECT_EQ(AppTitle(), "big.bin");
-  EXPECT_EQ(form->State().TopOffset, 3 * Block - 16);  // every block was still searched
+  EXPECT_EQ(form->State().TopOffset,
+            static_cast<std::int32_t>(3 * Block - 16));  // every block was still searched
 }
 
 // On this clock a block takes a millisecond to read, so a frame lasts 16 blocks. The key is

@@ -21,7 +21,9 @@ class StatusBarTest : public FormTest {
     EXPECT_NE(label, nullptr) << name;
     return label;
   }
-  std::string ByteText() const { return Label("ByteUnderPointer")->text().toStdString(); }
+  [[nodiscard]] std::string ByteText() const {
+    return Label("ByteUnderPointer")->text().toStdString();
+  }
   bool Shows(const char* name) const { return Label(name)->isVisibleTo(form.get()); }
 
   // The pointer over the cell of `column` in dump line `line`, no button held.
@@ -135,7 +137,7 @@ class MatchMarkTest : public FormTest {
     Key(Qt::Key_F1);
     ASSERT_EQ(TopLine(), "00000120");
   }
-  TByteRun Mark() const { return form->Memo()->Mark(); }
+  [[nodiscard]] TByteRun Mark() const { return form->Memo()->Mark(); }
 };
 
 TEST_F(MatchMarkTest, MarksTheFoundBytesAndKeepsThemThroughARelayout) {

@@ -55,7 +55,7 @@ class CommandsTest : public testing::Test {
 
   // Opens `bytes` as data.bin with a view of ten lines; forgets the calls so far.
   std::string Open(const Bytes& bytes = Identity(FileBytes)) {
-    const std::string path = dir_.Write("data.bin", bytes);
+    std::string path = dir_.Write("data.bin", bytes);
     viewer_.InitViewerState();  // nothing pending from the last case reaches the new file
     viewer_.OpenDataFile(path);
     EXPECT_TRUE(State().FileIsOpen);
@@ -65,7 +65,7 @@ class CommandsTest : public testing::Test {
   }
   // Opens the identity file with the line of `top` at the top; forgets the calls so far.
   std::string OpenAt(std::int32_t top) {
-    const std::string path = Open();
+    std::string path = Open();
     viewer_.MoveViewTo(top);
     Forget();
     return path;
@@ -74,14 +74,14 @@ class CommandsTest : public testing::Test {
     host_.Calls.clear();
     files_.Log.clear();
   }
-  int Reads() const {
+  [[nodiscard]] int Reads() const {
     int reads = 0;
     for (const auto& call : files_.Log) reads += call.rfind("Read", 0) == 0 ? 1 : 0;
     return reads;
   }
-  const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
   // The first `count` bytes of the page buffer.
-  Bytes Page(std::int32_t count) const {
+  [[nodiscard]] Bytes Page(std::int32_t count) const {
     return Bytes(State().PageBuffer.get(), State().PageBuffer.get() + count);
   }
   // Runs `command` as the window runs a handler: errors reported, deferred commands after it.
@@ -364,7 +364,8 @@ TEST_F(CommandsTest, AClickOffersBytesFromTheClickedIndexAndStoresThemInPlace) {
       const std::int32_t count =
           TypedToBytes(c.kind, *c.typed, typed.data(), static_cast<std::int32_t>(typed.size()));
       for (std::int32_t i = 0; i < count && c.index + i < State().PageCapacity; ++i) {
-        expected[static_cast<std::size_t>(c.index + i)] = typed[static_cast<std::size_t>(i)];
+        expected[static_cast<std::size_t>(c.index) + static_cast<std::size_t>(i)] =
+            typed[static_cast<std::size_t>(i)];
       }
     }
     EXPECT_EQ(Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity),
@@ -623,6 +624,43 @@ TEST_F(CommandsTest, TheSessionsEndOffersThePendingEditsThenClosesTheFile) {
     EXPECT_EQ(ReadAll(path), expected);
     EXPECT_FALSE(State().FileIsOpen);
     EXPECT_EQ(State().PageBuffer, nullptr);
+  }
+}
+
+TEST_F(CommandsTest, ALogoutOffersThePendingEditsAndKeepsTheFileOpen) {
+  const struct {
+    const char* name;
+    bool answer;
+    bool failWrite;
+    bool pending;  // the session's end is to be cancelled
+    bool written;
+  } cases[] = {
+      {"yes writes them", true, false, false, true},
+      {"no drops them", false, false, false, false},
+      {"a failed write-back keeps them", true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    viewer_.InitViewerState();
+    const std::string path = Open();
+    viewer_.StoreTyped(TTextKind::Hex, 9, "", "5A");
+    host_.YesNoAnswers = {c.answer};
+    if (c.failWrite) {
+      files_.FailNth(TFileOp::Write, 1, std::error_code(EIO, std::system_category()));
+    }
+
+    bool pending = true;
+    Run([&] { pending = commands_.OfferEditsBeforeSessionEnd(); });
+
+    EXPECT_EQ(pending, c.pending);
+    EXPECT_EQ(host_.Questions(), Calls{SaveQuestion});
+    EXPECT_EQ(errors_.size(), c.failWrite ? 1U : 0U);
+    Bytes expected = Identity(FileBytes);
+    if (c.written) expected[9] = 0x5A;
+    EXPECT_EQ(ReadAll(path), expected);
+    EXPECT_TRUE(State().FileIsOpen);  // the session manager ends the program, not this
+    EXPECT_EQ(State().Modified, c.pending);
+    errors_.clear();
   }
 }
 

@@ -38,7 +38,7 @@ struct GuardedPage {
   Bytes memory = Bytes(Size + Guard, Untouched);
 
   std::uint8_t* At(std::int32_t offset) { return memory.data() + offset; }
-  bool GuardIntact() const {
+  [[nodiscard]] bool GuardIntact() const {
     for (std::size_t i = Size; i < memory.size(); ++i) {
       if (memory[i] != Untouched) return false;
     }
@@ -121,11 +121,11 @@ TEST(BytesToHexTest, EveryByteValueAndTheLengthOfALongRun) {
   const Bytes all = AllByteValues();
   const std::string hex = BytesToHex(all.data(), Length(all));
   ASSERT_EQ(hex.size(), 3u * 256 - 1);
-  constexpr char digits[] = "0123456789ABCDEF";
+  constexpr char Digits[] = "0123456789ABCDEF";
   for (std::size_t i = 0; i < all.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(hex[3 * i], digits[i / 16]);
-    EXPECT_EQ(hex[3 * i + 1], digits[i % 16]);
+    EXPECT_EQ(hex[3 * i], Digits[i / 16]);
+    EXPECT_EQ(hex[3 * i + 1], Digits[i % 16]);
     if (i + 1 < all.size()) {
       EXPECT_EQ(hex[3 * i + 2], ' ');
     }

@@ -697,7 +697,7 @@ class SmallFileSystem {
   }
   SmallFileSystem(const SmallFileSystem&) = delete;
   SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-  bool Mounted() const { return mounted_; }
+  [[nodiscard]] bool Mounted() const { return mounted_; }
 
  private:
   std::string path_;

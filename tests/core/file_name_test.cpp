@@ -43,12 +43,13 @@ TEST(FileNameTest, NamePartIsCutTo255Bytes) {
   for (const std::size_t length : {254u, 255u, 256u, 400u}) {
     SCOPED_TRACE(length);
     const std::string name(length, 'n');
-    const std::string directory = "/" + std::string(300, 'd');
+    const std::string directory = std::string("/").append(300, 'd');
     const std::string expected = name.substr(0, 255);
     EXPECT_EQ(FileNamePart(name), expected);
-    EXPECT_EQ(FileNamePart(directory + "/" + name), expected);
+    const std::string path = std::string(directory).append(1, '/').append(name);
+    EXPECT_EQ(FileNamePart(path), expected);
     // The directory part is never cut.
-    EXPECT_EQ(DirectoryPart(directory + "/" + name), directory);
+    EXPECT_EQ(DirectoryPart(path), directory);
   }
 }
 

@@ -404,6 +404,7 @@ TEST(RunningExecutablePathTest, IsThisTestProgram) {
 
 TEST(DefaultMenuCaptionTest, EveryItem) {
   std::vector<std::string> captions;
+  captions.reserve(MenuItemCount);
   for (int item = 0; item < MenuItemCount; ++item) {
     captions.push_back(DefaultMenuCaption(static_cast<TMenuItem>(item)));
   }

@@ -74,7 +74,7 @@ TEST(MenuCaptionsTest, StartWithTheDefaultsAndTakeAReplacementForOneItem) {
 TEST(FixedTextTest, EveryTextThatNothingReplaces) {
   const struct {
     TFixedText text;
-    const char* shown;
+    std::string shown;
   } texts[] = {
       {TFixedText::ftPendingEdits, "Modified"},
       {TFixedText::ftQuestionTitle, "Warning"},
@@ -82,17 +82,18 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftStatusByte, "Byte"},
       {TFixedText::ftAboutTitle, "Title: "},
       {TFixedText::ftAboutVersion, "Version: "},
-      {TFixedText::ftAboutCopyright, "QUIB developers, 2026"},
-      {TFixedText::ftAboutHomepage, "https://example.org/quib"},
+      // The maker, the year and the address come from CMakeLists.txt, as the version does.
+      {TFixedText::ftAboutCopyright, std::string(ProgramVendor) + ", " + CopyrightYear},
+      {TFixedText::ftAboutHomepage, ProgramHomepage},
   };
   static_assert(std::size(texts) == FixedTextCount);
-  for (const auto& entry : texts) EXPECT_STREQ(FixedText(entry.text), entry.shown);
+  for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
   EXPECT_STREQ(FixedText(static_cast<TFixedText>(FixedTextCount)), "");
 }
 
 TEST(AboutTextTest, FourLinesEachEndedByACarriageReturn) {
-  EXPECT_EQ(AboutText(), std::string("Title: QUIB\rVersion: ") + ProgramVersion +
-                             "\rQUIB developers, 2026\rhttps://example.org/quib\r");
+  EXPECT_EQ(AboutText(), std::string("Title: QUIB\rVersion: ") + ProgramVersion + "\r" +
+                             ProgramVendor + ", " + CopyrightYear + "\r" + ProgramHomepage + "\r");
 }
 
 }  // namespace

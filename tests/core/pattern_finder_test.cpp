@@ -195,7 +195,7 @@ class FinderTest : public FinderFixture {
     return path ? FindPatternOn(*path, data, length, pattern, patternLength)
                 : FindPattern(data, length, pattern, patternLength);
   }
-  std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
+  [[nodiscard]] std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
     return Find(data.data(), Length(data), pattern.data(), Length(pattern));
   }
 };

@@ -93,7 +93,7 @@ class ReverseFinderTest : public ::testing::TestWithParam<Finder> {
     return path ? FindLastPatternOn(*path, data, length, pattern, patternLength)
                 : FindLastPattern(data, length, pattern, patternLength);
   }
-  std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
+  [[nodiscard]] std::int32_t Find(const Bytes& data, const Bytes& pattern) const {
     return Find(data.data(), Length(data), pattern.data(), Length(pattern));
   }
 

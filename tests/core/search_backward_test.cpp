@@ -150,7 +150,8 @@ class SearchBackwardTest : public ::testing::Test {
   }
 
   // A file of zeros holding the pattern at each offset of `at`, opened.
-  void OpenZerosWith(std::int32_t length, const Bytes& pattern, std::vector<std::int32_t> at) {
+  void OpenZerosWith(std::int32_t length, const Bytes& pattern,
+                     const std::vector<std::int32_t>& at) {
     Bytes bytes(static_cast<std::size_t>(length), 0);
     for (std::int32_t offset : at) {
       std::copy(pattern.begin(), pattern.end(), bytes.begin() + offset);

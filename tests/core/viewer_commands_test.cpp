@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,7 @@ class ViewerCommandsTest : public testing::Test {
     return dir_.WriteCounting("data" + std::to_string(length) + ".bin", length);
   }
   std::string Sparse(std::int64_t length) {
-    const std::string path = dir_.Write("sparse.bin", "");
+    std::string path = dir_.Write("sparse.bin", "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
     return path;
   }
@@ -66,20 +67,20 @@ class ViewerCommandsTest : public testing::Test {
     files_.Log.clear();
     host_.Calls.clear();
   }
-  int Reads() const {
+  [[nodiscard]] int Reads() const {
     return static_cast<int>(std::count_if(files_.Log.begin(), files_.Log.end(),
                                           [](const auto& c) { return c.rfind("Read", 0) == 0; }));
   }
-  int Writes() const {
+  [[nodiscard]] int Writes() const {
     return static_cast<int>(std::count_if(files_.Log.begin(), files_.Log.end(),
                                           [](const auto& c) { return c.rfind("Write", 0) == 0; }));
   }
-  const TViewerState& State() const { return viewer_.State(); }
-  Bytes Page() const {
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] Bytes Page() const {
     return Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageLength);
   }
   // The whole page buffer, also past PageLength.
-  Bytes Buffer() const {
+  [[nodiscard]] Bytes Buffer() const {
     return Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageCapacity);
   }
 
@@ -144,6 +145,10 @@ const TScrollCase ScrollCases[] = {
     {"BigEndDragBack", BigLength, BigLastLine, scTrack, 16383, 0x7FFE0000, true},
     {"BigEndBottom", BigLength, BigLastLine, scBottom, 16384, BigLastLine, true},
 };
+
+void PrintTo(const TScrollCase& tested, std::ostream* out) {
+  *out << tested.name;
+}
 
 class ScrollTest : public ViewerCommandsTest, public testing::WithParamInterface<TScrollCase> {};
 
@@ -325,7 +330,8 @@ TEST_F(ViewerCommandsTest, EditsStayInsideThePageBuffer) {
     const std::int32_t yielded =
         TypedToBytes(c.kind, c.typed, typed.data(), static_cast<std::int32_t>(typed.size()));
     for (std::int32_t i = 0; i < c.stored; ++i) {
-      expected[static_cast<std::size_t>(c.index + i)] = typed[static_cast<std::size_t>(i)];
+      expected[static_cast<std::size_t>(c.index) + static_cast<std::size_t>(i)] =
+          typed[static_cast<std::size_t>(i)];
     }
     EXPECT_LE(c.stored, yielded);
     EXPECT_EQ(Buffer(), expected);

@@ -135,21 +135,23 @@ class ViewerTest : public testing::Test {
     ClearLogs();
   }
   std::string OpenCounting(std::int64_t length, const std::string& name = "data.bin") {
-    const std::string path = dir_.WriteCounting(name, length);
+    std::string path = dir_.WriteCounting(name, length);
     OpenFresh(path);
     return path;
   }
   // Moves the view as the commands do, without a write-back.
   void LoadAt(std::int32_t offset) { viewer_.MoveViewTo(offset); }
   std::string Sparse(const std::string& name, std::int64_t length) {
-    const std::string path = dir_.Write(name, "");
+    std::string path = dir_.Write(name, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
     return path;
   }
   void Edit(std::int32_t index, std::uint8_t value) {
     viewer_.StoreTyped(TTextKind::Hex, index, "", BytesToHex(&value, 1));
   }
-  Bytes Page() const { return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength); }
+  [[nodiscard]] Bytes Page() const {
+    return Bytes(s_.PageBuffer.get(), s_.PageBuffer.get() + s_.PageLength);
+  }
   // The page written back after the question (answered Yes by default) or by Save Buffer.
   void WriteBack(bool withQuestion) {
     if (withQuestion) {
@@ -163,7 +165,7 @@ class ViewerTest : public testing::Test {
     host_.Clear();
   }
   // Whether the file layer positioned, read or wrote anything since the last ClearLogs.
-  bool Transferred() const {
+  [[nodiscard]] bool Transferred() const {
     for (const auto& call : files_.Log) {
       if (call.rfind("Seek", 0) == 0 || call.rfind("Read", 0) == 0 || call.rfind("Write", 0) == 0)
         return true;
@@ -171,11 +173,11 @@ class ViewerTest : public testing::Test {
     return false;
   }
   // The file layer's first `count` calls since the last ClearLogs (fewer when there are fewer).
-  Lines FirstFileCalls(std::size_t count) const {
+  [[nodiscard]] Lines FirstFileCalls(std::size_t count) const {
     const std::size_t n = std::min(count, files_.Log.size());
     return Lines(files_.Log.begin(), files_.Log.begin() + static_cast<std::ptrdiff_t>(n));
   }
-  bool Logged(const std::string& call) const {
+  [[nodiscard]] bool Logged(const std::string& call) const {
     return std::find(files_.Log.begin(), files_.Log.end(), call) != files_.Log.end();
   }
 
@@ -406,8 +408,8 @@ TEST(ScrollShiftTest, SmallestShiftThatKeepsEveryPositionBelow32768) {
   std::vector<std::int64_t> lengths;
   for (int bit = 0; bit < 31; ++bit) {
     for (const std::int64_t delta : {-1, 0, 1}) lengths.push_back((std::int64_t{1} << bit) + delta);
-    lengths.push_back((std::int64_t{16 * 32767} << bit) - 1);
-    lengths.push_back(std::int64_t{16 * 32767} << bit);
+    lengths.push_back((std::int64_t{16} * 32767 << bit) - 1);
+    lengths.push_back(std::int64_t{16} * 32767 << bit);
   }
   for (const std::int64_t length : lengths) {
     if (length < 0 || length > Int32Max) continue;

@@ -54,6 +54,30 @@ start_x_server() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$SCRATCH/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  start_session_bus
+}
+
+# A session has its D-Bus session bus, which Qt's accessibility and portals look for: a private
+# one. Without dbus-daemon the bus address names nothing, so that libdbus does not try to
+# autolaunch one through X11 (whose failure leaks in libdbus).
+start_session_bus() {
+  if ! command -v dbus-daemon >/dev/null; then
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$SCRATCH/no-bus"
+    return
+  fi
+  local addressFile="$SCRATCH/bus-address"
+  dbus-daemon --session --nofork --nopidfile --address="unix:path=$SCRATCH/bus" \
+    --print-address=3 3>"$addressFile" >"$SCRATCH/dbus.log" 2>&1 &
+  OWN_PIDS+=($!)
+  local i
+  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
+    [ -s "$addressFile" ] && break
+    kill -0 "${OWN_PIDS[-1]}" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$addressFile" ] || { cat "$SCRATCH/dbus.log"; fail "the session bus did not start"; }
+  DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$addressFile")
+  export DBUS_SESSION_BUS_ADDRESS
 }
 
 # wait_window REGEX [OTHER_THAN]: the id of a visible window whose name matches REGEX (and is

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix: every file where it belongs, the desktop entry and the
 # metadata valid, the manual page without warnings, and the installed program's command line.
-#   install_test.sh BUILD_DIR SOURCE_DIR VERSION DESKTOP_ID
+#   install_test.sh BUILD_DIR SOURCE_DIR VERSION DESKTOP_ID ICON_SIZES (as "16,32,...")
 source "$(dirname "$0")/desktop_test_lib.sh"
 BUILD_DIR=$1 SOURCE_DIR=$2 VERSION=$3 ID=$4
+IFS=, read -r -a ICON_SIZES <<<"$5"
 P="$SCRATCH/prefix"
 install_into "$BUILD_DIR" "$P"
 
@@ -19,7 +20,7 @@ expected=(
   share/doc/quib/copyright
   share/doc/quib/changelog.gz
 )
-for size in 16 32 48 64 128 256; do
+for size in "${ICON_SIZES[@]}"; do
   expected+=("share/icons/hicolor/${size}x${size}/apps/$ID.png")
 done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | sed 's|^\./||' | sort) ||
@@ -30,7 +31,7 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$P" && find . ! -type d | se
 [ -x "$P/lib/quib/quib" ] || fail "lib/quib/quib is not executable"
 
 # The icons: one picture at each size.
-for size in 16 32 48 64 128 256; do
+for size in "${ICON_SIZES[@]}"; do
   kind=$(file -b "$P/share/icons/hicolor/${size}x${size}/apps/$ID.png")
   [[ $kind == "PNG image data, $size x $size,"* ]] || fail "the ${size}x${size} icon is $kind"
 done
@@ -60,6 +61,28 @@ manual=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/quib.1.gz" 2>"$SCRATCH
 for text in "QUIB $VERSION" "lib/quib/QUIB.LNG" "EXIT STATUS" "--version" "Edit(Hex)"; do
   grep -qF -- "$text" <<<"$manual" || fail "the manual page lacks $text"
 done
+
+# The copyright file is Debian's machine-readable one, with the licence's whole text.
+copyright="$P/share/doc/quib/copyright"
+head -n 1 "$copyright" | grep -qxF 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qxF 'License: MIT' "$copyright" || fail "the copyright file names no MIT licence"
+grep -qF ' THE SOFTWARE IS PROVIDED "AS IS"' "$copyright" || fail "the copyright file lacks the licence's text"
+grep -qF '<project_license>MIT</project_license>' "$metainfo" || fail "the metadata names no licence"
+
+# The releases of the metadata and the Debian changelog are CHANGELOG.md's released entries,
+# newest (this version) first.
+releases=$(grep -cE '^## \[[0-9]+\.[0-9]+\.[0-9]+\] - ' "$SOURCE_DIR/CHANGELOG.md")
+[ "$(grep -c '<release version=' "$metainfo")" = "$releases" ] ||
+  fail "the metadata does not list the $releases releases of CHANGELOG.md"
+zcat "$P/share/doc/quib/changelog.gz" >"$SCRATCH/changelog"
+[ "$(grep -c '^quib (' "$SCRATCH/changelog")" = "$releases" ] ||
+  fail "the Debian changelog does not list the $releases releases of CHANGELOG.md"
+if command -v dpkg-parsechangelog >/dev/null; then
+  version=$(dpkg-parsechangelog -l "$SCRATCH/changelog" -S Version) ||
+    fail "dpkg-parsechangelog cannot read the Debian changelog"
+  [ "$version" = "$VERSION" ] || fail "the Debian changelog's newest entry is $version"
+fi
 
 # The documents are the project's own.
 cmp "$P/share/doc/quib/README.md" "$SOURCE_DIR/README.md" || fail "README.md differs"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: CPack makes quib_<version>_<arch>.deb with its library dependencies,
-# lintian finds no error in it, and the program it installs runs. As root it is installed into
-# this system and removed again, whatever happens; otherwise it is unpacked into a scratch root.
+# lintian finds no error in it, apt-get could install it here (simulated: this system is never
+# changed), and the program it holds, unpacked into a scratch root, runs.
 #   package_test.sh BUILD_DIR VERSION
 source "$(dirname "$0")/desktop_test_lib.sh"
 BUILD_DIR=$1 VERSION=$2
@@ -33,30 +33,23 @@ check_version() {
   [ "$out" = "QUIB $VERSION" ] || fail "$1 --version printed \"$out\""
 }
 
-installed() { dpkg-query -W -f='${Status}' quib 2>/dev/null | grep -q 'install ok installed'; }
-
-if [ "$(id -u)" = 0 ] && ! installed; then
-  remove() {
-    if installed; then
-      apt-get -o DPkg::Lock::Timeout=600 remove -y quib >"$SCRATCH/remove.log" 2>&1 ||
-        { cat "$SCRATCH/remove.log"; echo "FAIL: could not remove quib" >&2; }
-    fi
-    cleanup
-  }
-  trap remove EXIT
-  # apt-get rather than bare dpkg -i: it waits for a package lock that another apt may hold.
-  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
-    --no-install-recommends "$deb" >"$SCRATCH/install.log" 2>&1 ||
-    { cat "$SCRATCH/install.log"; fail "installing the package"; }
-  check_version /usr/bin/quib
-  [ "$(readlink /usr/bin/quib)" = ../lib/quib/quib ] || fail "/usr/bin/quib is no relative link"
-  apt-get -o DPkg::Lock::Timeout=600 remove -y quib >"$SCRATCH/remove.log" 2>&1 ||
-    { cat "$SCRATCH/remove.log"; fail "removing the package"; }
-  [ ! -e /usr/bin/quib ] && [ ! -e /usr/lib/quib ] || fail "files left after removal"
-  echo "PASS: $(basename "$deb") installed, ran and removed"
+# Whether this system could install it: every dependency known and installable. Simulated, so
+# nothing of the system changes, also as root.
+if command -v apt-get >/dev/null; then
+  apt-get install --simulate --no-install-recommends "$deb" >"$SCRATCH/simulate.log" 2>&1 ||
+    { cat "$SCRATCH/simulate.log"; fail "apt-get cannot install the package's dependencies"; }
+  grep -qE "^(Inst quib |quib is already the newest version)" "$SCRATCH/simulate.log" ||
+    { cat "$SCRATCH/simulate.log"; fail "the simulated install does not install quib"; }
 else
-  [ "$(id -u)" = 0 ] && echo "a quib package is installed already: it is left alone"
-  dpkg -x "$deb" "$SCRATCH/root"
-  check_version "$SCRATCH/root/usr/bin/quib"
-  echo "PASS: $(basename "$deb") unpacked and ran"
+  echo "apt-get is not there: the dependencies are not checked by a simulated install"
 fi
+
+# The program as the package holds it, run from a scratch root.
+dpkg-deb -x "$deb" "$SCRATCH/root"
+[ "$(readlink "$SCRATCH/root/usr/bin/quib")" = ../lib/quib/quib ] ||
+  fail "usr/bin/quib is no relative link to ../lib/quib/quib"
+check_version "$SCRATCH/root/usr/bin/quib"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SCRATCH/root/usr/bin/quib" --help) || fail "--help failed"
+grep -qF "$SCRATCH/root/usr/lib/quib/QUIB.LNG" <<<"$help" ||
+  fail "--help does not name the language file beside the unpacked program: $help"
+echo "PASS: $(basename "$deb") made, its dependencies installable, unpacked and ran"

@@ -5,10 +5,10 @@
 namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
-  static constexpr std::array<const char*, FileOpCount> names = {
+  static constexpr std::array<const char*, FileOpCount> Names = {
       "OpenReadWrite",  "OpenReadOnly",    "Size", "Seek", "Read", "Write", "Sync", "CheckSameFile",
       "OpenForWriting", "CloseForWriting", "Close"};
-  return names[static_cast<std::size_t>(op)];
+  return Names[static_cast<std::size_t>(op)];
 }
 
 namespace {

@@ -49,7 +49,7 @@ class FaultyFileSystem : public TFileSystem {
     FailAlways(TFileOp::OpenReadWrite, std::make_error_code(std::errc::permission_denied));
   }
   // Calls of `op` so far, failed ones included.
-  int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
+  [[nodiscard]] int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
   // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "Sync", in order.
   std::vector<std::string> Log;
 

@@ -17,8 +17,8 @@ class LoopDevice {
   LoopDevice& operator=(const LoopDevice&) = delete;
 
   // The device's path, e.g. "/dev/loop3"; empty when none could be attached.
-  const std::string& Path() const { return path_; }
-  const std::string& Failure() const { return failure_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
+  [[nodiscard]] const std::string& Failure() const { return failure_; }
 
  private:
   int fd_ = -1;

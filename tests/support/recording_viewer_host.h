@@ -53,9 +53,9 @@ class RecordingViewerHost : public ViewerHost, public SearchWindow {
   void RenderPage() override;
 
   // The calls whose name is `name`, with their arguments, in order.
-  std::vector<std::string> CallsNamed(const std::string& name) const;
+  [[nodiscard]] std::vector<std::string> CallsNamed(const std::string& name) const;
   // The calls that ask the user something (AskYesNo, AskText), in order.
-  std::vector<std::string> Questions() const;
+  [[nodiscard]] std::vector<std::string> Questions() const;
 
  private:
   int eventRounds_ = 0;

@@ -20,6 +20,7 @@ int Start(const std::string& path, const std::vector<std::string>& args, pid_t& 
   std::vector<std::string> words = {path};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   return ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environ);

@@ -25,7 +25,7 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   // 0 once the program runs, or the errno of the failed start.
-  int StartError() const { return error_; }
+  [[nodiscard]] int StartError() const { return error_; }
   // Kills the program and waits until it has ended.
   void Stop();
 

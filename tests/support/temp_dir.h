@@ -14,13 +14,17 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  const std::string& Path() const { return path_; }
+  [[nodiscard]] const std::string& Path() const { return path_; }
   // The path of `name` inside the directory.
-  std::string File(const std::string& name) const;
-  // Writes `bytes` to `name` (created or replaced) and returns its path.
+  [[nodiscard]] std::string File(const std::string& name) const;
+  // Writes `bytes` to `name` (created or replaced) and returns its path, which a test that
+  // knows it may drop.
+  // NOLINTNEXTLINE(modernize-use-nodiscard)
   std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+  // NOLINTNEXTLINE(modernize-use-nodiscard)
   std::string Write(const std::string& name, const std::string& bytes) const;
   // A file of `length` bytes whose byte at offset i is CountingByte(i).
+  // NOLINTNEXTLINE(modernize-use-nodiscard)
   std::string WriteCounting(const std::string& name, std::int64_t length) const;
   // Makes the file impossible to open for writing, also for root (which ignores permission bits:
   // then the file is made immutable). Returns the errno such an open gives, or 0 when this
