@@ -203,6 +203,7 @@ void TViewer::WriteBack() {
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();
+  ++s.WriteBacks;
   // Open for writing only while it writes: the system will not start a program that anyone
   // holds open for writing.
   s.DataFile->OpenForWriting();
