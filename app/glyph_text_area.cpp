@@ -17,6 +17,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -131,26 +132,41 @@ void TGlyphTextArea::scrollContentsBy(int, int) {
 
 void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
   // Only the lines that differ, and those that lose the selection, are painted again.
-  QRegion changed;
-  const int width = viewport()->width();
-  const auto band = [&](int line) { return QRect(0, LineTop(line), width, Pitch()); };
+  std::vector<int> changed;
   const std::size_t most = std::max(lines.size(), lines_.size());
   for (std::size_t line = 0; line < most; ++line) {
     if (line >= lines.size() || line >= lines_.size() || lines[line] != lines_[line]) {
-      changed += band(static_cast<int>(line));
+      changed.push_back(static_cast<int>(line));
     }
   }
-  if (HasSelection()) {
-    const TDumpCaret from = std::min(anchor_, caret_);
-    const TDumpCaret to = std::max(anchor_, caret_);
-    changed += QRect(0, LineTop(from.Line), width, LineTop(to.Line + 1) - LineTop(from.Line));
-  }
+  const bool hadSelection = HasSelection();
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  const int rightBefore = TextRight();
   lines_ = std::move(lines);
   layoutRatio_ = 0;
   anchor_ = caret_ = TDumpCaret{};
   selecting_ = false;
-  viewport()->update(changed);
+  const int right = std::max(rightBefore, TextRight());
+  QRegion region;
+  for (const int line : changed) region += LinesRect(line, line, right);
+  if (hadSelection) region += LinesRect(from.Line, to.Line, right);
+  viewport()->update(region);
   emit LinesChanged();
+}
+
+int TGlyphTextArea::TextRight() const {
+  qreal widest = 0;
+  for (int line = 0; line < LineCount(); ++line) widest = std::max(widest, ColumnX(line, INT_MAX));
+  // The selected line break, glyphs that reach out of their cells, the last chunk's copy.
+  return std::min(viewport()->width(), qCeil(widest + 2 * Glyphs().MaxAdvance()) + ChunkPixels);
+}
+
+QRect TGlyphTextArea::LinesRect(int first, int last, int right) const {
+  // A glyph that reaches out of its cell may reach into the next line or the margins.
+  const int top = first <= 1 ? 0 : LineTop(first - 1);
+  const int bottom = last >= LineCount() - 2 ? viewport()->height() : LineTop(last + 2);
+  return QRect(0, top, right, bottom - top);
 }
 
 QString TGlyphTextArea::LineText(int line) const {
@@ -249,8 +265,7 @@ QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
 
 void TGlyphTextArea::UpdateLines(int first, int last) {
   if (last < first) return;
-  viewport()->update(
-      QRect(0, LineTop(first), viewport()->width(), LineTop(last + 1) - LineTop(first)));
+  viewport()->update(LinesRect(first, last, TextRight()));
 }
 
 void TGlyphTextArea::ShadesChanged(int first, int last) {

@@ -130,6 +130,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // The device x of every caret place of every line, for `ratio`: the one walk over advances.
   const std::vector<std::vector<int>>& Layout(qreal ratio) const;
   int DeviceTop(int line, qreal ratio) const;
+  // Where the lines' text can reach: from the left, up to the widest line and a little more.
+  int TextRight() const;
+  // The part of the viewport lines `first` to `last` are painted in, `right` wide.
+  QRect LinesRect(int first, int last, int right) const;
   void UpdateLines(int first, int last);
   void SetCaret(TDumpCaret caret, bool extend);
   std::vector<TCellShade> LineShades(int line) const;

@@ -255,7 +255,7 @@ struct TChildRun {
 // One child over `file` (none: the empty window), on processor `cpu` alone. Its clock starts
 // just before fork(); the child reads that time from its command line.
 TChildRun RunOnce(const std::string& self, const std::optional<std::string>& file, int cpu,
-                  bool bare, bool eagerIcons = false) {
+                  bool eagerIcons, bool bare) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) ThrowErrno("pipe");
   char startText[32];
@@ -326,8 +326,8 @@ struct TCase {
   std::optional<std::string> File;
   std::int64_t Length;  // 0 for no file
   std::vector<TChildRun> Runs;
-  bool Bare = false;  // the bare Qt window, not QUIB
   bool EagerIcons = false;
+  bool Bare = false;  // the bare Qt window, not QUIB
 };
 
 // Every run must have shown what it was given: the file's length and its first line, or an
@@ -421,17 +421,17 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   cases.push_back({"no file", std::nullopt, 0, {}});
   cases.push_back({"1 MiB", small, SmallLength, {}});
   cases.push_back({"2 GiB - 1 sparse", sparse, SparseLength, {}});
-  cases.push_back({"bare Qt window", std::nullopt, 0, {}, true});
-  cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, false, true});
+  cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, true});
+  cases.push_back({"bare Qt window", std::nullopt, 0, {}, false, true});
   for (TCase& tested : cases) {
-    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.Bare, tested.EagerIcons));
+    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
   }
   // Interleaved, each round starting with the next case, so that a change in the machine's load
   // and the place in a round fall on every case alike.
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       TCase& tested = cases[(static_cast<std::size_t>(round) + i) % cases.size()];
-      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.Bare, tested.EagerIcons));
+      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
       CheckShown(tested, tested.Runs.back());
     }
   }
@@ -498,7 +498,7 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   pass = PrintCheck("|peak RSS difference|, medians", std::abs(memoryDifference), "MiB",
                     MemoryToleranceMiB) &&
          pass;
-  const TCase& bareCase = cases[3];
+  const TCase& bareCase = cases[4];
   std::printf(
       "\nAgainst the bare Qt window with a text box (first frame, median of the rounds' "
       "ratios)\n");

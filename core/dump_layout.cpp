@@ -18,7 +18,8 @@ constexpr std::int32_t LastCharColumn = 74;
 std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight) {
   if (lineHeight <= 0) return 0;
   // In 64 bits: clientHeight less the margins and the product by 16 can leave the 32-bit range.
-  const std::int64_t lines = (std::int64_t{clientHeight} - 2 * DumpTextMargin) / lineHeight;
+  const std::int64_t lines =
+      (std::int64_t{clientHeight} - std::int64_t{2} * DumpTextMargin) / lineHeight;
   const std::int64_t bytes = lines * BytesPerLine;
   // Only a line height of 1 pixel or 2 on an enormous client area gets here; a whole number of
   // lines still fits.

@@ -34,8 +34,10 @@ std::vector<std::string> ThreeLines() {
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x41 + i);
   bytes[20] = 0xA0;
   std::vector<std::string> lines;
-  for (int line = 0; line < 3; ++line) {
-    lines.push_back(FormatDumpLine(0x100 + 16 * line, bytes.data() + 16 * line, 16));
+  lines.reserve(3);
+  for (std::int32_t line = 0; line < 3; ++line) {
+    lines.push_back(
+        FormatDumpLine(0x100 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
   }
   return lines;
 }
@@ -366,8 +368,10 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
   std::vector<std::uint8_t> bytes(256);
   std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
   std::vector<std::string> lines;
-  for (int line = 0; line < 16; ++line) {
-    lines.push_back(FormatDumpLine(0x1000 + 16 * line, bytes.data() + 16 * line, 16));
+  lines.reserve(16);
+  for (std::int32_t line = 0; line < 16; ++line) {
+    lines.push_back(
+        FormatDumpLine(0x1000 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
   }
   const QFontMetrics metrics(view.font());
   view.resize(80 * metrics.maxWidth() + 40, 16 * metrics.height() * 2 + 40);
