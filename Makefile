@@ -1,5 +1,6 @@
 # QUIB: `make run FILE=path` builds the program alone and starts it; `make test` builds and runs
-# every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, then the fuzzers;
+# every test, then again under AddressSanitizer and UndefinedBehaviorSanitizer, the threaded ones
+# under ThreadSanitizer, then the fuzzers;
 # `make install PREFIX=...` and `make package` install it or make its Debian package; `make tidy`
 # runs clang-tidy over the tree. Each first installs the Debian packages it needs that are
 # missing: `make run` only those for building and running the program. Every build here makes
@@ -7,6 +8,7 @@
 
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 BENCH_DIR ?= build-bench
 JOBS ?= $(shell nproc)
@@ -31,7 +33,7 @@ CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
 FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz
 
 .PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
-	test-asan fuzz fuzz-build bench clean format tidy deps-tidy
+	test-asan test-tsan fuzz fuzz-build bench clean format tidy deps-tidy
 
 all: build
 
@@ -104,6 +106,17 @@ test-asan: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
+# The tests labelled "threads" (the search's helper threads), under ThreadSanitizer.
+CONFIGURE_TSAN := cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DQUIB_SANITIZE=OFF -DQUIB_TSAN=ON -DQUIB_BUILD_APP=OFF -DQUIB_BUILD_BENCH=OFF -DQUIB_FUZZ=OFF \
+	-DBUILD_TESTING=ON
+
+test-tsan: deps
+	@$(CONFIGURE_TSAN) >/dev/null
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
+
 fuzz-build: deps
 	@$(CONFIGURE_FUZZ) >/dev/null
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
@@ -117,7 +130,7 @@ fuzz: fuzz-build
 	    fuzz/corpus-$$f fuzz/seeds/$$f || exit 1; \
 	done
 
-test: test-plain test-asan
+test: test-plain test-asan test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
 bench: deps
@@ -140,4 +153,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(BENCH_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(BENCH_DIR)

@@ -42,13 +42,13 @@ class TFittedMessageBox : public QMessageBox {
   }
 
  private:
-  QRect Screen() const {
+  [[nodiscard]] QRect Screen() const {
     const QScreen* shown = parentWidget() != nullptr ? parentWidget()->screen() : screen();
     return shown != nullptr ? shown->availableGeometry() : QRect(0, 0, 640, 480);
   }
 
   // Whether the text, wrapped at half the screen's width, takes at most half its height.
-  bool TextFits() const {
+  [[nodiscard]] bool TextFits() const {
     const QRect screen = Screen();
     const QFontMetrics metrics(font());
     const qsizetype breaks = text().count(u'\n') + 1;

@@ -59,7 +59,7 @@ bool FitsOneLine(const QString& text, const QWidget& widget) {
   // Long texts are measured no further than they could fit.
   const int room = ScreenOf(widget).width() / 2;
   const QFontMetrics metrics(widget.font());
-  return text.size() * metrics.averageCharWidth() <= 4 * room &&
+  return text.size() * metrics.averageCharWidth() <= 4 * static_cast<qsizetype>(room) &&
          metrics.horizontalAdvance(text) <= room;
 }
 

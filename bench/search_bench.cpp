@@ -373,22 +373,25 @@ void Print(const TFigure& figure) {
   std::printf("  %-60s %7.0f %7.0f\n", figure.name.c_str(), figure.Best(), figure.Median());
 }
 
-// Prints a/b as the ratio of the best rates and as the median of the rounds' ratios (the
-// machine's speed drifts between rounds more than within one); judged on the median.
+// Prints a/b as the ratio of the best rates, as the median of the rounds' ratios (the machine's
+// speed drifts between rounds more than within one) and as the smallest of them. A target is
+// judged on the median, or with `everyRound` on the smallest.
 bool PrintRatio(const char* name, const TFigure& a, const TFigure& b,
-                std::optional<double> target = std::nullopt) {
+                std::optional<double> target = std::nullopt, bool everyRound = false) {
   std::vector<double> ratios;
   for (std::size_t round = 0; round < a.rates.size(); ++round) {
     ratios.push_back(a.rates[round] / b.rates[round]);
   }
   const double median = TFigure::MedianOf(ratios);
-  std::printf("  %-60s %6.2fx %6.2fx", name, a.Best() / b.Best(), median);
+  const double least = *std::min_element(ratios.begin(), ratios.end());
+  std::printf("  %-60s %6.2fx %6.2fx %6.2fx", name, a.Best() / b.Best(), median, least);
   if (!target) {
     std::printf("\n");
     return true;
   }
-  const bool met = median >= *target;
-  std::printf("  (target >= %.2fx: %s)\n", *target, met ? "met" : "MISSED");
+  const bool met = (everyRound ? least : median) >= *target;
+  std::printf("  (target %s >= %.2fx: %s)\n", everyRound ? "every round" : "median", *target,
+              met ? "met" : "MISSED");
   return met;
 }
 
@@ -595,10 +598,12 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
       100 * mostResident);
   for (const TFigure* f : cold) Print(*f);
 
-  std::printf("\nRatios: of the best rates, and the median of the rounds' ratios (judged)\n");
+  std::printf("\nRatios: of the best rates, the median of the rounds' ratios and the smallest\n");
   bool met = true;
-  met &= PrintRatio("RunSearch / floor, 4-byte pattern", search4, floorRandom, 0.9);
-  met &= PrintRatio("RunSearch / floor, 64-byte pattern", search64, floorRandom, 0.9);
+  met &= PrintRatio("RunSearch / floor, 4-byte pattern", search4, floorRandom, 0.95);
+  met &= PrintRatio("RunSearch / floor, 64-byte pattern", search64, floorRandom, 0.95);
+  met &= PrintRatio("RunSearch / floor, 254 x 00 then 01", searchA, floorZeros, 0.95);
+  met &= PrintRatio("RunSearch / floor, 01 then 254 x 00", searchB, floorZeros, 0.95);
   PrintRatio("floor with one load a cache line / floor", floorTouched, floorRandom);
   PrintRatio("RunSearch / floor with one load a cache line, 4-byte", search4, floorTouched);
   if (haveRg) {
@@ -608,8 +613,8 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   met &= PrintRatio("RunSearch / memmem, 254 x 00 then 01", searchA, memmemA, 1.0);
   met &= PrintRatio("RunSearch / memmem, 01 then 254 x 00", searchB, memmemB, 1.0);
   if (haveRg) {
-    PrintRatio("RunSearch / rg --mmap, 4-byte pattern", search4, rgMap4);
-    PrintRatio("RunSearch / rg --mmap, 64-byte pattern", search64, rgMap64);
+    met &= PrintRatio("RunSearch / rg --mmap, 4-byte pattern", search4, rgMap4, 1.0, true);
+    met &= PrintRatio("RunSearch / rg --mmap, 64-byte pattern", search64, rgMap64, 1.0, true);
   }
   if (haveGrep) {
     PrintRatio("RunSearch / grep, 4-byte pattern", search4, grep4);
@@ -618,12 +623,12 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   PrintRatio("RunSearch / memmem, 4-byte pattern", search4, memmem4);
   PrintRatio("RunSearch / SameBytes scan, 254 x 00 then 01", searchA, sameA);
   std::printf("Evicted\n");
-  PrintRatio("RunSearch / floor", coldSearch, coldFloor);
+  met &= PrintRatio("RunSearch / floor", coldSearch, coldFloor, 1.0);
   PrintRatio("reads after POSIX_FADV_SEQUENTIAL / after POSIX_FADV_NORMAL", coldSequential,
              coldNormal);
   if (haveGrep) PrintRatio("RunSearch / grep -c -F", coldSearch, coldGrep);
   if (haveRg) {
-    PrintRatio("RunSearch / rg -c -F", coldSearch, coldRg);
+    met &= PrintRatio("RunSearch / rg -c -F", coldSearch, coldRg, 1.0, true);
     PrintRatio("RunSearch / rg --no-mmap -c -a -F", coldSearch, coldRgRead);
   }
   std::printf("\n%s\n", met ? "All targets met." : "Some targets MISSED.");

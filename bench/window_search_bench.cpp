@@ -5,10 +5,14 @@
 // process of this same program.
 //
 //   window_search_bench [rounds [directory [MiB]]]   (defaults: 7, the temporary directory, 1024)
+//   window_search_bench growth [rounds [directory]]  (offscreen: the search at 16 MiB, 1 GiB and
+//                                                     2 GiB - 1, Open at 1 MiB, 1 GiB, 2 GiB - 1)
 //   window_search_bench --child ROUNDS FILE          (one platform, as the above starts it)
+//   window_search_bench --open-child ROUNDS FILE...  (Open of each file, as growth starts it)
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +32,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/MainUnit.h"
@@ -42,7 +47,9 @@ using quib::bench::TScratchDir;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* ChildFlag = "--child";
+constexpr const char* OpenChildFlag = "--open-child";
 constexpr const char* ReportTag = "window-search:";
+constexpr const char* OpenTag = "window-open:";
 // The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
 // bytes agree with no position, as with an absent pattern in random data.
 constexpr const char* PatternHex = "FF FF FF FF";
@@ -90,8 +97,11 @@ class TTimedDialogs : public quib::TDialogs {
     Noticed = Clock::now();
     Notices.push_back(text);
   }
-  bool AskOpenFileName(const std::string&, const std::string&, std::string&) override {
-    return false;
+  // The name Open takes, once; then Open is cancelled.
+  std::string OpenName;
+  bool AskOpenFileName(const std::string&, const std::string&, std::string& name) override {
+    name = std::exchange(OpenName, std::string());
+    return !name.empty();
   }
   bool AskFont(QFont&) override { return false; }
   void ShowError(const std::string& caption, const std::string& text) override {
@@ -177,6 +187,67 @@ int RunChild(char* argv[]) {
   return 0;
 }
 
+// The resident set now, in KiB.
+long ResidentKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  }
+  return -1;
+}
+
+// The floor of an open: the system calls that any viewer makes to show a file's first page
+// (open, fstat, one read of 4096 bytes, close), in seconds.
+double OpenFloor(const std::string& path) {
+  const auto start = Clock::now();
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno("open " + path);
+  struct stat info {};
+  char page[4096];
+  if (fstat(fd, &info) != 0 || pread(fd, page, sizeof page, 0) != static_cast<ssize_t>(sizeof page))
+    ThrowErrno("read " + path);
+  close(fd);
+  return SecondsOf(Clock::now() - start);
+}
+
+// Open from the menu, each file in turn: the time until the handler has shown the first page,
+// the resident set after it, and the floor beside it.
+int RunOpenChild(int argc, char* argv[]) {
+  const int rounds = std::stoi(argv[2]);
+  const std::vector<std::string> files(argv + 3, argv + argc);
+  std::vector<char*> args{argv[0], nullptr};
+  int appArgc = 1;
+  const quib::TCommandLine command = quib::ReadCommandLine(appArgc, args.data());
+  if (!command.OpenWindow) return command.ExitStatus;
+  QApplication application(appArgc, args.data());
+  quib::SetUpApplication();
+  TTimedDialogs dialogs;
+  quib::TMainForm form(dialogs, quib::StartOptions(command));
+  quib::ShowMainForm(form);
+  form.resize(WindowWidth, WindowHeight);
+  WaitForActiveWindow(form);
+  for (int round = 0; round < rounds; ++round) {
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      const std::size_t which = (k + static_cast<std::size_t>(round)) % files.size();
+      const double floor = OpenFloor(files[which]);
+      dialogs.OpenName = files[which];
+      const auto start = Clock::now();
+      form.MenuAction(quib::TMenuItem::miOpen)->trigger();
+      const double seconds = SecondsOf(Clock::now() - start);
+      if (!dialogs.Errors.empty()) throw std::runtime_error("error report " + dialogs.Errors[0]);
+      if (!form.State().FileIsOpen || static_cast<std::uintmax_t>(form.State().FileLength) !=
+                                          std::filesystem::file_size(files[which])) {
+        throw std::runtime_error("Open did not open " + files[which]);
+      }
+      // Whatever the open left to the event loop (the repaint) belongs to it too.
+      QCoreApplication::processEvents();
+      std::printf("%s %zu %.6f %.6f %ld\n", OpenTag, which, seconds, floor, ResidentKiB());
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
+
 // --- the parent ---
 
 struct TRound {
@@ -184,9 +255,11 @@ struct TRound {
   double Engine = 0;
 };
 
-// Runs this program as a child with `environment` added; its rounds, or nothing when it failed.
-std::vector<TRound> RunPlatform(int rounds, const std::string& path,
-                                const std::vector<std::pair<std::string, std::string>>& env) {
+// Runs this program as a child with `childArgs` and `env` added; its output, or nothing when
+// it failed.
+std::optional<std::string> RunChildProcess(
+    const std::vector<std::string>& childArgs,
+    const std::vector<std::pair<std::string, std::string>>& env) {
   int output[2];
   if (pipe(output) != 0) ThrowErrno("pipe");
   const pid_t child = fork();
@@ -196,9 +269,10 @@ std::vector<TRound> RunPlatform(int rounds, const std::string& path,
     close(output[0]);
     close(output[1]);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    const std::string roundsText = std::to_string(rounds);
-    execl("/proc/self/exe", "window_search_bench", ChildFlag, roundsText.c_str(), path.c_str(),
-          nullptr);
+    std::vector<char*> argv{const_cast<char*>("window_search_bench")};
+    for (const std::string& arg : childArgs) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
     _exit(127);
   }
   close(output[1]);
@@ -210,20 +284,37 @@ std::vector<TRound> RunPlatform(int rounds, const std::string& path,
   close(output[0]);
   int status = 0;
   waitpid(child, &status, 0);
-  std::vector<TRound> result;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::fprintf(stderr, "child failed (status %d):\n%s\n", status, text.c_str());
+    return std::nullopt;
+  }
+  return text;
+}
+
+// The lines of `text` that start with `tag`, without it.
+std::vector<std::string> Tagged(const std::string& text, const char* tag) {
+  std::vector<std::string> lines;
   std::size_t at = 0;
-  while ((at = text.find(ReportTag, at)) != std::string::npos) {
+  while ((at = text.find(tag, at)) != std::string::npos) {
+    at += std::strlen(tag);
+    lines.push_back(text.substr(at, text.find('\n', at) - at));
+  }
+  return lines;
+}
+
+// The search's rounds on one platform, or nothing when the child failed.
+std::vector<TRound> RunPlatform(int rounds, const std::string& path,
+                                const std::vector<std::pair<std::string, std::string>>& env) {
+  const auto text = RunChildProcess({ChildFlag, std::to_string(rounds), path}, env);
+  if (!text) return {};
+  std::vector<TRound> result;
+  for (const std::string& line : Tagged(*text, ReportTag)) {
     TRound round;
-    if (std::sscanf(text.c_str() + at + std::strlen(ReportTag), "%lf %lf", &round.Window,
-                    &round.Engine) == 2) {
+    if (std::sscanf(line.c_str(), "%lf %lf", &round.Window, &round.Engine) == 2) {
       result.push_back(round);
     }
-    at += std::strlen(ReportTag);
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || result.size() != std::size_t(rounds)) {
-    std::fprintf(stderr, "child failed (status %d):\n%s\n", status, text.c_str());
-    return {};
-  }
+  if (result.size() != std::size_t(rounds)) return {};
   return result;
 }
 
@@ -292,10 +383,10 @@ bool Report(const char* platform, const std::vector<TRound>& rounds, std::int64_
     return static_cast<double>(length) / seconds / 1e6;
   };
   const double mid = Median(ratio);
-  const bool met = mid >= 0.9;
+  const bool met = mid >= 0.95;
   std::printf(
-      "%-10s window %7.1f ms (%5.0f MB/s)  engine %7.1f ms (%5.0f MB/s)  "
-      "window/engine %.3fx [%.3f - %.3f]  (target >= 0.9x: %s)\n",
+      "%-16s window %7.1f ms (%5.0f MB/s)  engine %7.1f ms (%5.0f MB/s)  "
+      "window/engine %.3fx [%.3f - %.3f]  (target >= 0.95x: %s)\n",
       platform, Median(window) * 1e3, rate(Median(window)), Median(engine) * 1e3,
       rate(Median(engine)), mid, *std::min_element(ratio.begin(), ratio.end()),
       *std::max_element(ratio.begin(), ratio.end()), met ? "met" : "MISSED");
@@ -334,11 +425,102 @@ int Run(int rounds, const std::filesystem::path& parent, std::int64_t length) {
   return met ? 0 : 1;
 }
 
+// A file of `length` bytes whose first `data` bytes are bytes 00 to 7F and the rest a hole.
+void WriteSparseFile(const std::string& path, std::int64_t length, std::int64_t data) {
+  WriteSevenBitFile(path, data);
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
+}
+
+// How the window's search and Open grow with the file, offscreen, each in one run.
+int RunGrowth(int rounds, const std::filesystem::path& parent) {
+  constexpr std::int64_t MiB = std::int64_t{1} << 20;
+  constexpr std::int64_t Largest = (std::int64_t{1} << 31) - 1;
+  TScratchDir dir(parent, "quib-window-growth");
+  const std::string small = dir.File("1MiB.bin");
+  const std::string medium = dir.File("16MiB.bin");
+  const std::string large = dir.File("1GiB.bin");
+  const std::string largest = dir.File("2GiB-1.bin");
+  std::printf(
+      "Writing 1 MiB, 16 MiB and 1 GiB of bytes 00 to 7F, and 2 GiB - 1 with 16 MiB of\n"
+      "them and a hole behind, in %s ...\n",
+      parent.c_str());
+  WriteSevenBitFile(small, MiB);
+  WriteSevenBitFile(medium, 16 * MiB);
+  WriteSevenBitFile(large, 1024 * MiB);
+  WriteSparseFile(largest, Largest, 16 * MiB);
+  for (const std::string& path : {small, medium, large, largest}) ReadWhole(path);
+  std::printf("\nMachine: %u processors, %s; load average %s\n",
+              std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
+  std::printf("Offscreen; window %dx%d; %d rounds; medians [min - max of the rounds' ratios]\n\n",
+              WindowWidth, WindowHeight, rounds);
+
+  const std::vector<std::pair<std::string, std::string>> offscreen = {
+      {"QT_QPA_PLATFORM", "offscreen"}};
+  bool met = true;
+  std::printf("Search(Hex) from the window against RunSearch alone, same child process:\n");
+  const std::pair<const char*, std::string> searched[] = {
+      {"16 MiB", medium}, {"1 GiB", large}, {"2 GiB - 1, sparse", largest}};
+  for (const auto& [name, path] : searched) {
+    const std::vector<TRound> result = RunPlatform(rounds, path, offscreen);
+    if (result.empty()) return 2;
+    met &= Report(name, result, static_cast<std::int64_t>(std::filesystem::file_size(path)));
+  }
+
+  std::printf(
+      "\nOpen from the menu, the files in turns in one child process: time to the first\n"
+      "page shown, its ratio to the 1 MiB file's in the same round and to the floor\n"
+      "(open, fstat, one 4096-byte read, close) beside it; resident set after the open:\n");
+  const std::vector<std::string> opened = {small, large, largest};
+  const char* names[] = {"1 MiB", "1 GiB", "2 GiB - 1, sparse"};
+  const auto text = RunChildProcess(
+      {OpenChildFlag, std::to_string(rounds), opened[0], opened[1], opened[2]}, offscreen);
+  if (!text) return 2;
+  // Per file: times, floors, resident sets, in round order.
+  std::vector<std::vector<double>> times(3), floors(3), resident(3);
+  for (const std::string& line : Tagged(*text, OpenTag)) {
+    std::size_t which = 0;
+    double seconds = 0, floor = 0;
+    long kib = 0;
+    if (std::sscanf(line.c_str(), "%zu %lf %lf %ld", &which, &seconds, &floor, &kib) != 4 ||
+        which >= 3) {
+      continue;
+    }
+    times[which].push_back(seconds);
+    floors[which].push_back(floor);
+    resident[which].push_back(static_cast<double>(kib));
+  }
+  for (const auto& t : times) {
+    if (t.size() != std::size_t(rounds)) return 2;
+  }
+  for (std::size_t k = 0; k < 3; ++k) {
+    std::vector<double> toSmall, toFloor;
+    for (std::size_t r = 0; r < times[k].size(); ++r) {
+      toSmall.push_back(times[k][r] / times[0][r]);
+      toFloor.push_back(times[k][r] / floors[k][r]);
+    }
+    std::printf(
+        "%-18s open %7.3f ms  / 1 MiB's %.3fx [%.3f - %.3f]  floor %6.1f us, open / floor "
+        "%6.0fx  RSS %6.1f MiB (%+.2f MiB)\n",
+        names[k], Median(times[k]) * 1e3, Median(toSmall),
+        *std::min_element(toSmall.begin(), toSmall.end()),
+        *std::max_element(toSmall.begin(), toSmall.end()), Median(floors[k]) * 1e6, Median(toFloor),
+        Median(resident[k]) / 1024, (Median(resident[k]) - Median(resident[0])) / 1024);
+  }
+  return met ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   try {
     if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argv);
+    if (argc > 3 && std::strcmp(argv[1], OpenChildFlag) == 0) return RunOpenChild(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "growth") == 0) {
+      const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
+      if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
+      return RunGrowth(rounds, argc > 3 ? std::filesystem::path(argv[3])
+                                        : std::filesystem::temp_directory_path());
+    }
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 7;
     const std::filesystem::path parent =
         argc > 2 ? std::filesystem::path(argv[2]) : std::filesystem::temp_directory_path();

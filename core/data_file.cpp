@@ -4,6 +4,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -141,6 +142,34 @@ class PosixDataFile : public TDataFile {
       count -= static_cast<std::size_t>(got);
       position_ += got;
     }
+  }
+
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    // preadv2 takes an offset of -1 for the file's position, which this read must leave alone.
+    if (offset < 0) {
+      throw IoError(std::error_code(EINVAL, std::system_category()), "Cannot read the file");
+    }
+    auto* bytes = static_cast<char*>(dest);
+    int flags = RWF_NOWAIT;
+    while (count > 0) {
+      iovec part{bytes, count};
+      const ssize_t got = ::preadv2(fd_, &part, 1, static_cast<off_t>(offset), flags);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN) return false;
+        // A file system or a device that cannot say: read as any reader would.
+        if (errno == EOPNOTSUPP && flags != 0) {
+          flags = 0;
+          continue;
+        }
+        ThrowErrno("Cannot read the file");
+      }
+      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, "Cannot read the file");
+      bytes += got;
+      offset += got;
+      count -= static_cast<std::size_t>(got);
+    }
+    return true;
   }
 
   void OpenForWriting() override {

@@ -52,6 +52,11 @@ class TDataFile {
   // Reads exactly `count` bytes at the position; fewer is TFileLayerError::ReadBeyondEnd.
   // After a throw: `dest` and the position hold anything.
   virtual void ReadExact(void* dest, std::size_t count) = 0;
+  // Reads exactly `count` bytes at `offset` if the system holds them in memory, leaving the
+  // position where it was; false, with `dest` holding anything, when it would have to wait for
+  // the storage (where it cannot tell, it waits). Fewer bytes than asked is
+  // TFileLayerError::ReadBeyondEnd. May run on other threads beside Seek, ReadExact and itself.
+  virtual bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) = 0;
   // Opens the file for writing until CloseForWriting: the very file that is open, whatever its
   // name is now, without ever waiting. Nothing when it is open for writing already. Throws
   // EBADF for a file opened read-only, or the system's code: ETXTBSY while it runs as a

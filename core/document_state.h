@@ -50,6 +50,8 @@ struct TViewerState {
   std::uint64_t PageChanges = 0;
   // The match the last search found, if one was found; see TViewer::MarkedRun.
   std::optional<TMatchMark> Match;
+  // Write-backs begun so far: bytes read from the file before one may no longer be its bytes.
+  std::uint64_t WriteBacks = 0;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen

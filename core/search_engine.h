@@ -3,6 +3,7 @@
 // progress, event processing and abort between blocks.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -46,13 +47,13 @@ class TSearchEngine {
   // Set by Abort Search; cleared when a search starts and read before each block.
   bool SearchAborted = false;
 
-  // Searches the open file for the pattern from TopOffset + 16; a match's line becomes the top
-  // line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The pattern
-  // and FileLength are taken once, at the start. Without an open file, or with PatternLength
-  // outside 1 to PatternCapacity, nothing is read and the notice follows. Pending edits are offered
-  // before the view moves to a match. A failed seek, read or write-back restores the title, leaves
-  // the view and passes the IoError on. With MaxRunningSearches already running it does nothing at
-  // all.
+  // Searches the open file for the pattern from the view's second line; a match's line becomes the
+  // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The
+  // pattern and FileLength are taken once, at the start. Without an open file, or with
+  // PatternLength outside 1 to PatternCapacity, nothing is read and the notice follows. Pending
+  // edits are offered before the view moves to a match. A failed seek, read or write-back restores
+  // the title, leaves the view and passes the IoError on. With MaxRunningSearches already running
+  // it does nothing at all.
   void RunSearch(TViewer& viewer, SearchWindow& window);
 
   // Searches backward for the pattern: the last match that starts before TopOffset, read in
@@ -66,8 +67,16 @@ class TSearchEngine {
   // True while fewer than MaxRunningSearches run, so that another one may start.
   [[nodiscard]] bool CanStart() const { return depth_ < MaxRunningSearches; }
 
+  // How long the search waits for a helper thread to begin a block read ahead before it reads
+  // the block itself: a helper without a processor (a busy machine) would hold it up.
+  static constexpr std::chrono::microseconds DefaultReadAheadPatience{20};
+
  private:
+  // Tests set what no command sets through this door; the program never does.
+  friend class TSearchEngineTestDoor;
+
   int depth_ = 0;
+  std::chrono::microseconds readAheadPatience_ = DefaultReadAheadPatience;
 };
 
 }  // namespace quib

@@ -151,13 +151,19 @@ void TViewer::LoadPage() {
 void TViewer::ConfirmWriteBack() {
   TViewerState& s = state_;
   s.Modified = false;
-  if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
+  if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) {
+    if (observer_ != nullptr) observer_->PageEditsDropped();
+    return;
+  }
   if (!host_.AskYesNo(messages_[msgSaveBuffer])) {
+    // Told first, so that the page drawn after the drop shows the history as it is now.
+    if (observer_ != nullptr) observer_->PageEditsDropped();
     DropEdits();
     return;
   }
   try {
     WriteBack();
+    if (observer_ != nullptr) observer_->PageEditsWritten();
   } catch (...) {
     // The edits never reached the file: the next move, open or quit must offer them again
     // rather than drop them without a word.
@@ -180,6 +186,7 @@ void TViewer::WritePage() {
   if (!s.FileIsOpen || s.AccessMode == amReadOnly || s.PageLength < 1) return;
   WriteBack();
   s.Modified = false;
+  if (observer_ != nullptr) observer_->PageEditsWritten();
 }
 
 void TViewer::WriteBack() {
@@ -196,6 +203,7 @@ void TViewer::WriteBack() {
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();
+  ++s.WriteBacks;
   // Open for writing only while it writes: the system will not start a program that anyone
   // holds open for writing.
   s.DataFile->OpenForWriting();
@@ -288,16 +296,55 @@ void TViewer::StoreTyped(TTextKind kind, std::int32_t index, const std::string& 
   const std::int32_t room = state_.PageCapacity - index;
   state_.Modified = true;
   ++state_.PageChanges;
+  // Only the file's page is told: bytes past PageLength never reach the file.
+  const std::int32_t told = observer_ != nullptr ? std::max(state_.PageLength - index, 0) : 0;
+  const std::vector<std::uint8_t> before(dest, dest + told);
   // Hex text round-trips every byte exactly; only characters can stand for several bytes.
   if (kind == TTextKind::Hex) {
     TypedToBytes(kind, typed, dest, room);
-    return;
+  } else {
+    const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i < offered.size() && typed[i] == offered[i]) continue;
+      TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
+    }
   }
-  const std::size_t count = std::min(typed.size(), static_cast<std::size_t>(room));
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i < offered.size() && typed[i] == offered[i]) continue;
-    TypedToBytes(kind, std::string_view(typed).substr(i, 1), dest + i, 1);
+  if (told > 0) observer_->PageEdited(OffsetOfIndex(index), before.data(), dest, told);
+}
+
+std::int32_t TViewer::StoreBytes(std::int32_t index, const std::uint8_t* bytes,
+                                 std::int32_t count) {
+  if (index < 0 || index >= state_.PageLength || count <= 0) return 0;
+  const std::int32_t stored = std::min(count, state_.PageLength - index);
+  std::memcpy(state_.PageBuffer.get() + index, bytes, static_cast<std::size_t>(stored));
+  state_.Modified = true;
+  ++state_.PageChanges;
+  return stored;
+}
+
+std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest) {
+  const TViewerState& s = state_;
+  if (!s.FileIsOpen || offset < 0 || offset >= s.FileLength || count <= 0) return 0;
+  const std::int64_t end = std::min<std::int64_t>(std::int64_t{offset} + count, s.FileLength);
+  const std::int64_t pageStart = s.TopOffset;
+  const std::int64_t pageEnd = pageStart + std::max(s.PageLength, 0);
+  // The file's part before the page, the page's own bytes, the file's part after it.
+  const auto readFile = [&](std::int64_t from, std::int64_t to) {
+    if (from >= to) return;
+    s.DataFile->Seek(from);
+    s.DataFile->ReadExact(dest + (from - offset), static_cast<std::size_t>(to - from));
+  };
+  if (pageEnd <= offset || pageStart >= end) {
+    readFile(offset, end);
+  } else {
+    readFile(offset, pageStart);
+    const std::int64_t from = std::max<std::int64_t>(offset, pageStart);
+    const std::int64_t to = std::min(end, pageEnd);
+    std::memcpy(dest + (from - offset), s.PageBuffer.get() + (from - pageStart),
+                static_cast<std::size_t>(to - from));
+    readFile(pageEnd, end);
   }
+  return static_cast<std::int32_t>(end - offset);
 }
 
 std::string TViewer::PatternText(TTextKind kind) const {

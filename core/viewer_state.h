@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/conversions.h"
 #include "core/data_file.h"
@@ -21,6 +22,25 @@ namespace quib {
 
 // Longest file name that OpenDataFile accepts, in bytes; longer names are refused as unopenable.
 inline constexpr std::size_t MaxFileNameLength = 4095;
+
+// Told when the pending edits of the page reach the file or are dropped, so that a record of the
+// edits (the edit history) can follow what the file holds.
+class PageEditObserver {
+ public:
+  PageEditObserver() = default;
+  PageEditObserver(const PageEditObserver&) = delete;
+  PageEditObserver& operator=(const PageEditObserver&) = delete;
+  virtual ~PageEditObserver() = default;
+  // The page's changed bytes are in the file now: a write-back, after the question or without.
+  virtual void PageEditsWritten() = 0;
+  // The pending edits will never reach the file: the question answered No, a read-only file,
+  // an empty page.
+  virtual void PageEditsDropped() = 0;
+  // A dialog's or a click's edit (StoreTyped) changed the `count` page bytes from file offset
+  // `offset` on from `before` to `after`; some of them may have kept their value.
+  virtual void PageEdited(std::int32_t offset, const std::uint8_t* before,
+                          const std::uint8_t* after, std::int32_t count) = 0;
+};
 
 // The operations on the one document state. They reach the window only through ViewerHost;
 // file failures pass out as IoError, after the steps before them have taken effect. The window
@@ -85,6 +105,18 @@ class TViewer {
   void StoreTyped(TTextKind kind, std::int32_t index, const std::string& offered,
                   const std::string& typed);
 
+  // Stores `count` bytes from page index `index` on, cut at PageLength (the bytes of the file's
+  // page); sets Modified when a byte is stored. Returns how many were stored, 0 for an index
+  // outside the page.
+  std::int32_t StoreBytes(std::int32_t index, const std::uint8_t* bytes, std::int32_t count);
+  // Puts the `count` bytes of the file from `offset` on, cut at FileLength, into `dest`, with
+  // the page's bytes (edits included) in place of the file's; returns how many (0 without a file
+  // or for an offset outside it). Reads what lies outside the page through the file layer: file
+  // failures pass out as IoError.
+  std::int32_t ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest);
+  // The observer told of write-backs and dropped edits from now on; nullptr for none.
+  void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
+
   // The search pattern as the search dialog of `kind` offers it.
   [[nodiscard]] std::string PatternText(TTextKind kind) const;
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
@@ -127,6 +159,7 @@ class TViewer {
   ViewerHost& host_;
   const TMessages& messages_;
   TFileSystem& files_;
+  PageEditObserver* observer_ = nullptr;
 };
 
 // The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767.

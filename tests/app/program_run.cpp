@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -38,13 +39,20 @@ TProgram::TProgram(const std::string& path, const std::vector<std::string>& argu
     for (const auto& [name, value] : environment) dropped = dropped || HasName(variable, name);
     if (!dropped) variables.push_back(variable);
   }
-  for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+  for (const auto& [name, value] : environment) {
+    std::string variable = name;
+    variable += '=';
+    variable += value;
+    variables.push_back(std::move(variable));
+  }
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> argvPointers;
+  argvPointers.reserve(argv.size() + 1);
   for (std::string& a : argv) argvPointers.push_back(a.data());
   argvPointers.push_back(nullptr);
   std::vector<char*> envPointers;
+  envPointers.reserve(variables.size() + 1);
   for (std::string& v : variables) envPointers.push_back(v.data());
   envPointers.push_back(nullptr);
 

@@ -24,7 +24,7 @@ class TProgram {
   TProgram(const TProgram&) = delete;
   TProgram& operator=(const TProgram&) = delete;
 
-  pid_t Pid() const { return pid_; }
+  [[nodiscard]] pid_t Pid() const { return pid_; }
   // Sends `signalNumber`.
   void Signal(int signalNumber) const;
   // Waits until the program has written `line` (and its line break) to standard output.

@@ -34,7 +34,7 @@ class SessionEndTest : public FormTest {
  protected:
   // The file shown, with EE typed over its first byte.
   std::string StartWithAnEdit() {
-    const std::string path = dir.WriteCounting("data.bin", 2000);
+    std::string path = dir.WriteCounting("data.bin", 2000);
     Start(path);
     dialogs.TextAnswers = {Accept("EE")};
     ClickAt(0, 10);

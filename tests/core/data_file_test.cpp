@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_process.h"
@@ -254,6 +255,59 @@ TYPED_TEST(FileLayerContract, ShortReadIsReadBeyondEnd) {
     EXPECT_EQ(error.Code(), static_cast<int>(TFileLayerError::ReadBeyondEnd));
   }
   EXPECT_EQ(file->Size(), 100);
+}
+
+TYPED_TEST(FileLayerContract, CachedPositionedReadKeepsThePositionAndRunsOnAnotherThread) {
+  const std::string path = this->dir_.WriteCounting("data.bin", 10000);
+  auto file = this->Files().Open(path, TOpenMode::ReadOnly);
+  file->Seek(100);
+  Bytes far(4096);
+  bool cached = false;
+  // Just written, so in memory.
+  std::thread reader([&] { cached = file->ReadCachedAt(5000, far.data(), far.size()); });
+  reader.join();
+  EXPECT_TRUE(cached);
+  EXPECT_EQ(far, CountingBytes(5000, 4096));
+  Bytes next(16);
+  file->ReadExact(next.data(), next.size());
+  EXPECT_EQ(next, CountingBytes(100, 16));  // the position did not move
+
+  const struct {
+    std::int64_t offset;
+    std::size_t count;
+  } beyond[] = {{9990, 16}, {10000, 1}, {20000, 1}};
+  for (const auto& c : beyond) {
+    SCOPED_TRACE(c.offset);
+    Bytes bytes(c.count);
+    const IoError error = IoErrorOf([&] { file->ReadCachedAt(c.offset, bytes.data(), c.count); });
+    EXPECT_EQ(error.code(), MakeErrorCode(TFileLayerError::ReadBeyondEnd));
+  }
+  EXPECT_EQ(IoErrorOf([&] { file->ReadCachedAt(-1, far.data(), 1); }).Code(), EINVAL);
+  Bytes none;
+  EXPECT_TRUE(file->ReadCachedAt(10000, none.data(), 0));  // nothing asked, nothing to fail
+}
+
+TYPED_TEST(FileLayerContract, CachedPositionedReadOfAFileNotInMemoryWaitsForNothing) {
+  const std::string path = this->dir_.WriteCounting("data.bin", 1 << 20);
+  auto file = this->Files().Open(path, TOpenMode::ReadOnly);
+  // Dropped from memory: on the disk only, once it is there.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ::fdatasync(fd);
+  ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+  constexpr std::int64_t Middle = std::int64_t{512} * 1024;
+  Bytes bytes(65536);
+  // Either the system says it would wait, or it had the bytes (or cannot tell) and gives them.
+  if (file->ReadCachedAt(Middle, bytes.data(), bytes.size())) {
+    EXPECT_EQ(bytes, CountingBytes(Middle, 65536));
+  }
+  // A waiting read brings them in; then they are there.
+  Bytes again(65536);
+  file->Seek(Middle);
+  file->ReadExact(again.data(), again.size());
+  EXPECT_TRUE(file->ReadCachedAt(Middle, bytes.data(), bytes.size()));
+  EXPECT_EQ(bytes, again);
 }
 
 TYPED_TEST(FileLayerContract, WritesInPlaceAndKeepsTheLength) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +20,14 @@
 #include "tests/support/viewer_test_door.h"
 
 namespace quib {
+
+class TSearchEngineTestDoor {
+ public:
+  static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
+    engine.readAheadPatience_ = patience;
+  }
+};
+
 namespace {
 
 using test::FaultyFileSystem;
@@ -598,6 +608,166 @@ TEST_F(SearchEngineTest, WithoutAnOpenFileNothingIsRead) {
   EXPECT_TRUE(files.Log.empty());
   EXPECT_EQ(window.Log, SearchCalls({}, false));
   EXPECT_FALSE(engine.IsRunning());
+}
+
+// A search long enough that its later blocks are read and examined ahead, on other threads,
+// while the block before them is read and examined.
+class ReadAheadTest : public SearchEngineTest {
+ protected:
+  // Helpers always begin their blocks, however slowly the system starts them, so every block
+  // after the first sixteen is read ahead.
+  ReadAheadTest() { TSearchEngineTestDoor::SetReadAheadPatience(engine, std::chrono::hours(1)); }
+
+  static constexpr std::int32_t Length = 2 << 20;
+  // Where block `k` starts, with a 4-byte pattern from the top of the file.
+  static std::int64_t BlockStart(int k) { return 16 + std::int64_t{k} * (SearchBlockSize - 3); }
+  // The first block read ahead: the 16 before it are read where they are examined.
+  static constexpr int FirstAhead = 16;
+  // A match in it, away from its ends.
+  static constexpr std::int32_t InFirstAhead = 1048676;
+
+  static std::string ReadAtCall(int k) {
+    return "ReadCachedAt(" + std::to_string(BlockStart(k)) + ",65536)";
+  }
+  static bool Holds(const Calls& log, const std::string& call) {
+    return std::find(log.begin(), log.end(), call) != log.end();
+  }
+  static std::vector<std::int32_t> Starts(int blocks) {
+    std::vector<std::int32_t> starts;
+    starts.reserve(static_cast<std::size_t>(blocks));
+    for (int k = 0; k < blocks; ++k) starts.push_back(static_cast<std::int32_t>(BlockStart(k)));
+    return starts;
+  }
+};
+
+TEST_F(ReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
+  struct Case {
+    const char* name;
+    bool inFile;                          // the pattern is in the file from the start
+    std::function<void(TViewer&)> write;  // during the first block read ahead's event pass
+    std::int32_t expectedTop;             // -1: not found
+  };
+  const std::vector<Case> cases = {
+      {"nothing written: the block read ahead is taken as read", true, nullptr, 1048672},
+      {"Save Buffer", false, [](TViewer& v) { v.WritePage(); }, 1048672},
+      {"the write-back question answered Yes", false, [](TViewer& v) { v.OfferPendingEdits(); },
+       1048672},
+      {"the pattern written away again", true, [](TViewer& v) { v.WritePage(); }, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(Length, FourBytes,
+                  c.inFile ? std::vector<std::int32_t>{InFirstAhead} : std::vector<std::int32_t>{});
+    SetPattern(FourBytes);
+    window.Reset();
+    bool readAheadBeforeItsPass = false;
+    std::size_t logAtWrite = 0;
+    window.OnEvents = [&](int round) {
+      if (round != FirstAhead + 1) return;
+      readAheadBeforeItsPass = Holds(files.Log, ReadAtCall(FirstAhead));
+      if (!c.write) return;
+      // Scrolling and typing work during a search; then the page is written into the block.
+      const std::int32_t line = InFirstAhead & ~15;
+      viewer.MoveViewTo(line);
+      const std::int32_t index = InFirstAhead - line;
+      viewer.StoreTyped(TTextKind::Hex, index, viewer.PageText(TTextKind::Hex, index, 4),
+                        c.inFile ? "00 00 00 00" : "01 02 03 04");
+      logAtWrite = files.Log.size();
+      c.write(viewer);
+    };
+
+    Search();
+
+    EXPECT_TRUE(readAheadBeforeItsPass);
+    const bool found = c.expectedTop >= 0;
+    EXPECT_EQ(viewer.State().TopOffset, found ? c.expectedTop : InFirstAhead & ~15);
+    if (found) {
+      EXPECT_EQ(window.Log, SearchCalls(Starts(FirstAhead + 1), true));
+      EXPECT_EQ(window.Marked.back(), std::make_pair(InFirstAhead, 4));
+    }
+    const Calls afterWrite(files.Log.begin() + static_cast<std::ptrdiff_t>(logAtWrite),
+                           files.Log.end());
+    const std::string seek = "Seek(" + std::to_string(BlockStart(FirstAhead)) + ")";
+    // Read again, with one seek and one read, only when something was written.
+    EXPECT_EQ(Holds(afterWrite, "Write(4)"), c.write != nullptr);
+    EXPECT_EQ(Holds(afterWrite, seek), c.write != nullptr);
+    EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), ReadAtCall(FirstAhead)), 1);
+  }
+}
+
+TEST_F(ReadAheadTest, AFileShortenedAndReopenedDuringTheSearchIsNotReadOn) {
+  OpenZerosWith(Length, FourBytes, {});
+  SetPattern(FourBytes);
+  window.OnEvents = [this](int round) {
+    // Cut inside the second block read ahead, before the blocks ahead are read; reopened in
+    // the first one's event pass.
+    if (round == FirstAhead) {
+      std::filesystem::resize_file(path, static_cast<std::uintmax_t>(BlockStart(17) + 1000));
+    }
+    if (round == FirstAhead + 1) {
+      viewer.OpenDataFile(path);
+      files.Log.clear();
+    }
+  };
+
+  EXPECT_NO_THROW(Search());
+
+  // The failed read ahead belonged to the file as it was: nothing is reported, nothing read.
+  EXPECT_EQ(window.Log, SearchCalls(Starts(FirstAhead + 1), false));
+  EXPECT_TRUE(files.Log.empty());
+  EXPECT_EQ(viewer.State().FileLength, BlockStart(17) + 1000);
+  EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(ReadAheadTest, AFailedReadAheadIsReportedForItsBlockAfterItsEventPass) {
+  const struct {
+    const char* name;
+    std::function<void(ReadAheadTest&)> fail;  // in the event pass before the blocks ahead
+    std::error_code expected;
+    int failingBlock;
+  } cases[] = {
+      // The fault stays for the rest of the test, so it comes last.
+      {"the file cut inside the second block ahead",
+       [](ReadAheadTest& t) {
+         std::filesystem::resize_file(t.path, static_cast<std::uintmax_t>(BlockStart(17) + 1000));
+       },
+       MakeErrorCode(TFileLayerError::ReadBeyondEnd), FirstAhead + 1},
+      {"every read ahead fails",
+       [](ReadAheadTest& t) {
+         t.files.FailAlways(TFileOp::ReadCachedAt, std::make_error_code(std::errc::io_error));
+       },
+       std::make_error_code(std::errc::io_error), FirstAhead},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenZerosWith(Length, FourBytes, {});
+    SetPattern(FourBytes);
+    window.Reset();
+    const int readAtsBefore = files.Count(TFileOp::ReadCachedAt);
+    int readAtsInTheFailingPass = -1;
+    window.OnEvents = [&](int round) {
+      if (round == FirstAhead) c.fail(*this);
+      if (round == c.failingBlock + 1) {
+        readAtsInTheFailingPass = files.Count(TFileOp::ReadCachedAt) - readAtsBefore;
+      }
+    };
+
+    try {
+      Search();
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.expected);
+    }
+
+    // The failure had happened before the block's event pass; it is reported after it, and
+    // the block is not read again.
+    EXPECT_EQ(readAtsInTheFailingPass, 3);
+    EXPECT_EQ(window.Log, Join(Join(Calls{"GetAppTitle"}, Progress(Starts(c.failingBlock + 1))),
+                               Calls{"SetAppTitle(data.bin)"}));
+    EXPECT_FALSE(Holds(files.Log, "Seek(" + std::to_string(BlockStart(c.failingBlock)) + ")"));
+    EXPECT_EQ(viewer.State().TopOffset, 0);
+    EXPECT_FALSE(engine.IsRunning());
+  }
 }
 
 }  // namespace

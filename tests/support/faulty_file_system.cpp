@@ -6,8 +6,9 @@ namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
   static constexpr std::array<const char*, FileOpCount> Names = {
-      "OpenReadWrite",  "OpenReadOnly",    "Size", "Seek", "Read", "Write", "Sync", "CheckSameFile",
-      "OpenForWriting", "CloseForWriting", "Close"};
+      "OpenReadWrite",  "OpenReadOnly",    "Size",  "Seek",
+      "Read",           "Write",           "Sync",  "CheckSameFile",
+      "OpenForWriting", "CloseForWriting", "Close", "ReadCachedAt"};
   return Names[static_cast<std::size_t>(op)];
 }
 
@@ -36,6 +37,14 @@ class FaultyDataFile : public TDataFile {
       ThrowInjected(TFileOp::Read, fault->code);
     }
     real_->ReadExact(dest, count);
+  }
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    const std::string argument = std::to_string(offset) + "," + std::to_string(count);
+    if (const auto fault = owner_.Enter(TFileOp::ReadCachedAt, argument)) {
+      real_->ReadCachedAt(offset, dest, std::min(count, fault->done));
+      ThrowInjected(TFileOp::ReadCachedAt, fault->code);
+    }
+    return real_->ReadCachedAt(offset, dest, count);
   }
   void WriteExact(const void* src, std::size_t count) override {
     if (const auto fault = owner_.Enter(TFileOp::Write, std::to_string(count))) {
@@ -87,7 +96,7 @@ class FaultyDataFile : public TDataFile {
 };
 
 bool Transfers(TFileOp op) {
-  return op == TFileOp::Read || op == TFileOp::Write;
+  return op == TFileOp::Read || op == TFileOp::ReadCachedAt || op == TFileOp::Write;
 }
 
 }  // namespace
@@ -109,6 +118,7 @@ void FaultyFileSystem::FailAlways(TFileOp op, std::error_code code) {
 
 std::optional<FaultyFileSystem::PartialFault> FaultyFileSystem::Enter(TFileOp op,
                                                                       const std::string& argument) {
+  const std::lock_guard<std::mutex> lock(mutex_);
   const auto index = static_cast<std::size_t>(op);
   Log.push_back(argument.empty() ? std::string(FileOpName(op))
                                  : std::string(FileOpName(op)) + "(" + argument + ")");

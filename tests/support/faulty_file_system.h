@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -26,8 +27,9 @@ enum class TFileOp {
   OpenForWriting,
   CloseForWriting,
   Close,
+  ReadCachedAt,
 };
-inline constexpr int FileOpCount = 11;
+inline constexpr int FileOpCount = 12;
 const char* FileOpName(TFileOp op);
 
 class FaultyFileSystem : public TFileSystem {
@@ -38,8 +40,8 @@ class FaultyFileSystem : public TFileSystem {
   // except where the real layer's contract says what is true after a throw: a failed Close or
   // CloseForWriting still closes.
   void FailNth(TFileOp op, int nth, std::error_code code);
-  // The nth call of Read or Write transfers its first `done` bytes (all when it asks fewer),
-  // then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
+  // The nth call of Read, ReadCachedAt or Write transfers its first `done` bytes (all when it asks
+  // fewer), then throws IoError with `code`: a short transfer, e.g. with TFileLayerError::DiskFull.
   // For any other op the same as FailNth.
   void FailNthAfter(TFileOp op, int nth, std::size_t done, std::error_code code);
   // Every call of `op` from now throws IoError with `code`.
@@ -50,7 +52,8 @@ class FaultyFileSystem : public TFileSystem {
   }
   // Calls of `op` so far, failed ones included.
   [[nodiscard]] int Count(TFileOp op) const { return counts_[static_cast<std::size_t>(op)]; }
-  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "Sync", in order.
+  // Every call as "Op" or "Op(argument)", e.g. "Seek(4096)", "Read(16)", "ReadCachedAt(4096,16)",
+  // "Sync", in order. Calls of ReadCachedAt may come from other threads.
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
@@ -72,6 +75,7 @@ class FaultyFileSystem : public TFileSystem {
     std::optional<std::size_t> done;  // bytes let through first
   };
   TFileSystem& real_;
+  std::mutex mutex_;  // ReadCachedAt may be called from several threads at once
   std::array<int, FileOpCount> counts_{};
   std::array<Fault, FileOpCount> faults_{};
 };

@@ -1,0 +1,53 @@
+// The forms selected bytes are copied in, and the bytes a pasted text or a pasted run of raw
+// bytes stands for.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quib {
+
+// The largest selection a copy takes: beyond it the clipboard would hold several times as much.
+inline constexpr std::int32_t MaxCopyBytes = 16 << 20;
+
+enum class TCopyForm {
+  HexText,  // "41 42 43"
+  Text,     // the display text the character field shows: one 8-bit character a byte
+  CArray,   // "{ 0x41, 0x42, 0x43 }"
+  Raw,      // the bytes themselves
+};
+
+// The text of a copy built part by part, as the bytes are read: the parts join as the bytes
+// would in one piece, and the memory is that of the finished text alone.
+class TCopyText {
+ public:
+  // A copy of `count` bytes in `form`; reserves the whole text.
+  TCopyText(TCopyForm form, std::int64_t count);
+  // The next `count` bytes.
+  void Append(const std::uint8_t* bytes, std::int32_t count);
+  // The text: the bytes appended so far in the form; raw bytes as a string of the same bytes.
+  std::string Finish();
+
+ private:
+  TCopyForm form_;
+  std::string text_;
+  bool first_ = true;
+};
+
+// `bytes` in `form`, in one piece.
+std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes);
+
+enum class TPasteKind {
+  HexText,  // pairs of hex digits; blank-like characters anywhere are skipped
+  Text,     // one byte a character of the program's 8-bit code page
+  Raw,      // the bytes themselves
+};
+
+// The bytes `data` stands for as `kind`; nothing for hex text with an odd number of digits or
+// a character that is neither a hex digit nor blank-like.
+std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::string_view data);
+
+}  // namespace quib
