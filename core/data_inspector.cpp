@@ -614,7 +614,10 @@ TInspectorEdit EncodeField(TInspectorField field, std::string_view typed, std::i
 std::string EditRefusalText(TInspectorField field, std::string_view typed,
                             const TInspectorEdit& edit, std::int32_t available) {
   const std::string name = FieldName(field);
-  const std::string quoted = "\"" + std::string(Trim(typed)) + "\"";
+  // Built by appending: GCC 12 at -O3 takes the chain of + for overlapping copies.
+  std::string quoted = "\"";
+  quoted += Trim(typed);
+  quoted += '"';
   switch (edit.refusal) {
     case TEditRefusal::None:
       return {};
