@@ -73,6 +73,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
 
 TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
+  // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
+  disconnect(inspector_, nullptr, this, nullptr);
 }
 
 TDumpView* TMainForm::Memo() const {
@@ -401,6 +403,8 @@ void TMainForm::ShutDown() {
 }
 
 void TMainForm::CommitSessionData(TSessionEnd& session) {
+  // The session manager may end the program without a close: what it remembers goes first.
+  if (!runner_.Stopped()) SaveRemembered();
   if (runner_.Stopped() || !State().FileIsOpen || !State().Modified) return;
   // Without leave to ask, no answer: the edits are neither written nor dropped here.
   if (!session.AllowsInteraction()) return;
