@@ -1,18 +1,57 @@
 #include "app/dump_view.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
+#include "app/dump_accessible.h"
+
 namespace quib {
 
 TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
+  InstallDumpAccessible();
+  setAccessibleName(QString::fromLatin1(DumpAccessibleName));
   // The status bar follows the byte under the pointer, also without a button held.
   viewport()->setMouseTracking(true);
   connect(this, &TGlyphTextArea::LinesChanged, this, [this] {
     if (pointer_) emit PointerMoved();
+    if (QAccessible::isActive()) {
+      QAccessibleEvent changed(this, QAccessible::TextUpdated);
+      QAccessible::updateAccessibility(&changed);
+    }
   });
+}
+
+int TDumpView::TextOffset(int line, int column) const {
+  // Every line but the last is a full one, and each is ended by a line break.
+  const int full = static_cast<int>(LineText(0).size()) + 1;
+  return std::max(line, 0) * full + column;
+}
+
+std::pair<int, int> TDumpView::ByteOffsets(std::int32_t index, TDumpField field) const {
+  const int line = index / BytesPerLine;
+  const int inLine = index % BytesPerLine;
+  if (field == TDumpField::Hex) {
+    const int first = TextOffset(line, HexFieldColumn + 3 * inLine);
+    return {first, first + 2};
+  }
+  const int first = TextOffset(line, CharFieldColumn + inLine);
+  return {first, first + 1};
+}
+
+int TDumpView::CaretOffset() const {
+  if (!cursor_ || LineCount() == 0) return -1;
+  const int first = ByteOffsets(cursor_->Index, cursor_->Field).first;
+  return cursor_->Field == TDumpField::Hex && cursor_->LowHalf ? first + 1 : first;
+}
+
+std::optional<std::pair<int, int>> TDumpView::SelectionOffsets() const {
+  if (selectionCount_ <= 0 || LineCount() == 0) return std::nullopt;
+  const TDumpField field = cursor_ ? cursor_->Field : TDumpField::Hex;
+  return std::pair(ByteOffsets(selectionFirst_, field).first,
+                   ByteOffsets(selectionFirst_ + selectionCount_ - 1, field).second);
 }
 
 std::optional<TCaretByte> TDumpView::ByteAt(QPoint point) const {
@@ -156,6 +195,11 @@ void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
   if (cursor_) RunChanged(cursor_->Index, 1);
   cursor_ = cursor;
   if (cursor_) RunChanged(cursor_->Index, 1);
+  // A screen reader follows the caret and reads the byte it moved to.
+  if (QAccessible::isActive() && CaretOffset() >= 0) {
+    QAccessibleTextCursorEvent moved(this, CaretOffset());
+    QAccessible::updateAccessibility(&moved);
+  }
 }
 
 void TDumpView::SetSelection(std::int32_t first, std::int32_t count) {
@@ -165,6 +209,11 @@ void TDumpView::SetSelection(std::int32_t first, std::int32_t count) {
   selectionFirst_ = first;
   selectionCount_ = count;
   RunChanged(selectionFirst_, selectionCount_);
+  if (QAccessible::isActive()) {
+    const auto offsets = SelectionOffsets().value_or(std::pair(-1, -1));
+    QAccessibleTextSelectionEvent selected(this, offsets.first, offsets.second);
+    QAccessible::updateAccessibility(&selected);
+  }
 }
 
 void TDumpView::RunChanged(std::int32_t first, std::int32_t count) {

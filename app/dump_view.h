@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "app/glyph_text_area.h"
 #include "core/byte_cursor.h"
@@ -34,6 +35,14 @@ class TDumpView : public TGlyphTextArea {
   void SetSelection(std::int32_t first, std::int32_t count);
   // The selected bytes as shown (count 0: none).
   TByteRun Selection() const { return {selectionFirst_, selectionCount_}; }
+  // The place of `column` of `line` in Text(), counted in characters.
+  int TextOffset(int line, int column) const;
+  // Where a screen reader's caret stands in Text(): before the cursor's digit or character;
+  // -1 without a cursor.
+  int CaretOffset() const;
+  // The selected bytes in Text() as [first, end) in the cursor's field, from the first byte's
+  // digits or character to the last one's; nothing when none is shown.
+  std::optional<std::pair<int, int>> SelectionOffsets() const;
   // The byte whose character cell is under `point`, or nullopt.
   std::optional<TCaretByte> ByteAt(QPoint point) const;
   // The byte under the mouse pointer as the lines now stand, or nullopt (also when the pointer
@@ -80,6 +89,8 @@ class TDumpView : public TGlyphTextArea {
  private:
   // The lines that bytes [first, first + count) of the page lie on, clamped to the lines shown.
   void RunChanged(std::int32_t first, std::int32_t count);
+  // The text columns where the byte at page index `index` begins and ends in `field`.
+  std::pair<int, int> ByteOffsets(std::int32_t index, TDumpField field) const;
 
   std::optional<QPoint> pointer_;  // in the viewport, while the pointer is over it
   std::int32_t markFirst_ = 0;
