@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 #include <QTest>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -344,6 +345,32 @@ TEST_F(InPlaceTest, SelectAllTakesTheWholeFileAndCtrlAStaysAbout) {
   Key(Qt::Key_A, Qt::ControlModifier);
   ASSERT_EQ(dialogs.Notices.size(), 1u);
   EXPECT_NE(dialogs.Notices[0].find("QUIB"), std::string::npos);
+}
+
+TEST_F(InPlaceTest, TheEditMenusNewItemsTakeTheLanguageFilesCaptions) {
+  languageFile = dir.File("QUIB.LNG");
+  std::vector<std::string> lines(36);
+  lines[1] = "10";
+  lines[2] = "0";
+  // Lines 37 and 38 are Open Recent and Clear; 39 to 42 the editing items.
+  for (const char* caption : {"Zuletzt", "Leeren", "Zurueck", "Wieder", "Als C-Feld", "Alles"}) {
+    lines.emplace_back(caption);
+  }
+  {
+    std::ofstream out(languageFile, std::ios::binary);
+    for (const std::string& line : lines) out << line << "\r\n";
+  }
+  Start(dir.WriteCounting("data.bin", 300));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miCopyAsCArray)->text(), QStringLiteral("Als C-Feld"));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSelectAll)->text(), QStringLiteral("Alles"));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miRedo)->text(), QStringLiteral("Wieder"));
+  Type(QStringLiteral("7"));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miUndo)->text(),
+            QStringLiteral("Zurueck (typing, 1 byte at 00000000)"));
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(form->MenuAction(TMenuItem::miUndo)->text(), QStringLiteral("Zurueck"));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miRedo)->text(),
+            QStringLiteral("Wieder (typing, 1 byte at 00000000)"));
 }
 
 TEST_F(InPlaceTest, TheStatusBarShowsTheCursorsByteAndOverwrite) {
