@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <fstream>
@@ -184,13 +185,20 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_FALSE(undo->isEnabled());
   EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
 
+  // A typed digit renders the page once; a cursor move inside the view does not render it.
+  QSignalSpy renders(form->Memo(), &TGlyphTextArea::LinesChanged);
   Type(QStringLiteral("4"));
+  EXPECT_EQ(renders.size(), 1);
   EXPECT_EQ(PageByte(0), 0x40 | (content[0] & 0x0F));  // the high half first
   EXPECT_EQ(Cursor().Index, 0);
   Type(QStringLiteral("1b2"));
   EXPECT_EQ(PageByte(0), 0x41);
   EXPECT_EQ(PageByte(1), 0xB2);
   EXPECT_EQ(Cursor().Index, 2);
+  EXPECT_EQ(renders.size(), 4);
+  DumpKey(Qt::Key_Right);
+  DumpKey(Qt::Key_Left);
+  EXPECT_EQ(renders.size(), 4);
   EXPECT_EQ(DumpLines()[0].mid(10, 5), QStringLiteral("41 B2"));
   EXPECT_TRUE(form->State().Modified);
   // No hex digit: refused, nothing changes.
