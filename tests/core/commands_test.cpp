@@ -906,8 +906,9 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
 
   // Undo and Redo: true while there was a step to take.
   host_.Notices.clear();
+  // The last paste put 'x' over the 'y' of the one before.
   EXPECT_TRUE(commands_.Undo(editor));
-  EXPECT_EQ(Page(20)[19], 19);
+  EXPECT_EQ(Page(20)[19], 'y');
   EXPECT_TRUE(commands_.Redo(editor));
   EXPECT_EQ(Page(20)[19], 'x');
   EXPECT_FALSE(commands_.Redo(editor));
@@ -926,8 +927,11 @@ TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::Raw), std::nullopt);
   EXPECT_EQ(host_.Notices,
             std::vector<std::string>{"The selection is larger than 16 MiB: nothing was copied."});
-  // One byte less is copied whole.
-  editor.Move(TCursorMove::Left, true);
+  // A file of 16 MiB is copied whole.
+  std::filesystem::resize_file(path, std::uintmax_t{16} << 20);
+  viewer_.OpenDataFile(path);
+  editor.ViewChanged();
+  editor.SelectAll();
   const auto raw = commands_.CopySelection(editor, TCopyForm::Raw);
   ASSERT_TRUE(raw.has_value());
   EXPECT_EQ(raw->size(), std::size_t{16} << 20);
