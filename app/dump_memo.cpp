@@ -18,20 +18,13 @@
 #include <utility>
 
 #include "app/code_page.h"
+#include "app/mark_colours.h"
 
 namespace quib {
 
 namespace {
 
 constexpr int AnglePerNotch = 120;
-
-QColor MarkColor(const QPalette& palette) {
-  // Half way between the background and the selection's colour: clearly not the selection.
-  const QColor base = palette.color(QPalette::Base);
-  const QColor highlight = palette.color(QPalette::Highlight);
-  return QColor((base.red() + highlight.red()) / 2, (base.green() + highlight.green()) / 2,
-                (base.blue() + highlight.blue()) / 2);
-}
 
 }  // namespace
 
@@ -265,21 +258,28 @@ void TDumpMemo::PaintLine(QPainter& painter, int line, qreal top) {
     if (last > columns) x1 += glyphs.Of(' ').Advance;  // the line break
     painter.fillRect(QRectF(x0, top, x1 - x0, pitch), colour);
   };
-  if (markCount_ > 0 && markFrom < markTo) {
-    const QColor mark = MarkColor(palette());
+  const bool marked = markCount_ > 0 && markFrom < markTo;
+  const auto isMarked = [&](int column) {
+    return marked &&
+           ((column >= HexFieldColumn + 3 * markFrom && column < HexFieldColumn + 3 * markTo - 1) ||
+            (column >= CharFieldColumn + markFrom && column < CharFieldColumn + markTo));
+  };
+  if (marked) {
+    const QColor mark = MarkColours(palette()).Fill;
     fillColumns(HexFieldColumn + 3 * markFrom, HexFieldColumn + 3 * markTo - 1, mark);
     fillColumns(CharFieldColumn + markFrom, CharFieldColumn + markTo, mark);
   }
   fillColumns(selectedFrom, selectedTo, palette().color(QPalette::Highlight));
 
-  // Glyph runs by font, plain ones at even runCount, selected ones at odd runCount.
+  // Glyph runs by font, three a font: plain, selected, marked.
   qreal x = TextOrigin().x();
   for (int column = 0; column < columns && x < right; ++column) {
     const TDumpGlyphs::TGlyph& glyph =
         glyphs.Of(static_cast<std::uint8_t>(text[std::size_t(column)]));
     if (glyph.Font >= 0) {
       const bool selected = column >= selectedFrom && column < selectedTo;
-      const std::size_t slot = 2 * static_cast<std::size_t>(glyph.Font) + (selected ? 1 : 0);
+      const std::size_t shade = selected ? 1 : isMarked(column) ? 2 : 0;
+      const std::size_t slot = 3 * static_cast<std::size_t>(glyph.Font) + shade;
       runIndexes_[slot].append(glyph.Index);
       runPositions_[slot].append(QPointF(x, baseline));
     }
@@ -291,7 +291,7 @@ void TDumpMemo::paintEvent(QPaintEvent* event) {
   if (lines_.empty()) return;
   QPainter painter(viewport());
   const TDumpGlyphs& glyphs = Glyphs();
-  const std::size_t runCount = 2 * glyphs.Fonts().size();
+  const std::size_t runCount = 3 * glyphs.Fonts().size();
   runIndexes_.resize(runCount);
   runPositions_.resize(runCount);
   for (std::size_t slot = 0; slot < runCount; ++slot) {
@@ -308,13 +308,14 @@ void TDumpMemo::paintEvent(QPaintEvent* event) {
   }
   const QColor plain = palette().color(QPalette::Text);
   const QColor selected = palette().color(QPalette::HighlightedText);
+  const QColor marked = MarkColours(palette()).Text;
   QGlyphRun run;
   for (std::size_t slot = 0; slot < runCount; ++slot) {
     if (runIndexes_[slot].isEmpty()) continue;
-    run.setRawFont(glyphs.Fonts()[slot / 2]);
+    run.setRawFont(glyphs.Fonts()[slot / 3]);
     run.setGlyphIndexes(runIndexes_[slot]);
     run.setPositions(runPositions_[slot]);
-    painter.setPen(slot % 2 == 0 ? plain : selected);
+    painter.setPen(slot % 3 == 0 ? plain : slot % 3 == 1 ? selected : marked);
     painter.drawGlyphRun(QPointF(0, 0), run);
   }
 }
