@@ -124,7 +124,7 @@ class TMainForm : public QMainWindow,
   // font when no language file set one.
   void RestoreRemembered();
   // What the window would remember now; written only where it differs from the file.
-  TRemembered Remembered() const;
+  [[nodiscard]] TRemembered Remembered() const;
   void SaveRemembered();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,

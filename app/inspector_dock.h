@@ -25,9 +25,9 @@ class TInspectorDock : public QDockWidget {
   // Without a file: every value empty, none editable.
   void ShowNothing();
   // The table, for tests to look at and edit.
-  QTableWidget* Table() const { return table_; }
+  [[nodiscard]] QTableWidget* Table() const { return table_; }
   // The file offset the values were read at, -1 without a file.
-  std::int32_t Offset() const { return offset_; }
+  [[nodiscard]] std::int32_t Offset() const { return offset_; }
 
  signals:
   // The user changed the value of field `field` to `typed` (8-bit text of the code page).

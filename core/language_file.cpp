@@ -116,7 +116,7 @@ class LineReader {
   }
 
   // True once the text has ended: every further line reads empty.
-  bool Ended() const { return ended_; }
+  [[nodiscard]] bool Ended() const { return ended_; }
 
  private:
   bool Refill() {

@@ -13,7 +13,7 @@ inline constexpr std::size_t RecentFileCount = 10;
 class TRecentFiles {
  public:
   // The names, newest first: at most RecentFileCount, none empty, none twice.
-  const std::vector<std::string>& Names() const { return names_; }
+  [[nodiscard]] const std::vector<std::string>& Names() const { return names_; }
   // Puts `name` first, taking it out of the place it had; past RecentFileCount the oldest
   // falls off. An empty name is ignored.
   void Add(const std::string& name);

@@ -16,7 +16,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr std::int32_t Block = 65536;
+constexpr std::size_t Block = 65536;
 
 // `length` zero bytes with `pattern` written at each of `offsets`.
 std::vector<std::uint8_t> WithPattern(std::size_t length, const std::string& pattern,

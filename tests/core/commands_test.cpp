@@ -770,7 +770,7 @@ TEST_F(CommandsTest, ARecentFileThatIsGoneShowsTheNoticeAndLeavesTheList) {
 TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
   const std::string other = dir_.Write("other.bin", Identity(30));
   recent_.Add(other);
-  Open(Bytes(3 * SearchBlockSize, 0));
+  Open(Bytes(std::size_t{3} * SearchBlockSize, 0));
   viewer_.SetPattern(TTextKind::Hex, "FF");
   std::vector<std::int32_t> seen;
   host_.OnEvents = [&](int round) {
