@@ -128,6 +128,13 @@ void TMainForm::SetUpStatusBar() {
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
   progressBar_->setMaximumWidth(160);
+  // As wide as its widest text: its text changes at every cursor move and scroll, and a label
+  // that keeps its size costs no new layout of the status bar.
+  const QString widest = QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) + u' ' +
+                         QString::fromLatin1(ShownByteText(TShownByte{INT32_MAX, 0xFF}));
+  cursorLabel_->setFixedSize(cursorLabel_->fontMetrics().horizontalAdvance(widest) +
+                                 2 * cursorLabel_->fontMetrics().averageCharWidth(),
+                             cursorLabel_->sizeHint().height());
   ui_->StatusBar->addWidget(cursorLabel_);
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(progressBar_);

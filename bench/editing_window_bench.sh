@@ -6,13 +6,15 @@
 # types, with the program's CPU time for it.
 #
 #   bench/editing_window_bench.sh [QUIB_EXECUTABLE]   (default build/app/quib)
-#   ROUNDS=3 DIGITS=1000 KEY_DELAY_MS=10 SCRATCH=/tmp bench/editing_window_bench.sh
+#   ROUNDS=3 DIGITS=1000 KEY_DELAY_MS=10 FILL=random SCRATCH=/tmp bench/editing_window_bench.sh
+#   (FILL: the file's bytes, random or zero)
 set -euo pipefail
 
 QUIB=$(realpath "${1:-build/app/quib}")
 ROUNDS=${ROUNDS:-3}
 DIGITS=${DIGITS:-1000}
 KEY_DELAY_MS=${KEY_DELAY_MS:-10}
+FILL=${FILL:-random}
 SCRATCH=${SCRATCH:-${TMPDIR:-/tmp}}
 for tool in Xvfb xdotool xclip strace; do
   command -v "$tool" >/dev/null || { echo "$tool is missing" >&2; exit 2; }
@@ -37,7 +39,9 @@ TICKS=$(getconf CLK_TCK)
 cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 now() { date +%s.%N; }
 
-head -c $((16 << 20)) /dev/urandom >"$WORK/data.bin"
+source=/dev/urandom
+[ "$FILL" = zero ] && source=/dev/zero
+head -c $((16 << 20)) "$source" >"$WORK/data.bin"
 cat "$WORK/data.bin" >/dev/null
 
 start() {
@@ -54,30 +58,38 @@ start() {
   sleep 0.5
 }
 stop() {
-  kill "$program"
+  # SIGTERM would ask about the pending edits.
+  kill -KILL "$program"
   wait "$program" 2>/dev/null || true
 }
 
 digits=$(head -c "$DIGITS" /dev/zero | tr '\0' 'a')
 for ((round = 1; round <= ROUNDS; round++)); do
+  # The CPU time untraced; the reads and writes in a run of their own, under strace.
+  start
+  sleep 0.5
+  before=$(cpu "$program")
+  xdotool type --delay "$KEY_DELAY_MS" "$digits"
+  sleep 0.5
+  after=$(cpu "$program")
+  stop
   start
   fds=$(find "/proc/$program/fd" -lname "$WORK/data.bin" -printf '%f\n' | sort -n | paste -sd,)
   strace -f -qq -p "$program" -e trace=read,write,pread64,pwrite64,readv,writev,preadv,pwritev,preadv2,pwritev2 \
     -o "$WORK/strace.log" &
   tracer=$!
   sleep 0.5
-  before=$(cpu "$program")
   xdotool type --delay "$KEY_DELAY_MS" "$digits"
   sleep 0.5
-  after=$(cpu "$program")
   kill -INT "$tracer"
   wait "$tracer" 2>/dev/null || true
   onFile=0
   for fd in ${fds//,/ }; do
     onFile=$((onFile + $(grep -cE "(read|write)[a-z0-9]*\($fd," "$WORK/strace.log" || true)))
   done
-  awk -v t="$((after - before))" -v k="$TICKS" -v n="$DIGITS" -v f="$onFile" -v fds="$fds" \
-    'BEGIN { printf "round %d typing: %d digits, %.3f s CPU (traced), %.3f ms a digit; %d reads/writes on the file (fds %s)\n", '"$round"', n, t / k, 1000 * t / k / n, f, fds }'
+  calls=$(wc -l <"$WORK/strace.log")
+  awk -v t="$((after - before))" -v k="$TICKS" -v n="$DIGITS" -v f="$onFile" -v fds="$fds" -v c="$calls" \
+    'BEGIN { printf "round %d typing: %d digits, %.3f s CPU, %.3f ms a digit; traced: %d reads/writes on the file (fds %s) of %d in all\n", '"$round"', n, t / k, 1000 * t / k / n, f, fds, c }'
   stop
 
   start
