@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -175,13 +176,18 @@ void CopySixteenMebibytes(const std::string& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string directory =
-      argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
-  std::printf("%s, load %s\n", bench::CpuModel().c_str(), bench::LoadAverage().c_str());
-  // The copy first: the typing leaves freed heap behind, which a later copy's child would
-  // inherit resident and reuse unseen.
-  CopySixteenMebibytes(directory);
-  TypeThroughTheEditor(directory);
-  TypeApart();
-  return 0;
+  try {
+    const std::string directory =
+        argc > 1 ? argv[1] : std::filesystem::temp_directory_path().string();
+    std::printf("%s, load %s\n", bench::CpuModel().c_str(), bench::LoadAverage().c_str());
+    // The copy first: the typing leaves freed heap behind, which a later copy's child would
+    // inherit resident and reuse unseen.
+    CopySixteenMebibytes(directory);
+    TypeThroughTheEditor(directory);
+    TypeApart();
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "editing_bench: %s\n", error.what());
+    return 2;
+  }
 }

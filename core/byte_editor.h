@@ -54,13 +54,13 @@ class TByteEditor {
   void ViewChanged();
 
   // The cursor: its page index, field and next hex half.
-  const TByteCursor& Cursor() const { return cursor_; }
+  [[nodiscard]] const TByteCursor& Cursor() const { return cursor_; }
   // The file offset of the cursor's byte, or nothing when the view shows no byte.
-  std::optional<std::int32_t> CursorOffset() const;
+  [[nodiscard]] std::optional<std::int32_t> CursorOffset() const;
   // The selected bytes, or nothing.
-  std::optional<TByteRange> Selection() const { return selection_.Range(); }
+  [[nodiscard]] std::optional<TByteRange> Selection() const { return selection_.Range(); }
   // The edit history, for what Undo and Redo would change.
-  const TEditHistory& History() const { return history_; }
+  [[nodiscard]] const TEditHistory& History() const { return history_; }
 
   // A cursor key: moves as MoveCursor does; with `extend` (Shift) the selection runs from where
   // the cursor was to where it is, without it the selection goes. True when the view moved.

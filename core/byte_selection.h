@@ -26,7 +26,7 @@ class TByteSelection {
   // No byte is selected any more.
   void Clear();
   // The selected bytes, or nothing.
-  std::optional<TByteRange> Range() const;
+  [[nodiscard]] std::optional<TByteRange> Range() const;
 
  private:
   std::optional<std::int32_t> anchor_;

@@ -25,9 +25,9 @@ struct TEditStep {
   std::vector<std::uint8_t> Bytes;
 
   // The number of file bytes the step changes.
-  std::int32_t Count() const { return static_cast<std::int32_t>(Bytes.size() / 2); }
+  [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(Bytes.size() / 2); }
   // The bytes before the edit (`after` false) or after it.
-  std::vector<std::uint8_t> Side(bool after) const;
+  [[nodiscard]] std::vector<std::uint8_t> Side(bool after) const;
 };
 
 // What Undo or Redo would change next, for the menu captions.
@@ -77,16 +77,16 @@ class TEditHistory : public PageEditObserver {
   THistoryResult Redo(TViewer& viewer);
 
   // What Undo or Redo would change, or nothing.
-  std::optional<TStepSummary> UndoStep() const;
-  std::optional<TStepSummary> RedoStep() const;
+  [[nodiscard]] std::optional<TStepSummary> UndoStep() const;
+  [[nodiscard]] std::optional<TStepSummary> RedoStep() const;
 
   // Forgets every step: another file was opened.
   void Clear();
 
   // Bytes charged to the history now: the steps' bytes and their bookkeeping.
-  std::size_t ChargedBytes() const { return charged_; }
+  [[nodiscard]] std::size_t ChargedBytes() const { return charged_; }
   // Steps held, undone ones included.
-  std::size_t StepCount() const { return steps_.size(); }
+  [[nodiscard]] std::size_t StepCount() const { return steps_.size(); }
 
   void PageEditsWritten() override;
   void PageEditsDropped() override;

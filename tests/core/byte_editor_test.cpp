@@ -46,8 +46,7 @@ class ByteEditorTest : public testing::Test {
   std::string Open(std::int32_t length, std::int32_t top = 0, std::int32_t index = 0,
                    std::int32_t viewSize = TenLines) {
     // A new file each time: edits still pending in the last one go there, not here.
-    const std::string path =
-        dir_.WriteCounting("data" + std::to_string(++opened_) + ".bin", length);
+    std::string path = dir_.WriteCounting("data" + std::to_string(++opened_) + ".bin", length);
     viewer_.OpenDataFile(path);
     EXPECT_TRUE(State().FileIsOpen) << path;
     viewer_.SetViewSize(viewSize);
@@ -61,20 +60,20 @@ class ByteEditorTest : public testing::Test {
     files_.Log.clear();
     host_.Calls.clear();
   }
-  std::size_t Questions() const { return host_.CallsNamed("AskYesNo").size(); }
+  [[nodiscard]] std::size_t Questions() const { return host_.CallsNamed("AskYesNo").size(); }
   std::size_t FileCalls(const char* prefix) const {
     return static_cast<std::size_t>(
         std::count_if(files_.Log.begin(), files_.Log.end(),
                       [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
   }
-  const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
   // TViewer::ReadBytes into a vector of the bytes it gave.
   Bytes Read(std::int32_t offset, std::int32_t count) {
     Bytes bytes(static_cast<std::size_t>(std::max(count, 0)));
     bytes.resize(static_cast<std::size_t>(viewer_.ReadBytes(offset, count, bytes.data())));
     return bytes;
   }
-  std::uint8_t PageByte(std::int32_t index) const {
+  [[nodiscard]] std::uint8_t PageByte(std::int32_t index) const {
     return State().PageBuffer[static_cast<std::size_t>(index)];
   }
   void TypeText(const std::string& text) {
@@ -434,7 +433,7 @@ TEST_F(ByteEditorTest, ACopyReachingBeyondThePageReadsTheFileAroundIt) {
 }
 
 TEST_F(ByteEditorTest, ACopyLongerThanOnePartIsReadWholeAroundThePage) {
-  constexpr std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
+  const std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
   Open(length, 1 << 20, 3);
   TypeText("EE");
   editor_.SelectAll();

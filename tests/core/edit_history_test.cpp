@@ -64,13 +64,13 @@ class EditHistoryTest : public testing::Test {
     for (const char c : hex)
       ASSERT_EQ(editor_.Type(static_cast<std::uint8_t>(c)), TEditResult::Done);
   }
-  std::uint8_t FileByte(std::int32_t offset) const {
+  [[nodiscard]] std::uint8_t FileByte(std::int32_t offset) const {
     return ReadAll(path_)[static_cast<std::size_t>(offset)];
   }
   // The byte at `offset` as the window shows it: the page's, or the file's outside the page.
   std::uint8_t ShownByte(std::int32_t offset) { return Read(offset, 1).at(0); }
-  std::size_t Questions() const { return host_.CallsNamed("AskYesNo").size(); }
-  const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] std::size_t Questions() const { return host_.CallsNamed("AskYesNo").size(); }
+  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
   // TViewer::ReadBytes into a vector of the bytes it gave.
   Bytes Read(std::int32_t offset, std::int32_t count) {
     Bytes bytes(static_cast<std::size_t>(std::max(count, 0)));
@@ -398,7 +398,7 @@ TEST_F(EditHistoryTest, OpeningAnotherFileClearsTheHistory) {
 // what it showed before. That holds only if every drop took the history back exactly as far as the
 // file went back.
 TEST_F(EditHistoryTest, UndoingEverythingGivesBackTheFileAsOpenedWhateverWasAnswered) {
-  constexpr std::int32_t length = 10000;
+  const std::int32_t length = 10000;
   for (unsigned seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
