@@ -25,7 +25,7 @@ PACKAGE_PACKAGES := dpkg-dev file
 # for the session test;
 # the validators of the desktop entry, the metadata, the manual page and the package.
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
-	desktop-file-utils appstream man-db lintian $(PACKAGE_PACKAGES)
+	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

@@ -1,14 +1,19 @@
 #include "app/MainUnit.h"
 
+#include <sys/stat.h>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
+
 #include <utility>
 #include <vector>
 
@@ -16,12 +21,14 @@
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
+#include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
+#include "core/search_progress.h"
 #include "core/shown_bytes.h"
 #include "core/status_text.h"
 #include "ui_MainForm.h"
@@ -36,10 +43,19 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
       runner_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
               [this](const std::exception& error) { ReportError(error); }),
-      commands_(viewer_, *this, search_, *this, runner_, captions_),
+      commands_(viewer_, *this, search_, *this, runner_, captions_, &recent_),
       windowFont_(DefaultWindowFont()),
-      pacer_(this, options_.FrameClock) {
+      clock_(options_.FrameClock ? options_.FrameClock
+                                 : [] {
+                                     return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch());
+                                   }),
+      pacer_(this, options_.FrameClock),
+      settings_(QFile::decodeName(QByteArray::fromStdString(options_.SettingsFile))) {
   ui_->setupUi(this);
+  inspector_ = new TInspectorDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, inspector_);
+  inspector_->hide();
   ShowMenuCaptions();
   SetUpStatusBar();
   dialogs_.SetOwner(this);
@@ -52,6 +68,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
 
 TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
+  // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
+  disconnect(inspector_, nullptr, this, nullptr);
 }
 
 TDumpView* TMainForm::Memo() const {
@@ -70,11 +88,19 @@ QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
 }
 
+QMenu* TMainForm::RecentMenu() const {
+  return ui_->miOpenRecent;
+}
+
 void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
-    MenuAction(menuItem)->setText(ToQString(captions_.Caption(menuItem)));
+    // Items whose caption is kept for a command the window does not offer yet have no action.
+    if (QAction* action = MenuAction(menuItem)) {
+      action->setText(ToQString(captions_.Caption(menuItem)));
+    }
   }
+  inspector_->setWindowTitle(ToQString(captions_.Caption(TMenuItem::miInspector)));
 }
 
 void TMainForm::SetUpStatusBar() {
@@ -89,9 +115,18 @@ void TMainForm::SetUpStatusBar() {
   readOnlyLabel_ = label("ReadOnlyMark");
   pendingLabel_ = label("PendingEditsMark");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
+  rateLabel_ = label("SearchRate");
+  progressBar_ = new QProgressBar(ui_->StatusBar);
+  progressBar_->setObjectName(QStringLiteral("SearchProgress"));
+  progressBar_->setRange(0, 100);
+  progressBar_->setMaximumWidth(160);
   ui_->StatusBar->addWidget(byteLabel_, 1);
+  ui_->StatusBar->addPermanentWidget(progressBar_);
+  ui_->StatusBar->addPermanentWidget(rateLabel_);
   ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
   ui_->StatusBar->addPermanentWidget(pendingLabel_);
+  progressBar_->hide();
+  rateLabel_->hide();
   readOnlyLabel_->hide();
   pendingLabel_->hide();
 }
@@ -104,17 +139,49 @@ void TMainForm::UpdateStatus() {
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
   pendingLabel_->setVisible(s.FileIsOpen && s.Modified);
+  UpdateInspector();
+}
+
+void TMainForm::UpdateInspector() {
+  const TViewerState& s = State();
+  if (!s.FileIsOpen || !s.PageBuffer || s.PageLength < 1) {
+    inspected_.reset();
+    if (!inspector_->isHidden()) inspector_->ShowNothing();
+    return;
+  }
+  if (const auto under = ui_->Memo->ByteUnderPointer()) {
+    if (ShownByte(ShownBytesOf(s), under->Index)) inspected_ = s.TopOffset + under->Index;
+  }
+  // A match found or an offset gone to is what the user looks at next.
+  const auto mark = s.Match;
+  const bool newMark = mark && (!inspectedMark_ || mark->Offset != inspectedMark_->Offset ||
+                                mark->PageChanges != inspectedMark_->PageChanges);
+  if (newMark) inspected_ = mark->Offset;
+  inspectedMark_ = mark;
+  const std::int32_t shown = std::min(s.PageLength, std::max(s.ViewSize, 16));
+  if (!inspected_ || *inspected_ < s.TopOffset || *inspected_ >= s.TopOffset + shown) {
+    inspected_ = s.TopOffset;
+  }
+  if (inspector_->isHidden()) return;
+  const std::int32_t index = *inspected_ - s.TopOffset;
+  // The page holds the pending edits; a value reaching past it shows as past the end.
+  const std::int32_t available = std::min(s.FileLength - *inspected_, s.PageLength - index);
+  inspector_->ShowValues(*inspected_, s.PageBuffer.get() + index, available);
 }
 
 void TMainForm::ConnectMenu() {
   const std::pair<QAction*, void (TMainForm::*)()> handlers[] = {
       {ui_->miOpen, &TMainForm::miOpenClick},
+      {ui_->miClearRecent, &TMainForm::miClearRecentClick},
       {ui_->miSaveBuffer, &TMainForm::miSaveBufferClick},
       {ui_->miQuit, &TMainForm::miQuitClick},
       {ui_->miJump, &TMainForm::miJumpClick},
       {ui_->miSearchHex, &TMainForm::miSearchHexClick},
       {ui_->miSearchString, &TMainForm::miSearchStringClick},
       {ui_->miSearchNext, &TMainForm::miSearchNextClick},
+      {ui_->miSearchPrevious, &TMainForm::miSearchPreviousClick},
+      {ui_->miGoToOffset, &TMainForm::miGoToOffsetClick},
+      {ui_->miInspector, &TMainForm::miInspectorClick},
       {ui_->miAbortSearch, &TMainForm::miAbortSearchClick},
       {ui_->miEditHex, &TMainForm::miEditHexClick},
       {ui_->miEditString, &TMainForm::miEditStringClick},
@@ -130,6 +197,14 @@ void TMainForm::ConnectMenu() {
 
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
+  connect(ui_->miOpenRecent, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(inspector_, &TInspectorDock::FieldEdited, this,
+          [this](TInspectorField field, const std::string& typed) {
+            Guarded([&] { InspectorFieldEdited(field, typed); });
+          });
+  // Closed with its own button, the dock unchecks its menu item.
+  connect(inspector_, &QDockWidget::visibilityChanged, this,
+          [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
   connect(ui_->Memo, &TDumpView::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
   connect(ui_->Memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
@@ -163,10 +238,14 @@ int TMainForm::LineHeight() const {
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
   runner_.Run(handler);
+  // A search that ended by an error never reached its own end of the progress.
+  if (!search_.IsRunning()) EndSearchProgress();
   // A file that is no longer open (a failed open closed it) leaves no bytes on show.
   if (!State().FileIsOpen) RenderPage();
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
   UpdateStatus();
+  // A file opened or a list cleared is remembered at once, not only at a clean end.
+  if (!runner_.Stopped() && recent_.Names() != remembered_.RecentFiles) SaveRemembered();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -180,11 +259,55 @@ void TMainForm::ReportError(const std::exception& error) {
 
 void TMainForm::FormCreate() {
   InitMessages(messages_);
-  LoadLanguageFile(options_.LanguageFile, *this, messages_);
+  // The user's own file wins; the one beside the executable is read only when it is missing.
+  LoadFirstLanguageFile({options_.UserLanguageFile, options_.LanguageFile}, *this, messages_);
+  RestoreRemembered();
   setWindowTitle(QString::fromLatin1(ProgramName));
   viewer_.InitViewerState();
   setAcceptDrops(true);
-  if (options_.FileArgument) viewer_.OpenDataFile(*options_.FileArgument);
+  RenderPage();
+  if (options_.FileArgument) commands_.Open({*options_.FileArgument});
+}
+
+void TMainForm::RestoreRemembered() {
+  remembered_ = settings_.Read();
+  inspector_->setVisible(remembered_.InspectorVisible);
+  ui_->miInspector->setChecked(remembered_.InspectorVisible);
+  recent_.Assign(remembered_.RecentFiles);
+  // What Assign dropped is no change worth a write.
+  remembered_.RecentFiles = recent_.Names();
+  // A rectangle only, not saveGeometry's frame and screen: it reads back the same under every
+  // platform, so that a run that moves nothing writes nothing.
+  restoredGeometry_ = remembered_.Geometry.isValid();
+  if (restoredGeometry_) {
+    setGeometry(remembered_.Geometry);
+    if (remembered_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+  }
+  QFont font;
+  if (!languageSetFont_ && !remembered_.Font.isEmpty() && font.fromString(remembered_.Font)) {
+    windowFont_ = font;
+    ApplyWindowFont();
+  }
+}
+
+TRemembered TMainForm::Remembered() const {
+  TRemembered now = remembered_;
+  // A window not yet shown has no place of its own to remember.
+  if (isVisible()) {
+    now.Geometry = normalGeometry();
+    now.Maximized = isMaximized();
+  }
+  now.RecentFiles = recent_.Names();
+  now.InspectorVisible = !inspector_->isHidden();
+  // A font the language file set is its own; the settings keep what they had.
+  if (fontChosen_ && !languageSetFont_) now.Font = windowFont_.toString();
+  return now;
+}
+
+void TMainForm::SaveRemembered() {
+  const TRemembered now = Remembered();
+  settings_.Write(now);
+  remembered_ = now;
 }
 
 void TMainForm::FormResize() {
@@ -214,6 +337,7 @@ void TMainForm::FormClose(QCloseEvent* event) {
 
 void TMainForm::ShutDown() {
   commands_.EndSession();
+  SaveRemembered();
   // The message table lives as long as the window; from here on nothing reads it.
   runner_.Stop();
   if (options_.RequestQuit) {
@@ -224,6 +348,8 @@ void TMainForm::ShutDown() {
 }
 
 void TMainForm::CommitSessionData(TSessionEnd& session) {
+  // The session manager may end the program without a close: what it remembers goes first.
+  if (!runner_.Stopped()) SaveRemembered();
   if (runner_.Stopped() || !State().FileIsOpen || !State().Modified) return;
   // Without leave to ask, no answer: the edits are neither written nor dropped here.
   if (!session.AllowsInteraction()) return;
@@ -282,6 +408,39 @@ void TMainForm::miOpenClick() {
   }
 }
 
+void TMainForm::FillRecentMenu() {
+  QMenu* menu = ui_->miOpenRecent;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) break;
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+  const std::vector<std::string>& names = recent_.Names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    struct stat info {};
+    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
+    text.replace(u'&', QStringLiteral("&&"));
+    if (::stat(names[i].c_str(), &info) != 0) {
+      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
+    }
+    auto* action = new QAction(text, menu);
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
+    connect(action, &QAction::triggered, this,
+            [this, i] { Guarded([this, i] { miOpenRecentClick(i); }); });
+    menu->insertAction(before, action);
+  }
+  ui_->miClearRecent->setEnabled(!names.empty());
+}
+
+void TMainForm::miOpenRecentClick(std::size_t index) {
+  commands_.OpenRecent(index);
+}
+
+void TMainForm::miClearRecentClick() {
+  commands_.ClearRecentFiles();
+}
+
 void TMainForm::miSaveBufferClick() {
   viewer_.WritePage();
 }
@@ -334,6 +493,23 @@ void TMainForm::miSearchNextClick() {
   commands_.SearchNext();
 }
 
+void TMainForm::miSearchPreviousClick() {
+  commands_.SearchPrevious();
+}
+
+void TMainForm::miGoToOffsetClick() {
+  if (commands_.GoToOffset()) RenderPage();
+}
+
+void TMainForm::miInspectorClick() {
+  inspector_->setVisible(ui_->miInspector->isChecked());
+}
+
+void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
+  if (!inspected_) return;
+  if (commands_.EditInspectorField(field, *inspected_ - State().TopOffset, typed)) RenderPage();
+}
+
 void TMainForm::miAbortSearchClick() {
   commands_.AbortSearch();
 }
@@ -344,6 +520,7 @@ void TMainForm::miFontClick() {
   QFont chosen = windowFont_;
   if (dialogs_.AskFont(chosen)) {
     windowFont_ = chosen;
+    fontChosen_ = true;
     ApplyWindowFont();
   }
   FormResize();
@@ -395,6 +572,21 @@ QAction* TMainForm::MenuAction(TMenuItem item) const {
       return ui_->miHelpMe;
     case TMenuItem::miAbout:
       return ui_->miAbout;
+    case TMenuItem::miOpenRecent:
+      return ui_->miOpenRecent->menuAction();
+    case TMenuItem::miClearRecent:
+      return ui_->miClearRecent;
+    case TMenuItem::miUndo:
+    case TMenuItem::miRedo:
+    case TMenuItem::miCopyAsCArray:
+    case TMenuItem::miSelectAll:
+      return nullptr;
+    case TMenuItem::miGoToOffset:
+      return ui_->miGoToOffset;
+    case TMenuItem::miSearchPrevious:
+      return ui_->miSearchPrevious;
+    case TMenuItem::miInspector:
+      return ui_->miInspector;
   }
   return nullptr;
 }
@@ -451,23 +643,60 @@ void TMainForm::ProcessPendingEvents() {
   pacer_.ProcessEventsEachFrame();
 }
 
+void TMainForm::ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) {
+  const std::chrono::nanoseconds now = clock_();
+  const bool starting = !progressShown_ || from != progressFrom_;
+  if (starting) {
+    progressFrom_ = from;
+    progressStart_ = now;
+  }
+  // Blocks come faster than frames: the texts change at most once a frame, as the title does.
+  if (!starting && now - progressShownAt_ < FramePeriod) return;
+  progressShownAt_ = now;
+  progressBar_->setValue(ProgressPercent(from, at, to));
+  const std::string rate = RateText(at > from ? at - from : from - at, now - progressStart_);
+  rateLabel_->setText(rate.empty() ? QString()
+                                   : QString::fromLatin1(rate) + u' ' +
+                                         QString::fromLatin1(FixedText(TFixedText::ftRateUnit)));
+  if (!progressShown_) {
+    progressShown_ = true;
+    progressBar_->show();
+    rateLabel_->show();
+  }
+}
+
+void TMainForm::EndSearchProgress() {
+  if (!progressShown_) return;
+  progressShown_ = false;
+  progressBar_->hide();
+  rateLabel_->hide();
+}
+
 void TMainForm::RenderPage() {
   auto lines = DumpPage(ShownBytesOf(viewer_.State()));
-  // No file is open: nothing of the one shown before may stay on show or be clicked.
-  if (!lines) lines.emplace();
+  // No file is open: nothing of the one shown before may stay on show or be clicked, and the
+  // empty window tells a newcomer how to begin.
+  if (!lines) {
+    lines.emplace();
+    if (!viewer_.State().FileIsOpen) lines->push_back(FixedText(TFixedText::ftOpenHint));
+  }
   ui_->Memo->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = viewer_.MarkedRun();
   ui_->Memo->SetMark(match ? match->Start : 0, match ? match->Length : 0);
 }
 
 void TMainForm::SetFontName(const std::string& name) {
+  languageSetFont_ = true;
   windowFont_.setFamily(ToQString(name));
   ApplyWindowFont();
 }
 
 void TMainForm::SetFontSize(std::int32_t points) {
   // Qt refuses sizes of 0 and below with a warning; the font keeps its size then.
-  if (points > 0) windowFont_.setPointSize(points);
+  if (points > 0) {
+    languageSetFont_ = true;
+    windowFont_.setPointSize(points);
+  }
   ApplyWindowFont();
 }
 
@@ -478,7 +707,9 @@ void TMainForm::SetFontColor(std::int32_t color) {
 
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
   captions_.SetCaption(item, caption);
-  MenuAction(item)->setText(ToQString(captions_.Caption(item)));
+  if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
+  if (item == TMenuItem::miInspector)
+    inspector_->setWindowTitle(ToQString(captions_.Caption(item)));
 }
 
 }  // namespace quib

@@ -13,16 +13,20 @@
 
 #include "app/dialogs.h"
 #include "app/frame_pacer.h"
+#include "app/settings.h"
 #include "core/command_runner.h"
 #include "core/commands.h"
 #include "core/language_file.h"
 #include "core/messages.h"
+#include "core/recent_files.h"
 #include "core/scrolling.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
 #include "core/viewer_state.h"
 
 class QLabel;
+class QMenu;
+class QProgressBar;
 class QScrollBar;
 class QStatusBar;
 
@@ -33,16 +37,19 @@ class TMainForm;
 namespace quib {
 
 class TDumpView;
+class TInspectorDock;
 class TScrollBarAdapter;
 class TSessionEnd;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
+  std::string UserLanguageFile;             // the per-user QUIB.LNG, read instead when it opens
   std::string LanguageFile;                 // the QUIB.LNG to read (a missing file is fine)
   std::optional<std::string> FileArgument;  // the first command-line argument, if any
   std::function<void()> RequestQuit;        // ends the message loop; empty: QCoreApplication::quit
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
-  TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
+  std::string SettingsFile;  // what the window remembers between runs; empty: nothing
+  TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
 };
 
 class TMainForm : public QMainWindow,
@@ -73,6 +80,14 @@ class TMainForm : public QMainWindow,
   [[nodiscard]] QStatusBar* StatusBar() const;
   [[nodiscard]] QWidget* CentralWidget() const;
   [[nodiscard]] QAction* MenuAction(TMenuItem item) const;
+  // File > Open Recent; its entries are made each time it is about to show.
+  [[nodiscard]] QMenu* RecentMenu() const;
+  // View > Inspector's dock; closed unless shown or remembered shown.
+  [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
+  // The recent files as they are now, newest first.
+  [[nodiscard]] const TRecentFiles& RecentFiles() const { return recent_; }
+  // True when the settings gave the window its size and place, so start-up leaves them alone.
+  [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
   // The window's font as set by the language file or the Font command.
   [[nodiscard]] const QFont& WindowFont() const { return windowFont_; }
   // The distance in pixels between two dump lines in the window's font, as the text area draws
@@ -90,11 +105,23 @@ class TMainForm : public QMainWindow,
   // Shows the captions of the core's caption table in the menu.
   void ShowMenuCaptions();
   void SetUpStatusBar();
-  // The byte under the pointer and the read-only and pending-edits marks, as the state is now.
+  // The byte under the pointer and the read-only and pending-edits marks, as the state is now;
+  // the inspector's values.
   void UpdateStatus();
+  // The inspected byte follows the pointer over the dump and each new mark, and stays in the
+  // view; the dock shows its values.
+  void UpdateInspector();
   void ConnectMenu();
   void ConnectControls();
   void ApplyWindowFont();
+  // The entries of Open Recent, a missing file marked as such.
+  void FillRecentMenu();
+  // Takes what the settings file remembers: the recent files, the window's size and place, the
+  // font when no language file set one.
+  void RestoreRemembered();
+  // What the window would remember now; written only where it differs from the file.
+  [[nodiscard]] TRemembered Remembered() const;
+  void SaveRemembered();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -107,12 +134,18 @@ class TMainForm : public QMainWindow,
   void ShutDown();
 
   void miOpenClick();
+  void miOpenRecentClick(std::size_t index);
+  void miClearRecentClick();
   void miSaveBufferClick();
   void miQuitClick();
   void miJumpClick();
   void miSearchHexClick();
   void miSearchStringClick();
   void miSearchNextClick();
+  void miSearchPreviousClick();
+  void miGoToOffsetClick();
+  void miInspectorClick();
+  void InspectorFieldEdited(TInspectorField field, const std::string& typed);
   void miAbortSearchClick();
   void miEditHexClick();
   void miEditStringClick();
@@ -136,6 +169,8 @@ class TMainForm : public QMainWindow,
   std::string GetAppTitle() override;
   void ProcessPendingEvents() override;
   void RenderPage() override;
+  void ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) override;
+  void EndSearchProgress() override;
 
   // LanguageHost
   void SetFontName(const std::string& name) override;
@@ -151,14 +186,30 @@ class TMainForm : public QMainWindow,
   TViewer viewer_;
   TSearchEngine search_;  // holds SearchAborted
   TCommandRunner runner_;
+  TRecentFiles recent_;
   TCommands commands_;
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
-  QLabel* byteLabel_ = nullptr;      // the byte under the pointer
-  QLabel* readOnlyLabel_ = nullptr;  // msgReadOnly, for a file opened for reading only
-  QLabel* pendingLabel_ = nullptr;   // while the page holds edits not yet written back
-  TFramePacer pacer_;                // the title and the event passes while a search runs
+  QLabel* byteLabel_ = nullptr;          // the byte under the pointer
+  QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
+  QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
+  QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
+  QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
+  TFrameClock clock_;                    // times the rate
+  bool progressShown_ = false;
+  std::int64_t progressFrom_ = 0;               // where the shown search started
+  std::chrono::nanoseconds progressStart_{};    // when it showed its first block
+  std::chrono::nanoseconds progressShownAt_{};  // when the texts were last set
+  TFramePacer pacer_;  // the title and the event passes while a search runs
+  TSettingsFile settings_;
+  TRemembered remembered_;        // as read from the settings file
+  bool languageSetFont_ = false;  // the language file named a font or its size: it keeps its say
+  bool fontChosen_ = false;       // View > Font was accepted in this run
+  bool restoredGeometry_ = false;
+  TInspectorDock* inspector_ = nullptr;
+  std::optional<std::int32_t> inspected_;    // the file offset the inspector shows
+  std::optional<TMatchMark> inspectedMark_;  // the mark it last followed
 };
 
 }  // namespace quib

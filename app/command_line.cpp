@@ -44,10 +44,17 @@ std::string ToLocal(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-std::string Description(const std::string& languageFile) {
-  return "Shows FILE as a hex dump, 16 bytes a line, and overwrites its bytes in place.\n"
-         "The window's font, menu captions and messages come from\n" +
-         languageFile + " when that file exists.";
+std::string Description(const std::string& languageFile, const std::string& userLanguageFile) {
+  const std::string intro =
+      "Shows FILE as a hex dump, 16 bytes a line, and overwrites its bytes in place.\n";
+  if (userLanguageFile.empty()) {
+    return intro + "The window's font, menu captions and messages come from\n" + languageFile +
+           " when that file exists.";
+  }
+  return intro +
+         "The window's font, menu captions and messages come from the first of these files\n"
+         "that exists (only that one is read):\n  " +
+         userLanguageFile + "  (your own)\n  " + languageFile + "  (beside the program)";
 }
 
 bool TakesValue(const std::string& argument) {
@@ -78,11 +85,13 @@ std::string IgnoredFilesWarning(const QStringList& files) {
 }  // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const std::string& languageFile) {
+                              const std::string& languageFile,
+                              const std::string& userLanguageFile) {
   QCommandLineParser parser;
   // Qt's options are words after one dash (-platform), as QApplication reads them.
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-  parser.setApplicationDescription(QString::fromLocal8Bit(Description(languageFile)));
+  parser.setApplicationDescription(
+      QString::fromLocal8Bit(Description(languageFile, userLanguageFile)));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                 QStringLiteral("Shows this help."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
@@ -104,6 +113,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   for (const std::string& argument : arguments) list << FromBytes(argument);
   TCommandLine command;
   command.LanguageFile = languageFile;
+  command.UserLanguageFile = userLanguageFile;
   command.QtArgumentCount = CountQtArguments(arguments);
   if (!parser.parse(list)) {
     command.OpenWindow = false;

@@ -19,7 +19,8 @@ struct TCommandLine {
   std::string Output;                       // for standard output: the help or the version
   std::string Errors;                       // for standard error: a usage error or a warning
   std::optional<std::string> FileArgument;  // the first file name, its bytes as given
-  std::string LanguageFile;                 // the language file the help names
+  std::string UserLanguageFile;             // the per-user language file, read first
+  std::string LanguageFile;                 // the language file beside the executable
   bool NamesPlatform = false;               // Qt's -platform or -display was given
   std::string PlatformArgument;             // the value of Qt's -platform, if given
   std::string DisplayArgument;              // the value of Qt's -display, if given
@@ -31,9 +32,11 @@ struct TCommandLine {
 // Reads `arguments` (the program's name first, each as its bytes, no character set assumed):
 // -h/--help, -v/--version, Qt's own options (stepped over), "--", then file names. An unknown
 // option or a missing value gives status 2 and the usage on standard error; a second file name
-// a one-line warning. `languageFile` is named in the help. Needs a QCoreApplication.
+// a one-line warning. The help names `userLanguageFile` (when not empty) and `languageFile`, in
+// the order they are tried. Needs a QCoreApplication.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                              const std::string& languageFile);
+                              const std::string& languageFile,
+                              const std::string& userLanguageFile = std::string());
 
 // When `command` would open the window but `environment` names no display (no DISPLAY, no
 // WAYLAND_DISPLAY, no QT_QPA_PLATFORM, no -platform or -display), ends it with status 1 and a

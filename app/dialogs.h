@@ -26,7 +26,7 @@ class TDialogs {
   // and then `fileName` is its full name.
   virtual bool AskOpenFileName(const std::string& title, const std::string& filter,
                                std::string& fileName) = 0;
-  // The font dialog, starting with the font chosen last. True when confirmed: `font` is set.
+  // The font dialog, opening on `font` (the window's own). True when confirmed: `font` is set.
   virtual bool AskFont(QFont& font) = 0;
   // The default error report: a critical box captioned `caption` showing `text`, OK only.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;

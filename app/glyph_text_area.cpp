@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "app/code_page.h"
+#include "app/mark_colours.h"
 #include "core/dump_layout.h"
 
 namespace quib {
@@ -311,13 +312,8 @@ void TGlyphTextArea::SelectAll() {
 QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
   const QPalette& colours = palette();
   switch (shade) {
-    case TCellShade::Mark: {
-      // Half way between the background and the selection's colour: clearly not the selection.
-      const QColor base = colours.color(QPalette::Base);
-      const QColor highlight = colours.color(QPalette::Highlight);
-      return QColor((base.red() + highlight.red()) / 2, (base.green() + highlight.green()) / 2,
-                    (base.blue() + highlight.blue()) / 2);
-    }
+    case TCellShade::Mark:
+      return MarkColours(colours).Fill;
     case TCellShade::Selection:
       return colours.color(QPalette::Highlight);
     case TCellShade::Plain:
@@ -327,8 +323,15 @@ QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
 }
 
 QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
-  return palette().color(shade == TCellShade::Selection ? QPalette::HighlightedText
-                                                        : QPalette::Text);
+  switch (shade) {
+    case TCellShade::Mark:
+      return MarkColours(palette()).Text;
+    case TCellShade::Selection:
+      return palette().color(QPalette::HighlightedText);
+    case TCellShade::Plain:
+      break;
+  }
+  return palette().color(QPalette::Text);
 }
 
 void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}

@@ -130,12 +130,6 @@ QStringList ToQtNameFilters(const std::string& filter) {
   return filters;
 }
 
-QFont InitialDialogFont() {
-  QFont font(QStringLiteral(u"ＭＳ Ｐゴシック"));
-  font.setPointSize(9);
-  return font;
-}
-
 bool TQtDialogs::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
   TTextDialog dialog(ToQString(caption), ToQString(prompt), ToQString(text), owner_);
   dialog.CentreOnScreen();
@@ -175,10 +169,10 @@ bool TQtDialogs::AskOpenFileName(const std::string& title, const std::string& fi
 }
 
 bool TQtDialogs::AskFont(QFont& font) {
-  QFontDialog dialog(lastFont_, owner_);
+  // Opens on the font the window shows, so that a change starts from what the user sees.
+  QFontDialog dialog(font, owner_);
   if (dialog.exec() != QDialog::Accepted) return false;
-  lastFont_ = dialog.selectedFont();
-  font = lastFont_;
+  font = dialog.selectedFont();
   return true;
 }
 

@@ -15,9 +15,6 @@ namespace quib {
 // included, so it becomes "*". A description without a pattern is left out.
 QStringList ToQtNameFilters(const std::string& filter);
 
-// The font the font dialog starts with before anything has been chosen in it.
-QFont InitialDialogFont();
-
 class TQtDialogs : public TDialogs {
  public:
   void SetOwner(QWidget* owner) override { owner_ = owner; }
@@ -33,7 +30,6 @@ class TQtDialogs : public TDialogs {
   QPointer<QWidget> owner_;
   QString lastFileName_;  // the open dialog starts with the name and filter confirmed last
   QString lastFilter_;
-  QFont lastFont_ = InitialDialogFont();
 };
 
 }  // namespace quib

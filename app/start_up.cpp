@@ -82,8 +82,10 @@ TCommandLine ReadCommandLine(int argc, char* argv[]) {
   int coreArgc = argc;
   const QCoreApplication application(coreArgc, argv);
   SetApplicationIdentity();
-  TCommandLine command = ParseCommandLine(std::vector<std::string>(argv, argv + argc),
-                                          LanguageFilePath(RunningExecutablePath()));
+  TCommandLine command = ParseCommandLine(
+      std::vector<std::string>(argv, argv + argc), LanguageFilePath(RunningExecutablePath()),
+      UserLanguageFilePath(qgetenv("XDG_CONFIG_HOME").toStdString(),
+                           qgetenv("HOME").toStdString()));
   RequireDisplay(command, QProcessEnvironment::systemEnvironment());
   std::fputs(command.Output.c_str(), stdout);
   std::fputs(command.Errors.c_str(), stderr);
@@ -103,6 +105,9 @@ void SetUpApplication() {
 
 TFormOptions StartOptions(const TCommandLine& command) {
   TFormOptions options;
+  options.UserLanguageFile = command.UserLanguageFile;
+  options.SettingsFile = SettingsFilePath(
+      UserConfigDirectory(qgetenv("XDG_CONFIG_HOME").toStdString(), qgetenv("HOME").toStdString()));
   options.LanguageFile = command.LanguageFile;
   options.FileArgument = command.FileArgument;
   return options;
@@ -117,7 +122,7 @@ QMetaObject::Connection ConnectSessionEnd(TMainForm& form) {
 }
 
 void ShowMainForm(TMainForm& form) {
-  form.resize(StartSize(form));
+  if (!form.RestoredGeometry()) form.resize(StartSize(form));
   form.show();
 }
 

@@ -23,14 +23,15 @@ void SetApplicationIdentity();
 // Makes "QUIB" the application title, sets the identity and the window icon; needs the
 // QApplication.
 void SetUpApplication();
-// The window's options from the command line: the language file it found beside the running
-// executable, and the first file name when there is one.
+// The window's options from the command line and the environment: the per-user language file,
+// the one beside the running executable, the first file name when there is one, and the
+// settings file in the user's configuration folder (XDG_CONFIG_HOME or ~/.config, "quib").
 TFormOptions StartOptions(const TCommandLine& command);
 // Hands the end of the desktop session (Qt's commitDataRequest) to the window, for as long as
 // the window exists.
 QMetaObject::Connection ConnectSessionEnd(TMainForm& form);
-// Sizes the window to the dump's full width and three quarters of the screen's height, and
-// shows it.
+// Sizes the window to the dump's full width and three quarters of the screen's height, unless
+// the settings gave it its size and place, and shows it.
 void ShowMainForm(TMainForm& form);
 
 }  // namespace quib

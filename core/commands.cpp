@@ -1,7 +1,10 @@
 #include "core/commands.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "core/offset_parser.h"
 
 namespace quib {
 
@@ -14,19 +17,41 @@ TMenuItem EditItem(TTextKind kind) {
 }  // namespace
 
 TCommands::TCommands(TViewer& viewer, ViewerHost& host, TSearchEngine& search, SearchWindow& window,
-                     TCommandRunner& runner, const TMenuCaptions& captions)
+                     TCommandRunner& runner, const TMenuCaptions& captions, TRecentFiles* recent)
     : viewer_(viewer),
       host_(host),
       search_(search),
       window_(window),
       runner_(runner),
-      captions_(captions) {}
+      captions_(captions),
+      recent_(recent) {}
 
 void TCommands::Open(std::vector<std::string> fileNames) {
   // Another file under a running search would leave it reading a closed or different file.
   runner_.RunOrDefer([this, fileNames = std::move(fileNames)] {
-    for (const std::string& name : fileNames) viewer_.OpenDataFile(name);
+    for (const std::string& name : fileNames) OpenAndRemember(name);
   });
+}
+
+void TCommands::OpenRecent(std::size_t index) {
+  if (recent_ == nullptr || index >= recent_->Names().size()) return;
+  runner_.RunOrDefer([this, name = recent_->Names()[index]] {
+    if (!OpenAndRemember(name)) recent_->Remove(name);
+  });
+}
+
+void TCommands::ClearRecentFiles() {
+  if (recent_ != nullptr) recent_->Clear();
+}
+
+bool TCommands::OpenAndRemember(const std::string& fileName) {
+  const std::uint64_t before = viewer_.State().OpenCount;
+  // Taken before the open: a relative name means the working directory of now.
+  const std::string absolute = AbsoluteFileName(fileName, WorkingDirectory());
+  viewer_.OpenDataFile(fileName);
+  const bool opened = viewer_.State().FileIsOpen && viewer_.State().OpenCount != before;
+  if (opened && recent_ != nullptr) recent_->Add(absolute);
+  return opened;
 }
 
 bool TCommands::Jump() {
@@ -93,6 +118,48 @@ void TCommands::SearchNext() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearch(viewer_, window_);
+}
+
+void TCommands::SearchPrevious() {
+  if (!viewer_.CanSearch() || !search_.CanStart()) return;
+  viewer_.OfferPendingEdits();
+  search_.RunSearchBackward(viewer_, window_);
+}
+
+bool TCommands::GoToOffset() {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  const std::int32_t top = viewer_.State().TopOffset;
+  // In a notation the parser reads as hex, so that accepting it unchanged stays here.
+  std::string text = "0x" + OffsetToHex(top);
+  if (!host_.AskText(Caption(TMenuItem::miGoToOffset), viewer_.Messages()[msgInputAddress], text)) {
+    return false;
+  }
+  const TOffsetParse parse = ParseOffset(text, top, viewer_.State().FileLength);
+  if (!parse.Accepted()) {
+    host_.ShowNotice(OffsetRefusalText(parse, viewer_.State().FileLength));
+    return false;
+  }
+  viewer_.MoveViewTo(parse.offset);
+  viewer_.MarkMatch(parse.offset, 1);
+  return true;
+}
+
+bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
+                                   const std::string& typed) {
+  const TViewerState& s = viewer_.State();
+  if (!s.FileIsOpen || !viewer_.IsPageIndex(index) || index >= s.PageLength) return false;
+  // The page holds the pending edits; what lies behind it is out of reach of an edit.
+  const std::int32_t available =
+      std::min(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index);
+  const TInspectorEdit edit = EncodeField(field, typed, available);
+  if (!edit.Accepted()) {
+    host_.ShowNotice(EditRefusalText(field, typed, edit, available));
+    return false;
+  }
+  viewer_.StoreTyped(TTextKind::Hex, index, std::string(),
+                     BytesToHex(edit.bytes.data(), static_cast<std::int32_t>(edit.bytes.size())));
+  return true;
 }
 
 void TCommands::AbortSearch() {

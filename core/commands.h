@@ -11,7 +11,9 @@
 
 #include "core/command_runner.h"
 #include "core/conversions.h"
+#include "core/data_inspector.h"
 #include "core/messages.h"
+#include "core/recent_files.h"
 #include "core/search_engine.h"
 #include "core/viewer_host.h"
 #include "core/viewer_state.h"
@@ -27,15 +29,25 @@ class TCommands {
  public:
   // Every reference outlives the commands. `host` is the viewer's host; `captions` are the
   // menu's captions as it shows them, read each time a dialog opens; `runner` holds back the
-  // commands that change what a running search reads.
+  // commands that change what a running search reads; `recent`, when given, takes each file that
+  // Open and OpenRecent open.
   TCommands(TViewer& viewer, ViewerHost& host, TSearchEngine& search, SearchWindow& window,
-            TCommandRunner& runner, const TMenuCaptions& captions);
+            TCommandRunner& runner, const TMenuCaptions& captions, TRecentFiles* recent = nullptr);
   TCommands(const TCommands&) = delete;
   TCommands& operator=(const TCommands&) = delete;
 
   // Open, or a dropped file: OpenDataFile for each name, first to last, at once or, while a
   // search runs, once it has ended (the running search is aborted). A failure ends the list.
+  // Each file opened goes first in the recent files, by its absolute name.
   void Open(std::vector<std::string> fileNames);
+
+  // File > Open Recent: opens entry `index` of the recent files as Open does; when it does not
+  // open (msgFileNotFound was shown), the entry is taken off the list. An index past the list
+  // does nothing.
+  void OpenRecent(std::size_t index);
+
+  // File > Open Recent > Clear: empties the recent files; the open file stays open.
+  void ClearRecentFiles();
 
   // Jump: with a file open, offers the pending edits, asks msgInputAddress offering the top
   // line's address as 8 hex digits, and shows the line of the typed address (any text that is
@@ -66,8 +78,26 @@ class TCommands {
   // the view; ignored while MaxRunningSearches searches run.
   void SearchNext();
 
+  // Search Previous: as Search Next, backward from the byte before the view's top line
+  // (TSearchEngine::RunSearchBackward), under the same guard and nesting bound.
+  void SearchPrevious();
+
   // Abort Search: a running search ends after the block it reads.
   void AbortSearch();
+
+  // Go to Offset: with a file open, offers the pending edits and asks msgInputAddress, offering
+  // the top line's offset as 0x and 8 hex digits; reads the answer with ParseOffset (a move is
+  // from the top line's offset). An offset in the file becomes the top line's and its byte is
+  // marked; a refused text shows OffsetRefusalText and the view stays. True when the page was
+  // loaded and must be rendered.
+  [[nodiscard]] bool GoToOffset();
+
+  // An inspector field edited at page index `index` (the inspected byte): with a file open and
+  // the index inside the page, the typed value's bytes (EncodeField, with what the file and the
+  // page still hold from there) are stored as an edit; a refused value shows EditRefusalText
+  // and stores nothing. True when an edit was stored and the page must be rendered.
+  [[nodiscard]] bool EditInspectorField(TInspectorField field, std::int32_t index,
+                                        const std::string& typed);
 
   // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
   // may use the document state afterwards.
@@ -81,6 +111,8 @@ class TCommands {
  private:
   // The dialog caption of a command whose item is `item`, as the menu shows it now.
   [[nodiscard]] std::string Caption(TMenuItem item) const;
+  // OpenDataFile, then the name into the recent files when it opened. True when it opened.
+  bool OpenAndRemember(const std::string& fileName);
 
   TViewer& viewer_;
   ViewerHost& host_;
@@ -88,6 +120,7 @@ class TCommands {
   SearchWindow& window_;
   TCommandRunner& runner_;
   const TMenuCaptions& captions_;
+  TRecentFiles* recent_;
 };
 
 }  // namespace quib

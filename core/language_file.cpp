@@ -115,6 +115,9 @@ class LineReader {
     return line;
   }
 
+  // True once the text has ended: every further line reads empty.
+  [[nodiscard]] bool Ended() const { return ended_; }
+
  private:
   bool Refill() {
     next_ = 0;
@@ -138,10 +141,16 @@ void ApplyLines(LineReader& reader, LanguageHost& host, TMessages& messages) {
   if (!fontName.empty()) host.SetFontName(fontName.substr(0, MaxFontNameLength));
   host.SetFontSize(TextToInt(reader.ReadLine()));
   host.SetFontColor(TextToInt(reader.ReadLine()));
-  for (int item = 0; item < MenuItemCount; ++item) {
+  for (int item = 0; item < BaseMenuItemCount; ++item) {
     host.SetMenuCaption(static_cast<TMenuItem>(item), reader.ReadLine());
   }
   for (std::string& message : messages) message = reader.ReadLine();
+  // A file written before these items existed ends early or leaves them empty: an item without
+  // a caption of its own keeps the built-in one rather than an empty entry in the menu.
+  for (int item = BaseMenuItemCount; item < MenuItemCount && !reader.Ended(); ++item) {
+    std::string caption = reader.ReadLine();
+    if (!caption.empty()) host.SetMenuCaption(static_cast<TMenuItem>(item), caption);
+  }
 }
 
 // Reads and applies until the end or the first failure; what was applied stays.
@@ -178,15 +187,27 @@ std::string LanguageFilePath(const std::string& executablePath) {
   return executablePath.substr(0, slash + 1) + "QUIB.LNG";
 }
 
-void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,
+std::string UserConfigDirectory(std::string_view xdgConfigHome, std::string_view home) {
+  const auto absolute = [](std::string_view path) { return !path.empty() && path.front() == '/'; };
+  if (absolute(xdgConfigHome)) return std::string(xdgConfigHome) + "/quib";
+  if (absolute(home)) return std::string(home) + "/.config/quib";
+  return std::string();
+}
+
+std::string UserLanguageFilePath(std::string_view xdgConfigHome, std::string_view home) {
+  const std::string directory = UserConfigDirectory(xdgConfigHome, home);
+  return directory.empty() ? std::string() : directory + "/QUIB.LNG";
+}
+
+bool LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,
                       TFileSystem& files) {
   std::unique_ptr<TDataFile> file;
   try {
     file = files.Open(path, TOpenMode::ReadOnly);
   } catch (const IoError&) {
-    return;
+    return false;
   } catch (const std::bad_alloc&) {
-    return;
+    return false;
   }
   try {
     FileSource source(*file);
@@ -198,6 +219,16 @@ void LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& me
     file->Close();
   } catch (const IoError&) {
   }
+  return true;
+}
+
+std::optional<std::size_t> LoadFirstLanguageFile(const std::vector<std::string>& paths,
+                                                 LanguageHost& host, TMessages& messages,
+                                                 TFileSystem& files) {
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!paths[i].empty() && LoadLanguageFile(paths[i], host, messages, files)) return i;
+  }
+  return std::nullopt;
 }
 
 void LoadLanguageBytes(std::string_view bytes, LanguageHost& host, TMessages& messages,

@@ -30,9 +30,12 @@ constexpr const char* DefaultMessages[] = {
 static_assert(std::size(DefaultMessages) == MessageCount, "one default for every message");
 
 constexpr const char* DefaultCaptions[] = {
-    "File",        "Open",           "Save Buffer", "Quit",         "Edit",      "Jump",
-    "Search(Hex)", "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
-    "View",        "Font",           "Help",        "Help",         "About"};
+    "File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)", "Search(String)",
+    "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)", "View", "Font", "Help", "Help",
+    "About",
+    // From line 37 on.
+    "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
+    "Search Previous", "Inspector"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -43,8 +46,11 @@ constexpr const char* FixedTexts[] = {
     "Title: ",    // ftAboutTitle
     "Version: ",  // ftAboutVersion
     // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, joined on purpose
-    QUIB_VENDOR ", " QUIB_COPYRIGHT_YEAR,  // ftAboutCopyright, from CMakeLists.txt
-    QUIB_HOMEPAGE,                         // ftAboutHomepage, from CMakeLists.txt
+    QUIB_VENDOR ", " QUIB_COPYRIGHT_YEAR,          // ftAboutCopyright, from CMakeLists.txt
+    QUIB_HOMEPAGE,                                 // ftAboutHomepage, from CMakeLists.txt
+    "Open a file with Ctrl+O, or drop one here.",  // ftOpenHint
+    "(missing)",                                   // ftMissingFile
+    "MB/s",                                        // ftRateUnit
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

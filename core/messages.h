@@ -1,6 +1,6 @@
-// Every text the program shows, in one place: the sixteen replaceable messages, the seventeen
-// menu captions, both read by index and replaced by the language file, and the few fixed texts
-// that nothing replaces.
+// Every text the program shows, in one place: the sixteen replaceable messages, the menu
+// captions, both read by index and replaced by the language file, and the few fixed texts that
+// nothing replaces.
 #pragma once
 
 #include <array>
@@ -35,7 +35,8 @@ using TMessages = std::array<std::string, MessageCount>;
 // Sets every entry to its built-in default (0 and the kept ones empty).
 void InitMessages(TMessages& messages);
 
-// The menu items whose captions the language file sets, in the file's order (lines 4 to 20).
+// The menu items whose captions the language file sets, in the file's order: the first
+// BaseMenuItemCount on lines 4 to 20, the others one a line from ExtraCaptionFirstLine on.
 enum class TMenuItem : int {
   miFile,
   miOpen,
@@ -54,9 +55,26 @@ enum class TMenuItem : int {
   miHelp,
   miHelpMe,
   miAbout,
+  // Lines 37 on. New items go at the end, so that a translation made before them stays right.
+  miOpenRecent,
+  miClearRecent,
+  miUndo,
+  miRedo,
+  miCopyAsCArray,
+  miSelectAll,
+  miGoToOffset,
+  miSearchPrevious,
+  miInspector,
 };
-inline constexpr int MenuItemCount = 17;
-static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == MenuItemCount,
+// The items of lines 4 to 20.
+inline constexpr int BaseMenuItemCount = 17;
+// Every item.
+inline constexpr int MenuItemCount = 26;
+// The language file's line of the first item after the base ones (lines 1 to 36 come first).
+inline constexpr int ExtraCaptionFirstLine = 37;
+static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
+              "BaseMenuItemCount counts the items of lines 4 to 20");
+static_assert(static_cast<int>(TMenuItem::miInspector) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -86,9 +104,12 @@ enum class TFixedText : int {
   ftAboutVersion,    // the About box's label of the version
   ftAboutCopyright,  // the About box's copyright line
   ftAboutHomepage,   // the About box's address of the program's home
+  ftOpenHint,        // what the empty window's dump says
+  ftMissingFile,     // after a recent file's name in the menu when the file is gone
+  ftRateUnit,        // after the search's rate in the status bar
 };
-inline constexpr int FixedTextCount = 8;
-static_assert(static_cast<int>(TFixedText::ftAboutHomepage) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 11;
+static_assert(static_cast<int>(TFixedText::ftRateUnit) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -29,6 +29,8 @@ void TSearchEngine::RunSearchBackward(TViewer& viewer, SearchWindow& window) {
   std::int64_t highestStart =
       std::min<std::int64_t>(std::int64_t{s.TopOffset} - 1, subject.fileLength - patternLength);
 
+  // Where the way to the file's start begins, for the progress.
+  const std::int64_t searchEnd = highestStart + patternLength;
   bool found = false;
   std::int64_t matchOffset = 0;
   while (subject.searchable && !SearchAborted && highestStart >= 0) {
@@ -37,6 +39,7 @@ void TSearchEngine::RunSearchBackward(TViewer& viewer, SearchWindow& window) {
     const std::int64_t blockEnd = highestStart + patternLength;
     const std::int64_t blockStart = std::max<std::int64_t>(0, blockEnd - SearchBlockSize);
     window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(blockStart)));
+    window.ShowSearchProgress(searchEnd, blockEnd, 0);
     window.ProcessPendingEvents();
     if (!search_run::StillTheSameFile(s, subject)) break;
     const auto blockLength = static_cast<std::int32_t>(blockEnd - blockStart);

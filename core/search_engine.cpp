@@ -43,7 +43,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const std::int32_t patternLength = subject.patternLength;
   const std::int64_t fileLength = subject.fileLength;
   // In 64 bits: a top line near the end of the offset range must not wrap around.
-  std::int64_t blockStart = std::int64_t{s.TopOffset} + BytesPerLine;
+  const std::int64_t searchStart = std::int64_t{s.TopOffset} + BytesPerLine;
+  std::int64_t blockStart = searchStart;
   const std::int64_t lastStart = fileLength - patternLength;
 
   // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
@@ -66,6 +67,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   while (searchable && !SearchAborted && blockStart <= lastStart) {
     // lastStart fits 32 bits, so blockStart does too.
     window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(blockStart)));
+    window.ShowSearchProgress(searchStart, blockStart, fileLength);
     window.ProcessPendingEvents();
     if (!search_run::StillTheSameFile(s, subject)) break;
     const auto blockLength =

@@ -34,6 +34,12 @@ class SearchWindow {
   // Redraws the dump from the page just loaded, with the match the viewer marks
   // (TViewer::MarkedRun).
   virtual void RenderPage() = 0;
+  // Before each block, beside the title: the search runs from file offset `from` towards `to`
+  // (below `from` for a backward search) and has come to `at`. Ignored unless overridden.
+  virtual void ShowSearchProgress(std::int64_t /*from*/, std::int64_t /*at*/,
+                                  std::int64_t /*to*/) {}
+  // After the last block, before the match or the notice shows. Ignored unless overridden.
+  virtual void EndSearchProgress() {}
 };
 
 class TSearchEngine {

@@ -93,6 +93,7 @@ inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subjec
 // the top line and marked, or the notice; then the saved title.
 inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
                       std::int64_t matchOffset, std::int32_t patternLength) {
+  window.EndSearchProgress();
   window.SetAppTitle(ProgramName);
   if (found) {
     // A view move like any other: edits made while the search ran are offered first.

@@ -52,12 +52,16 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-// The first 36 lines by the rules, read from the whole text at once.
+// Lines of the font, the captions and the messages, then one for each later caption.
+constexpr std::size_t ModelLineCount =
+    ExtraCaptionFirstLine - 1 + MenuItemCount - BaseMenuItemCount;
+
+// The lines by the rules, read from the whole text at once; empty past its end.
 std::vector<std::string> ModelLines(std::string_view bytes) {
   const std::size_t end = std::min(bytes.find('\x1A'), bytes.size());
   std::vector<std::string> lines;
   std::size_t at = 0;
-  while (lines.size() < 36) {
+  while (lines.size() < ModelLineCount) {
     if (at >= end) {
       lines.emplace_back();
       continue;
@@ -81,11 +85,17 @@ Result ModelLoad(std::string_view bytes) {
     if (a != b) return result;
     result.calls.push_back((n == 1 ? "S" : "C") + std::to_string(a));
   }
-  for (int item = 0; item < MenuItemCount; ++item) {
+  for (int item = 0; item < BaseMenuItemCount; ++item) {
     result.calls.push_back("M" + std::to_string(item) + ":" +
                            lines[3 + static_cast<std::size_t>(item)]);
   }
   for (std::size_t i = 0; i < result.messages.size(); ++i) result.messages[i] = lines[20 + i];
+  // A later caption is set only by a line of its own that holds text.
+  for (int item = BaseMenuItemCount; item < MenuItemCount; ++item) {
+    const std::string& line =
+        lines[static_cast<std::size_t>(ExtraCaptionFirstLine - 1 + item - BaseMenuItemCount)];
+    if (!line.empty()) result.calls.push_back("M" + std::to_string(item) + ":" + line);
+  }
   return result;
 }
 
@@ -154,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t options = data[0];
   std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
   const bool lengthened = (options & 0x70) == 0x70;
-  if (lengthened) Lengthen(bytes, data[1] % 37u);
+  if (lengthened) Lengthen(bytes, data[1] % (ModelLineCount + 1));
   // Small chunks put line ends on chunk boundaries; a lengthened text gets larger ones.
   const std::size_t chunkSize = (std::size_t{options & 0x0Fu} + 1) * (lengthened ? 997 : 1);
 

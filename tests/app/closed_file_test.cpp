@@ -27,7 +27,9 @@ class ClosedFileTest : public FormTest, public ::testing::WithParamInterface<TCl
   // The dump, the byte under the pointer and the two marks show nothing of a file.
   void ExpectNothingShown(const char* when) {
     SCOPED_TRACE(when);
-    EXPECT_TRUE(DumpLines().isEmpty()) << DumpLines().join(u'\n').toStdString();
+    // No byte of the closed file: only the empty window's hint.
+    EXPECT_EQ(DumpLines(), QStringList{FixedText(TFixedText::ftOpenHint)})
+        << DumpLines().join(u'\n').toStdString();
     EXPECT_EQ(Label("ByteUnderPointer")->text(), QString());
     EXPECT_FALSE(Label("ReadOnlyMark")->isVisibleTo(form.get()));
     EXPECT_FALSE(Label("PendingEditsMark")->isVisibleTo(form.get()));

@@ -14,11 +14,13 @@ namespace quib::test {
 namespace {
 
 const std::string LanguageFile = "/opt/quib/lib/quib/QUIB.LNG";
+const std::string UserLanguageFile = "/home/u/.config/quib/QUIB.LNG";
 
-TCommandLine Parse(std::vector<std::string> arguments) {
+TCommandLine Parse(std::vector<std::string> arguments,
+                   const std::string& userLanguageFile = UserLanguageFile) {
   SetApplicationIdentity();
   arguments.insert(arguments.begin(), "quib");
-  return ParseCommandLine(arguments, LanguageFile);
+  return ParseCommandLine(arguments, LanguageFile, userLanguageFile);
 }
 
 TEST(CommandLineTest, Cases) {
@@ -115,8 +117,16 @@ TEST(CommandLineTest, HelpShowsTheUsageOptionsAndLanguageFileButNotQtsOptions) {
   EXPECT_NE(help.find(" [options] [FILE]\n"), std::string::npos) << help;
   EXPECT_NE(help.find("-h, --help"), std::string::npos) << help;
   EXPECT_NE(help.find("-v, --version"), std::string::npos) << help;
-  EXPECT_NE(help.find(LanguageFile), std::string::npos) << help;
+  // Both language files, the user's first, and that only one of them is read.
+  const std::size_t user = help.find(UserLanguageFile);
+  EXPECT_NE(user, std::string::npos) << help;
+  EXPECT_NE(help.find(LanguageFile, user), std::string::npos) << help;
+  EXPECT_NE(help.find("first of these files"), std::string::npos) << help;
   EXPECT_NE(help.find("put -- before a name"), std::string::npos) << help;
+  // Without a home folder only the one beside the program is named.
+  const std::string homeless = Parse({"--help"}, "").Output;
+  EXPECT_NE(homeless.find(LanguageFile), std::string::npos) << homeless;
+  EXPECT_EQ(homeless.find("first of these files"), std::string::npos) << homeless;
   EXPECT_EQ(help.find("platform"), std::string::npos) << help;
   EXPECT_EQ(help.find("help-all"), std::string::npos) << help;
 }

@@ -368,28 +368,30 @@ TEST(OpenDialogTest, TypedNameIsChosenAndOfferedAgainNextTime) {
 
 // --- AskFont ---
 
-TEST(FontDialogTest, StartsWithItsOwnFontThenWithTheOneChosenLast) {
+TEST(FontDialogTest, OpensOnTheFontItIsGivenEachTime) {
   TQtDialogs dialogs;
+  QFont given(QStringLiteral("DejaVu Sans Mono"), 11);
   WhenModal([](QWidget* dialog) {
     auto* fonts = qobject_cast<QFontDialog*>(dialog);
     ASSERT_NE(fonts, nullptr);
-    EXPECT_EQ(fonts->currentFont().pointSize(), 9);
+    EXPECT_EQ(fonts->currentFont().pointSize(), 11);
+    EXPECT_EQ(fonts->currentFont().family(), QStringLiteral("DejaVu Sans Mono"));
     QFont larger = fonts->currentFont();
     larger.setPointSize(14);
     fonts->setCurrentFont(larger);
     QTest::keyClick(dialog, Qt::Key_Return);
   });
-  QFont chosen;
-  ASSERT_TRUE(dialogs.AskFont(chosen));
-  EXPECT_EQ(chosen.pointSize(), 14);
+  ASSERT_TRUE(dialogs.AskFont(given));
+  EXPECT_EQ(given.pointSize(), 14);
 
+  // Not the one chosen last: the one given now.
   WhenModal([](QWidget* dialog) {
     auto* fonts = qobject_cast<QFontDialog*>(dialog);
     ASSERT_NE(fonts, nullptr);
-    EXPECT_EQ(fonts->currentFont().pointSize(), 14);
+    EXPECT_EQ(fonts->currentFont().pointSize(), 12);
     QTest::keyClick(dialog, Qt::Key_Escape);
   });
-  QFont unchanged(QStringLiteral("Courier"), 12);
+  QFont unchanged(QStringLiteral("DejaVu Sans Mono"), 12);
   EXPECT_FALSE(dialogs.AskFont(unchanged));
   EXPECT_EQ(unchanged.pointSize(), 12);
 }

@@ -36,6 +36,8 @@ void FormTest::Start(std::optional<std::string> argument, int lines) {
   SetApplicationTitle(nullptr, QStringLiteral("QUIB"));
   TFormOptions options;
   options.LanguageFile = languageFile.empty() ? dir.File("absent/QUIB.LNG") : languageFile;
+  options.UserLanguageFile = userLanguageFile;
+  options.SettingsFile = settingsFile;
   options.FileArgument = std::move(argument);
   options.RequestQuit = [this] { ++quitRequests; };
   options.Files = files;

@@ -83,8 +83,10 @@ class FormTest : public ::testing::Test {
 
   TempDir dir;
   TScriptedDialogs dialogs;
-  std::string languageFile;  // before Start; by default a file that does not exist
-  FaultyFileSystem faulty;   // set `files = &faulty` before Start to use it
+  std::string languageFile;      // before Start; by default a file that does not exist
+  std::string userLanguageFile;  // before Start; by default none
+  std::string settingsFile;      // before Start; by default none: nothing remembered
+  FaultyFileSystem faulty;       // set `files = &faulty` before Start to use it
   TFileSystem* files = nullptr;
   TFrameClock clock;  // before Start; by default the monotonic clock
   int quitRequests = 0;

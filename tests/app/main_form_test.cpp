@@ -35,7 +35,9 @@ TEST_F(FormTest, StartsEmptyWithoutArgument) {
   Start();
   EXPECT_EQ(Caption(*form), "QUIB");
   EXPECT_EQ(AppTitle(), "QUIB");
-  EXPECT_TRUE(form->Memo()->Text().isEmpty());
+  // The empty dump says how to begin, and a click on that line edits nothing.
+  EXPECT_EQ(DumpLines(), QStringList{"Open a file with Ctrl+O, or drop one here."});
+  ClickAt(0, 3);
   EXPECT_FALSE(form->MenuAction(TMenuItem::miSaveBuffer)->isEnabled());
   EXPECT_EQ(form->ScrollBar()->minimum(), 0);
   EXPECT_EQ(form->ScrollBar()->maximum(), 100);
@@ -196,7 +198,7 @@ TEST_F(FormTest, ScrollingWithoutAFileMovesOnlyTheThumb) {
   EXPECT_EQ(form->ScrollBar()->value(), 2 * 16 + 1);  // page step = ViewSize, ScrollShift 0
   form->ScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(form->ScrollBar()->value(), 100);
-  EXPECT_TRUE(form->Memo()->Text().isEmpty());
+  EXPECT_EQ(DumpLines(), QStringList{FixedText(TFixedText::ftOpenHint)});
 }
 
 TEST_F(FormTest, LineUpAtTheTopReloadsAfterTheQuestion) {
@@ -362,6 +364,23 @@ TEST_F(FormTest, LanguageFileSetsFontCaptionsAndTheDialogsFollow) {
   EXPECT_EQ(dialogs.Notices.back(), AboutText() + "Extra");
 }
 
+TEST_F(FormTest, TheUsersLanguageFileWinsAndLaterCaptionsKeepTheirBuiltInOnes) {
+  languageFile = dir.File("QUIB.LNG");
+  WriteLanguageFile(languageFile, {"", "10", "0", "Wrong"});
+  userLanguageFile = dir.File("user.LNG");
+  std::vector<std::string> lines = {"", "12", "0", "Datei", "Oeffnen"};
+  lines.resize(36);
+  lines.push_back("Zuletzt");  // line 37: Open Recent
+  WriteLanguageFile(userLanguageFile, lines);
+  Start();
+  EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "Datei");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miOpen)->text(), "Oeffnen");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miOpenRecent)->text(), "Zuletzt");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miClearRecent)->text(), "Clear");
+  // Lines 6 to 36 were present and empty: the first items' captions are emptied as before.
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSaveBuffer)->text(), "");
+}
+
 TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
   languageFile = std::string(QUIB_SOURCE_DIR) + "/resources/QUIB.LNG";
   Start();
@@ -374,6 +393,12 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
   EXPECT_EQ(form->MenuAction(TMenuItem::miSearchString)->text(), "Search(String)");
   EXPECT_EQ(form->MenuAction(TMenuItem::miAbortSearch)->text(), "Abort Search");
   EXPECT_EQ(form->MenuAction(TMenuItem::miHelpMe)->text(), "Help");
+  for (int item = BaseMenuItemCount; item < MenuItemCount; ++item) {
+    const auto later = static_cast<TMenuItem>(item);
+    if (QAction* action = form->MenuAction(later)) {
+      EXPECT_EQ(action->text().toStdString(), DefaultMenuCaption(later));
+    }
+  }
   Key(Qt::Key_H, Qt::ControlModifier);
   Key(Qt::Key_A, Qt::ControlModifier);
   EXPECT_THAT(dialogs.Notices, ElementsAre("Help me, please!", AboutText()));

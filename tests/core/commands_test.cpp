@@ -6,13 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/offset_parser.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -98,7 +102,8 @@ class CommandsTest : public testing::Test {
   TCommandRunner runner_{[this] { return search_.IsRunning(); },
                          [this] { search_.SearchAborted = true; },
                          [this](const std::exception& error) { errors_.push_back(error.what()); }};
-  TCommands commands_{viewer_, host_, search_, host_, runner_, captions_};
+  TRecentFiles recent_;
+  TCommands commands_{viewer_, host_, search_, host_, runner_, captions_, &recent_};
 };
 
 // --- the guard ---
@@ -115,10 +120,14 @@ const struct TCommandCase {
     {"Search(Hex)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::Hex); }, true},
     {"Search(String)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::String); }, true},
     {"Search Next", [](TCommands& c) { c.SearchNext(); }, true},
+    {"Search Previous", [](TCommands& c) { c.SearchPrevious(); }, true},
+    {"Go to Offset", [](TCommands& c) { (void)c.GoToOffset(); }, true},
     {"a click in the hex field", [](TCommands& c) { (void)c.EditAtByte(TTextKind::Hex, 3); },
      false},
     {"a click in the character field",
      [](TCommands& c) { (void)c.EditAtByte(TTextKind::String, 3); }, false},
+    {"an inspector field",
+     [](TCommands& c) { (void)c.EditInspectorField({TInspectorKind::UInt8}, 3, "zz"); }, false},
 };
 
 TEST_F(CommandsTest, WithoutAFileNoCommandAsksReadsOrChangesAnything) {
@@ -135,6 +144,8 @@ TEST_F(CommandsTest, WithoutAFileNoCommandAsksReadsOrChangesAnything) {
   EXPECT_FALSE(commands_.Jump());
   EXPECT_FALSE(commands_.EditAt(TTextKind::Hex));
   EXPECT_FALSE(commands_.EditAtByte(TTextKind::Hex, 0));
+  EXPECT_FALSE(commands_.GoToOffset());
+  EXPECT_FALSE(commands_.EditInspectorField({TInspectorKind::UInt8}, 0, "1"));
 }
 
 TEST_F(CommandsTest, EveryViewMoveOffersThePendingEditsBeforeItsFirstDialogAndAClickDoesNot) {
@@ -596,6 +607,182 @@ TEST_F(CommandsTest, TheMarkLastsUntilTheViewMovesOrThePageChanges) {
 }
 
 // --- the session's end ---
+
+// --- Go to Offset ---
+
+TEST_F(CommandsTest, GoToOffsetReadsEveryNotationAndMarksTheTargetByte) {
+  const struct {
+    const char* name;
+    std::optional<std::string> typed;  // nothing: cancelled
+    std::int32_t target;               // -1: refused or cancelled, the view stays
+  } cases[] = {
+      {"the offered text unchanged", "0x00000040", 0x40},
+      {"0x", "0x1F", 0x1F},
+      {"h", "1Fh", 0x1F},
+      {"$", "$1F", 0x1F},
+      {"decimal", "31", 31},
+      {"leading zeros are decimal", "0100", 100},
+      {"a move forward from the top line", "+100", 0x40 + 100},
+      {"a move back in hex", "-0x40", 0},
+      {"a share of the length", "50%", 500},
+      {"blanks around", "  0x10 \t", 0x10},
+      {"the last byte", "999", 999},
+      {"past the end", "1000", -1},
+      {"a move before the start", "-0x41", -1},
+      {"what Jump reads as 0", "1000 x", -1},
+      {"empty", "", -1},
+      {"cancelled", std::nullopt, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenAt(0x40);
+    host_.TextAnswers = {c.typed};
+    const bool render = commands_.GoToOffset();
+    EXPECT_EQ(host_.Questions(), Calls{"AskText(Go to Offset|Input Address|0x00000040)"});
+    if (c.target >= 0) {
+      EXPECT_TRUE(render);
+      EXPECT_TRUE(host_.Notices.empty());
+      EXPECT_EQ(State().TopOffset, c.target / 16 * 16);
+      EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{c.target % 16, 1}));
+    } else {
+      EXPECT_FALSE(render);
+      EXPECT_EQ(State().TopOffset, 0x40);
+      EXPECT_FALSE(viewer_.MarkedRun().has_value());
+      if (c.typed) {
+        ASSERT_EQ(host_.Notices.size(), 1u);
+        const TOffsetParse parse = ParseOffset(*c.typed, 0x40, FileBytes);
+        EXPECT_EQ(host_.Notices[0], OffsetRefusalText(parse, FileBytes));
+        EXPECT_NE(host_.Notices[0].find(parse.read), std::string::npos);
+      } else {
+        EXPECT_TRUE(host_.Notices.empty());
+      }
+    }
+    host_.Notices.clear();
+  }
+}
+
+// --- Search Previous ---
+
+TEST_F(CommandsTest, SearchPreviousFindsTheMatchBeforeTheTopLineAndMarksIt) {
+  Bytes bytes(FileBytes, 0);
+  for (const std::size_t at : {5u, 300u, 600u}) bytes[at] = 'A', bytes[at + 1] = 'B';
+  Open(bytes);
+  viewer_.SetPattern(TTextKind::String, "AB");
+  viewer_.MoveViewTo(592);  // the match at 600 lies in the top line, after its start
+  Forget();
+  commands_.SearchPrevious();
+  EXPECT_EQ(State().TopOffset, 288);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{12, 2}));
+  commands_.SearchPrevious();
+  EXPECT_EQ(State().TopOffset, 0);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{5, 2}));
+  commands_.SearchPrevious();
+  EXPECT_EQ(State().TopOffset, 0);
+  EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"});
+  EXPECT_TRUE(host_.Questions().empty());
+
+  // Without a pattern nothing is asked or read, even with pending edits.
+  viewer_.SetPattern(TTextKind::Hex, "");
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+  Forget();
+  commands_.SearchPrevious();
+  EXPECT_TRUE(host_.Calls.empty());
+  EXPECT_TRUE(files_.Log.empty());
+}
+
+// --- the inspector ---
+
+TEST_F(CommandsTest, AnInspectorValueIsStoredAsAnEditOrRefusedWithANotice) {
+  const struct {
+    const char* name;
+    TInspectorField field;
+    std::int32_t index;
+    std::string typed;
+    Bytes stored;  // empty: refused
+  } cases[] = {
+      {"a byte", {TInspectorKind::UInt8}, 3, "255", {0xFF}},
+      {"16 bits big-endian", {TInspectorKind::UInt16, TByteOrder::Big}, 3, "0x1234", {0x12, 0x34}},
+      {"32 bits little-endian", {TInspectorKind::Int32}, 3, "-2", {0xFE, 0xFF, 0xFF, 0xFF}},
+      {"too large for the field", {TInspectorKind::Int8}, 3, "200", {}},
+      {"not a number", {TInspectorKind::UInt16}, 3, "abc", {}},
+      {"past the file's end", {TInspectorKind::UInt32}, FileBytes - 2, "1", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open();
+    const bool stored = commands_.EditInspectorField(c.field, c.index, c.typed);
+    EXPECT_EQ(stored, !c.stored.empty());
+    EXPECT_EQ(State().Modified, stored);
+    Bytes expected = Identity(FileBytes);
+    if (stored) {
+      EXPECT_TRUE(host_.Notices.empty());
+      std::copy(c.stored.begin(), c.stored.end(), expected.begin() + c.index);
+    } else {
+      const TInspectorEdit edit = EncodeField(c.field, c.typed, FileBytes - c.index);
+      ASSERT_EQ(host_.Notices.size(), 1u);
+      EXPECT_EQ(host_.Notices[0], EditRefusalText(c.field, c.typed, edit, FileBytes - c.index));
+    }
+    EXPECT_EQ(Page(FileBytes), expected);  // the page holds it, pending
+    EXPECT_EQ(ReadAll(path), Identity(FileBytes));
+    EXPECT_TRUE(host_.Questions().empty());
+    host_.Notices.clear();
+  }
+}
+
+// --- Open Recent ---
+
+TEST_F(CommandsTest, EveryFileOpenedGoesFirstInTheRecentFilesByItsAbsoluteName) {
+  const std::string a = dir_.Write("a.bin", Identity(10));
+  const std::string b = dir_.Write("b.bin", Identity(20));
+  const std::string cwd = WorkingDirectory();
+  ASSERT_EQ(::chdir(dir_.File("").c_str()), 0);
+  Run([&] { commands_.Open({"a.bin", b, dir_.File("absent.bin")}); });
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  // The absent one showed the notice and ended the list; it is not remembered.
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{b, a}));
+  EXPECT_EQ(host_.CallsNamed("ShowNotice"), Calls{"File Not Found"});
+
+  Forget();
+  Run([&] { commands_.OpenRecent(1); });  // a.bin
+  EXPECT_TRUE(State().FileIsOpen);
+  EXPECT_EQ(State().FileLength, 10);
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{a, b}));
+  EXPECT_TRUE(host_.CallsNamed("ShowNotice").empty());
+}
+
+TEST_F(CommandsTest, ARecentFileThatIsGoneShowsTheNoticeAndLeavesTheList) {
+  const std::string a = dir_.Write("a.bin", Identity(10));
+  const std::string b = dir_.Write("b.bin", Identity(20));
+  Run([&] { commands_.Open({a, b}); });
+  std::filesystem::remove(a);
+  Forget();
+  Run([&] { commands_.OpenRecent(1); });
+  EXPECT_EQ(host_.CallsNamed("ShowNotice"), Calls{"File Not Found"});
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{b}));
+  Forget();
+  Run([&] { commands_.OpenRecent(5); });  // past the list: nothing at all
+  EXPECT_TRUE(host_.Calls.empty());
+
+  commands_.ClearRecentFiles();
+  EXPECT_TRUE(recent_.Names().empty());
+}
+
+TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
+  const std::string other = dir_.Write("other.bin", Identity(30));
+  recent_.Add(other);
+  Open(Bytes(std::size_t{3} * SearchBlockSize, 0));
+  viewer_.SetPattern(TTextKind::Hex, "FF");
+  std::vector<std::int32_t> seen;
+  host_.OnEvents = [&](int round) {
+    if (round != 1) return;
+    Run([&] { commands_.OpenRecent(0); });
+    seen.push_back(State().FileLength);
+  };
+  Run([&] { commands_.SearchNext(); });
+  EXPECT_EQ(seen, std::vector<std::int32_t>{3 * SearchBlockSize});
+  EXPECT_EQ(State().FileLength, 30);
+  EXPECT_EQ(recent_.Names().front(), other);
+}
 
 TEST_F(CommandsTest, TheSessionsEndOffersThePendingEditsThenClosesTheFile) {
   const struct {

@@ -42,14 +42,19 @@ TMessages DefaultMessages() {
   return messages;
 }
 
-// Line n (1 to 36) of a valid file whose every text line is told apart from the others.
+// Line n of a valid file whose every text line is told apart from the others: font, captions
+// (c), messages (m), the later captions (e).
 std::string SampleLine(int n) {
   if (n == 1) return "Courier New";
   if (n == 2) return "12";
   if (n == 3) return "$FF0000";
   if (n <= 20) return "c" + std::to_string(n);
-  return "m" + std::to_string(n);
+  if (n <= 36) return "m" + std::to_string(n);
+  return "e" + std::to_string(n);
 }
+
+// Lines of every caption and message, the later captions included.
+inline constexpr int AllLines = ExtraCaptionFirstLine - 1 + MenuItemCount - BaseMenuItemCount;
 
 // The first `count` sample lines, each ended by CR LF.
 std::string SampleLines(int count) {
@@ -81,7 +86,7 @@ std::vector<std::string> ExpectedCalls(const Outcome& outcome,
   if (outcome.font >= TFont::NameAndSize) calls.push_back("FontSize(12)");
   if (outcome.font >= TFont::All) calls.push_back("FontColor(16711680)");
   if (outcome.captionsFromFile != BuiltIn) {
-    for (int item = 0; item < MenuItemCount; ++item) {
+    for (int item = 0; item < BaseMenuItemCount; ++item) {
       calls.push_back(Caption(item, item < outcome.captionsFromFile ? SampleLine(4 + item) : ""));
     }
   }
@@ -148,7 +153,6 @@ TEST_F(LanguageFileTest, FailureTable) {
       {"36 lines, the last without its end",
        sample.substr(0, sample.size() - 2),
        {TFont::All, 17, 16}},
-      {"40 lines", SampleLines(36) + "x37\r\nx38\r\n12pt\r\nx40\r\n", {TFont::All, 17, 16}},
       // The whole text is line 1.
       {"line feeds alone", lineFeeds, {TFont::Name, BuiltIn, BuiltIn}, lineFeeds.substr(0, 31)},
       {"1A after line 25", SampleLines(25) + "\x1A" + "m26\r\n", {TFont::All, 17, 5}},
@@ -227,17 +231,121 @@ TEST_F(LanguageFileTest, FileLayerFailures) {
   }
 }
 
-TEST_F(LanguageFileTest, ReadsInChunksAndNothingAfterLine36) {
+TEST_F(LanguageFileTest, ReadsInChunksAndNothingAfterTheLastCaption) {
   test::FaultyFileSystem files;
-  Load(SampleLines(36) + std::string(3 * LanguageReadChunkSize, 'j'), files);
+  Load(SampleLines(AllLines) + std::string(3 * LanguageReadChunkSize, 'j'), files);
   EXPECT_EQ(files.Log, (std::vector<std::string>{"OpenReadOnly(" + dir.File("QUIB.LNG") + ")",
                                                  "Size", "Read(65536)", "Close"}));
   EXPECT_EQ(messages, ExpectedMessages({TFont::All, 17, 16}));
+  ASSERT_FALSE(host.Calls.empty());
+  EXPECT_EQ(host.Calls.back(), Caption(MenuItemCount - 1, SampleLine(AllLines)));
+}
+
+TEST_F(LanguageFileTest, LaterCaptionsOneALineWithTheBuiltInOnesKept) {
+  // Lines 37 on name the later items; a line that is missing or empty leaves the item alone.
+  const std::string everyLater = SampleLines(AllLines).substr(SampleLines(36).size());
+  std::vector<std::pair<int, std::string>> everyCaption;
+  for (int n = ExtraCaptionFirstLine; n <= AllLines; ++n)
+    everyCaption.emplace_back(n, SampleLine(n));
+  struct Case {
+    const char* name;
+    std::string tail;                                   // after the 36 lines
+    std::vector<std::pair<int, std::string>> captions;  // line, and the caption it sets
+  };
+  const Case cases[] = {
+      {"36 lines", "", {}},
+      {"37 lines", "e37\r\n", {{37, "e37"}}},
+      {"37 lines, the last without its end", "e37", {{37, "e37"}}},
+      {"every later line", everyLater, everyCaption},
+      {"a line past the last item", everyLater + "x\r\n", everyCaption},
+      {"an empty line keeps its item", "e37\r\n\r\ne39\r\n", {{37, "e37"}, {39, "e39"}}},
+      {"CR alone, a number-like caption", "e37\r12pt\r", {{37, "e37"}, {38, "12pt"}}},
+      {"1A ends them",
+       "e37\r\n\x1A"
+       "e38\r\n",
+       {{37, "e37"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingLanguageHost caseHost;
+    TMessages caseMessages = DefaultMessages();
+    LoadLanguageBytes(SampleLines(36) + c.tail, caseHost, caseMessages);
+    std::vector<std::string> expected = ExpectedCalls({TFont::All, 17, 16});
+    for (const auto& [line, text] : c.captions) {
+      expected.push_back(Caption(BaseMenuItemCount + line - ExtraCaptionFirstLine, text));
+    }
+    EXPECT_EQ(caseHost.Calls, expected);
+    EXPECT_EQ(caseMessages, ExpectedMessages({TFont::All, 17, 16}));
+  }
+}
+
+TEST(LoadFirstLanguageFileTest, TheFirstThatOpensWinsAlone) {
+  test::TempDir dir;
+  const std::string user = dir.File("user/QUIB.LNG");
+  const std::string beside = dir.File("QUIB.LNG");
+  std::filesystem::create_directory(dir.File("user"));
+  dir.Write("QUIB.LNG", SampleLines(5));
+  struct Case {
+    const char* name;
+    std::optional<std::string> userFile;  // nullopt: none; "/": a directory in its place
+    std::optional<std::size_t> loaded;
+    std::string firstCaption;  // what the winner sets for File
+  };
+  const Case cases[] = {
+      {"no user file", std::nullopt, 1, "c4"},
+      {"a user file", "Arial\r\n12\r\n0\r\nDatei\r\n", 0, "Datei"},
+      // It exists: the one beside the executable is not read even for what it lacks.
+      {"an empty user file", "", 0, ""},
+      {"a directory in its place", "/", 1, "c4"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(user);
+    if (c.userFile == "/") {
+      std::filesystem::create_directory(user);
+    } else if (c.userFile) {
+      dir.Write("user/QUIB.LNG", *c.userFile);
+    }
+    RecordingLanguageHost host;
+    TMessages messages = DefaultMessages();
+    EXPECT_EQ(LoadFirstLanguageFile({user, beside}, host, messages), c.loaded);
+    const std::string fileCaption = Caption(0, c.firstCaption);
+    if (c.userFile == "") {
+      EXPECT_THAT(host.Calls, IsEmpty());
+    } else {
+      EXPECT_THAT(host.Calls, ::testing::Contains(fileCaption));
+    }
+  }
+  RecordingLanguageHost host;
+  TMessages messages = DefaultMessages();
+  EXPECT_EQ(LoadFirstLanguageFile({"", dir.File("absent")}, host, messages), std::nullopt);
+  EXPECT_EQ(LoadFirstLanguageFile({"", beside}, host, messages), std::optional<std::size_t>(1));
+}
+
+TEST(UserConfigDirectoryTest, XdgConfigHomeThenHome) {
+  const struct {
+    const char* xdg;
+    const char* home;
+    const char* directory;
+  } cases[] = {
+      {"/x/config", "/home/u", "/x/config/quib"},
+      {"", "/home/u", "/home/u/.config/quib"},
+      {"relative/config", "/home/u", "/home/u/.config/quib"},  // invalid: ignored
+      {"/x/config", "", "/x/config/quib"},
+      {"", "", ""},
+      {"", "home/u", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg) + "|" + c.home);
+    EXPECT_EQ(UserConfigDirectory(c.xdg, c.home), c.directory);
+    EXPECT_EQ(UserLanguageFilePath(c.xdg, c.home),
+              *c.directory == '\0' ? std::string() : std::string(c.directory) + "/QUIB.LNG");
+  }
 }
 
 TEST_F(LanguageFileTest, DefaultsFileLeavesEverythingAsBuiltIn) {
   std::string file = "Courier\r\n12\r\n$80000008\r\n";
-  for (int item = 0; item < MenuItemCount; ++item) {
+  for (int item = 0; item < BaseMenuItemCount; ++item) {
     file += std::string(DefaultMenuCaption(static_cast<TMenuItem>(item))) + "\r\n";
   }
   const TMessages defaults = DefaultMessages();
@@ -246,7 +354,7 @@ TEST_F(LanguageFileTest, DefaultsFileLeavesEverythingAsBuiltIn) {
 
   std::vector<std::string> expected = {"FontName(Courier)", "FontSize(12)",
                                        "FontColor(-2147483640)"};
-  for (int item = 0; item < MenuItemCount; ++item) {
+  for (int item = 0; item < BaseMenuItemCount; ++item) {
     expected.push_back(Caption(item, DefaultMenuCaption(static_cast<TMenuItem>(item))));
   }
   EXPECT_EQ(host.Calls, expected);
@@ -298,7 +406,7 @@ TEST_F(LanguageFileTest, FontLines) {
                   caseHost.Calls.begin(),
                   caseHost.Calls.begin() + static_cast<std::ptrdiff_t>(c.fontCalls.size())),
               c.fontCalls);
-    EXPECT_EQ(caseHost.Calls.size(), c.fontCalls.size() + MenuItemCount);
+    EXPECT_EQ(caseHost.Calls.size(), c.fontCalls.size() + BaseMenuItemCount);
   }
 }
 
@@ -370,7 +478,7 @@ TEST(LoadLanguageBytesTest, SameLinesForEveryChunkSize) {
   RecordingLanguageHost reference;
   TMessages referenceMessages = DefaultMessages();
   LoadLanguageBytes(bytes, reference, referenceMessages);
-  ASSERT_EQ(reference.Calls.size(), 3u + MenuItemCount);
+  ASSERT_EQ(reference.Calls.size(), 3u + BaseMenuItemCount);
   for (std::size_t chunk : {0u, 1u, 2u, 3u, 5u, 64u}) {
     RecordingLanguageHost host;
     TMessages messages = DefaultMessages();
@@ -408,10 +516,12 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
   for (int item = 0; item < MenuItemCount; ++item) {
     captions.push_back(DefaultMenuCaption(static_cast<TMenuItem>(item)));
   }
-  EXPECT_THAT(captions,
-              ElementsAre("File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)",
-                          "Search(String)", "Search Next", "Abort Search", "Edit(Hex)",
-                          "Edit(String)", "View", "Font", "Help", "Help", "About"));
+  EXPECT_THAT(
+      captions,
+      ElementsAre("File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)",
+                  "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
+                  "View", "Font", "Help", "Help", "About", "Open Recent", "Clear", "Undo", "Redo",
+                  "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }

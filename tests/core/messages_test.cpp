@@ -85,6 +85,9 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       // The maker, the year and the address come from CMakeLists.txt, as the version does.
       {TFixedText::ftAboutCopyright, std::string(ProgramVendor) + ", " + CopyrightYear},
       {TFixedText::ftAboutHomepage, ProgramHomepage},
+      {TFixedText::ftOpenHint, "Open a file with Ctrl+O, or drop one here."},
+      {TFixedText::ftMissingFile, "(missing)"},
+      {TFixedText::ftRateUnit, "MB/s"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);

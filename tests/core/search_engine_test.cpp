@@ -301,6 +301,46 @@ TEST_F(SearchEngineTest, NoMatchShowsTheNoticeAfterEveryBlock) {
   EXPECT_EQ(window.Title, SavedTitle);
 }
 
+// Also records the progress beside the title, as "Progress(from,at,to)" and "EndProgress".
+class ProgressSearchWindow : public RecordingSearchWindow {
+ public:
+  using RecordingSearchWindow::RecordingSearchWindow;
+  void ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) override {
+    Log.push_back("Progress(" + std::to_string(from) + "," + std::to_string(at) + "," +
+                  std::to_string(to) + ")");
+  }
+  void EndSearchProgress() override { Log.push_back("EndProgress"); }
+};
+
+TEST_F(SearchEngineTest, ProgressGoesFromTheStartToTheEndOfTheWayAndEndsBeforeTheNotice) {
+  OpenZerosWith(BigFileLength, FourBytes, {});
+  SetPattern(FourBytes);
+  const auto progressOf = [](const std::vector<std::int32_t>& starts, std::int64_t from,
+                             const std::vector<std::int64_t>& ats, std::int64_t to) {
+    Calls calls = {"GetAppTitle"};
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      calls.push_back("SetAppTitle(" + OffsetToHex(starts[i]) + ")");
+      calls.push_back("Progress(" + std::to_string(from) + "," + std::to_string(ats[i]) + "," +
+                      std::to_string(to) + ")");
+      calls.push_back("ProcessPendingEvents");
+    }
+    return Join(calls, {"EndProgress", "SetAppTitle(QUIB)", NotFoundNotice,
+                        "SetAppTitle(" + std::string(SavedTitle) + ")"});
+  };
+
+  ProgressSearchWindow forward(viewer);
+  engine.RunSearch(viewer, forward);
+  EXPECT_EQ(forward.Log, progressOf({0x10, 0x1000D, 0x2000A, 0x30007}, 16,
+                                    {0x10, 0x1000D, 0x2000A, 0x30007}, BigFileLength));
+
+  // Backward the way ends at the file's start; each block is reported by its end.
+  MoveTo(BigFileLength - 16);
+  ProgressSearchWindow backward(viewer);
+  engine.RunSearchBackward(viewer, backward);
+  EXPECT_EQ(backward.Log, progressOf({134451, 68918, 3385, 0}, 199987,
+                                     {199987, 134454, 68921, 3388}, 0));
+}
+
 TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {
   struct Case {
     const char* name;

@@ -54,6 +54,9 @@ start_x_server() {
   export QT_QPA_PLATFORM=xcb
   export XDG_RUNTIME_DIR="$SCRATCH/runtime"
   mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+  # The program reads and writes its own files there: never the user's.
+  export XDG_CONFIG_HOME="$SCRATCH/config"
+  mkdir -p "$XDG_CONFIG_HOME"
   start_session_bus
 }
 

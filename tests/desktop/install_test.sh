@@ -41,10 +41,13 @@ grep -q '<svg ' "$P/share/icons/hicolor/scalable/apps/$ID.svg" || fail "the scal
 desktop="$P/share/applications/$ID.desktop"
 report=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $report"
 if grep -E ': (error|warning):' <<<"$report"; then fail "desktop-file-validate complains"; fi
-for line in "Exec=quib %f" "Icon=$ID" "MimeType=application/octet-stream;" \
-  "Categories=Utility;Development;" "Type=Application" "Name=QUIB"; do
+for line in "Exec=quib %f" "Icon=$ID" "Categories=Utility;Development;" "Type=Application" \
+  "Name=QUIB"; do
   grep -qxF "$line" "$desktop" || fail "the desktop entry lacks $line"
 done
+# Files of any type first; the binaries' own types are mime_test.sh's.
+grep -q '^MimeType=application/octet-stream;application/x-executable;' "$desktop" ||
+  fail "the desktop entry's MimeType: $(grep MimeType "$desktop")"
 
 # The metadata: valid without the network, naming this version and the desktop entry.
 metainfo="$P/share/metainfo/$ID.metainfo.xml"

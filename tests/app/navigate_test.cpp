@@ -1,0 +1,227 @@
+// Finding one's way in the window: Find Previous, Go to Offset, the search's progress in the
+// status bar and the inspector dock, each through its key or menu item.
+#include <QLabel>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <chrono>
+
+#include "app/inspector_dock.h"
+#include "core/data_inspector.h"
+#include "tests/app/form_fixture.h"
+
+namespace quib::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::size_t Block = 65536;
+
+// `length` zero bytes with `pattern` written at each of `offsets`.
+std::vector<std::uint8_t> WithPattern(std::size_t length, const std::string& pattern,
+                                      const std::vector<std::size_t>& offsets) {
+  std::vector<std::uint8_t> bytes(length, 0);
+  for (std::size_t at : offsets) {
+    std::copy(pattern.begin(), pattern.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  }
+  return bytes;
+}
+
+TEST_F(FormTest, ShiftF3FindsThePreviousMatchAndMarksIt) {
+  Start(dir.Write("data.bin", WithPattern(2000, "\xCA\xFE", {0x35, 0x392, 0x6A1})));
+  dialogs.TextAnswers = {Accept("CA FE")};
+  Key(Qt::Key_F1);
+  Key(Qt::Key_F3);
+  Key(Qt::Key_F3);
+  ASSERT_EQ(TopLine(), "000006A0");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchPrevious)->text(), "Search Previous");
+
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(TopLine(), "00000390");
+  EXPECT_EQ(form->Memo()->Mark(), (TByteRun{2, 2}));
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(TopLine(), "00000030");
+  EXPECT_EQ(form->Memo()->Mark(), (TByteRun{5, 2}));
+  Key(Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_EQ(TopLine(), "00000030");
+  EXPECT_EQ(AppTitle(), "data.bin");
+}
+
+TEST_F(FormTest, CtrlGReadsEachNotationAndMarksTheTargetByte) {
+  const std::string path = dir.WriteCounting("data.bin", 4000);
+  const struct {
+    const char* typed;
+    std::int32_t target;  // -1: refused with a notice, the view and the mark stay
+  } cases[] = {
+      {"0x1F3", 0x1F3},    {"1F3h", 0x1F3}, {"$1f3", 0x1F3},  {"499", 499}, {"+0x20", 0x100 + 0x20},
+      {"-16", 0x100 - 16}, {"50%", 2000},   {" 0x40 ", 0x40}, {"4000", -1}, {"0x", -1},
+      {"12 34", -1},
+  };
+  Start(path);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    dialogs.Notices.clear();
+    dialogs.TextAnswers = {Accept("0x100")};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    ASSERT_EQ(TopLine(), "00000100");
+    dialogs.TextAnswers = {Accept(c.typed)};
+    Key(Qt::Key_G, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.TextCalls.back().Caption, "Go to Offset");
+    EXPECT_EQ(dialogs.TextCalls.back().Offered, "0x00000100");
+    if (c.target < 0) {
+      EXPECT_EQ(dialogs.Notices.size(), 1u);
+      EXPECT_EQ(TopLine(), "00000100");
+      EXPECT_EQ(form->Memo()->Mark(), (TByteRun{0, 1}));
+    } else {
+      EXPECT_TRUE(dialogs.Notices.empty());
+      EXPECT_EQ(TopLine(), OffsetToHex(c.target / 16 * 16));
+      EXPECT_EQ(form->Memo()->Mark(), (TByteRun{c.target % 16, 1}));
+    }
+  }
+}
+
+// A clock on which every reading is a frame later than the one before.
+TFrameClock FrameByFrame() {
+  return [now = std::chrono::nanoseconds(0)]() mutable { return now += FramePeriod; };
+}
+
+// The progress bar's value and the rate's text at each pass over the waiting events during
+// `action`, and whether the bar showed then.
+std::vector<std::string> ProgressSeenDuring(TMainForm& form, const std::function<void()>& action) {
+  auto* bar = form.StatusBar()->findChild<QProgressBar*>(QStringLiteral("SearchProgress"));
+  auto* rate = form.StatusBar()->findChild<QLabel*>(QStringLiteral("SearchRate"));
+  std::vector<std::string> seen;
+  QTimer recorder;
+  QObject::connect(&recorder, &QTimer::timeout, [&] {
+    seen.push_back((bar->isVisible() ? std::to_string(bar->value()) + "% " : "hidden ") +
+                   rate->text().toStdString());
+  });
+  recorder.start(0);
+  action();
+  return seen;
+}
+
+TEST_F(FormTest, TheProgressBarShowsTheShareAndTheRateWhileASearchRunsAndThenGoes) {
+  clock = FrameByFrame();  // a block a frame: 65536 bytes in 16 ms
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+  auto* bar = form->StatusBar()->findChild<QProgressBar*>(QStringLiteral("SearchProgress"));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  dialogs.TextAnswers = {Accept("12 34")};
+  EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F1); }),
+              ElementsAre("0% ", "33% 4.1 MB/s", "66% 4.1 MB/s"));
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_EQ(AppTitle(), "big.bin");  // the title kept its own progress
+
+  // Backward, from the match's line to the file's start, the bar fills the same way.
+  EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F3, Qt::ShiftModifier); }),
+              ElementsAre("0% ", "33% 4.1 MB/s", "66% 4.1 MB/s"));
+  EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
+  EXPECT_FALSE(bar->isVisible());
+}
+
+TEST_F(FormTest, TheProgressBarGoesAlsoWhenTheSearchFails) {
+  files = &faulty;
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {})));
+  faulty.FailNth(TFileOp::Read, faulty.Count(TFileOp::Read) + 2,
+                 std::error_code(EIO, std::system_category()));
+  dialogs.TextAnswers = {Accept("12 34")};
+  Key(Qt::Key_F1);
+  EXPECT_EQ(dialogs.Errors.size(), 1u);
+  EXPECT_FALSE(
+      form->StatusBar()->findChild<QProgressBar*>(QStringLiteral("SearchProgress"))->isVisible());
+}
+
+// --- the inspector ---
+
+// The inspector's value of the field named `name`.
+QString InspectorValue(TMainForm& form, const char* name) {
+  QTableWidget* table = form.Inspector()->Table();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (table->item(row, 0)->text() == QLatin1String(name)) return table->item(row, 1)->text();
+  }
+  ADD_FAILURE() << "no field " << name;
+  return QString();
+}
+
+void TypeInspectorValue(TMainForm& form, const char* name, const QString& text) {
+  QTableWidget* table = form.Inspector()->Table();
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (table->item(row, 0)->text() == QLatin1String(name)) table->item(row, 1)->setText(text);
+  }
+}
+
+TEST_F(FormTest, TheInspectorIsClosedByDefaultAndShowsTheValuesAtTheMarkedByte) {
+  std::vector<std::uint8_t> bytes(100, 0);
+  bytes[0x21] = 0x34, bytes[0x22] = 0x12;
+  bytes[0x60] = 0xFF, bytes[0x61] = 0xFE;
+  Start(dir.Write("data.bin", bytes));
+  EXPECT_TRUE(form->Inspector()->isHidden());
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  EXPECT_FALSE(form->Inspector()->isHidden());
+  EXPECT_EQ(form->Inspector()->windowTitle(), "Inspector");
+  EXPECT_EQ(form->Inspector()->Offset(), 0);  // the top of the view
+
+  dialogs.TextAnswers = {Accept("0x21")};
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(form->Inspector()->Offset(), 0x21);
+  EXPECT_EQ(InspectorValue(*form, "UInt16 LE"), "4660");
+  EXPECT_EQ(InspectorValue(*form, "UInt16 BE"), "13330");
+  // 0x21 + 8 lies in the file, 0x21 + 80 does not: this file has 100 bytes.
+  dialogs.TextAnswers = {Accept("0x61")};
+  Key(Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(InspectorValue(*form, "UInt8"), "254");
+  EXPECT_EQ(InspectorValue(*form, "Int64 LE"), QString(QChar(0x2014)));
+
+  // Closed with the menu item again; the item follows the dock.
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  EXPECT_TRUE(form->Inspector()->isHidden());
+  form->Inspector()->show();
+  EXPECT_TRUE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+  form->Inspector()->close();
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+}
+
+TEST_F(FormTest, AnInspectorEditIsAPendingEditAndARefusedOneANotice) {
+  const std::string path = dir.WriteCounting("data.bin", 1000);
+  Start(path);
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  dialogs.TextAnswers = {Accept("0x40")};
+  Key(Qt::Key_G, Qt::ControlModifier);
+
+  TypeInspectorValue(*form, "UInt16 BE", QStringLiteral("0xBEEF"));
+  EXPECT_TRUE(dialogs.Notices.empty());
+  EXPECT_TRUE(form->State().Modified);
+  EXPECT_EQ(DumpLines()[0].mid(10, 5), "BE EF");
+  EXPECT_EQ(InspectorValue(*form, "UInt16 BE"), "48879");
+  EXPECT_EQ(ReadAll(path), Counting(1000));  // pending until written back
+
+  TypeInspectorValue(*form, "Int8", QStringLiteral("300"));
+  ASSERT_EQ(dialogs.Notices.size(), 1u);
+  EXPECT_NE(dialogs.Notices[0].find("300"), std::string::npos) << dialogs.Notices[0];
+  EXPECT_EQ(DumpLines()[0].mid(10, 2), "BE");
+  EXPECT_EQ(InspectorValue(*form, "Int8"), "-66");  // the value shown again, not the text typed
+
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::vector<std::uint8_t> expected = Counting(1000);
+  expected[0x40] = 0xBE, expected[0x41] = 0xEF;
+  EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(FormTest, TheInspectorsDockIsRemembered) {
+  settingsFile = dir.File("config/quib.conf");
+  Start();
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  Key(Qt::Key_Q, Qt::ControlModifier);
+  form.reset();
+  Start();
+  EXPECT_FALSE(form->Inspector()->isHidden());
+  EXPECT_TRUE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+  EXPECT_EQ(form->Inspector()->Offset(), -1);  // no file: nothing to show or edit
+}
+
+}  // namespace
+}  // namespace quib::test
