@@ -20,7 +20,7 @@
 #include "app/code_page.h"
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
@@ -29,6 +29,7 @@
 #include "core/dump_layout.h"
 #include "core/program.h"
 #include "core/search_progress.h"
+#include "core/shown_bytes.h"
 #include "core/status_text.h"
 #include "ui_MainForm.h"
 
@@ -71,7 +72,7 @@ TMainForm::~TMainForm() {
   disconnect(inspector_, nullptr, this, nullptr);
 }
 
-TDumpMemo* TMainForm::Memo() const {
+TDumpView* TMainForm::Memo() const {
   return ui_->Memo;
 }
 
@@ -133,7 +134,7 @@ void TMainForm::SetUpStatusBar() {
 void TMainForm::UpdateStatus() {
   const TViewerState& s = State();
   const auto under = ui_->Memo->ByteUnderPointer();
-  const auto shown = under ? ShownByte(s, under->Index) : std::nullopt;
+  const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
   byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
@@ -149,7 +150,7 @@ void TMainForm::UpdateInspector() {
     return;
   }
   if (const auto under = ui_->Memo->ByteUnderPointer()) {
-    if (ShownByte(s, under->Index)) inspected_ = s.TopOffset + under->Index;
+    if (ShownByte(ShownBytesOf(s), under->Index)) inspected_ = s.TopOffset + under->Index;
   }
   // A match found or an offset gone to is what the user looks at next.
   const auto mark = s.Match;
@@ -204,10 +205,10 @@ void TMainForm::ConnectControls() {
   // Closed with its own button, the dock unchecks its menu item.
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
-  connect(ui_->Memo, &TDumpMemo::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
-  connect(ui_->Memo, &TDumpMemo::PointerMoved, this, [this] { UpdateStatus(); });
+  connect(ui_->Memo, &TDumpView::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
+  connect(ui_->Memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
   // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
-  connect(ui_->Memo, &TDumpMemo::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
+  connect(ui_->Memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
       ui_->ScrollBar,
       [this](TScrollCode code, std::int32_t position) {
@@ -218,7 +219,7 @@ void TMainForm::ConnectControls() {
 }
 
 void TMainForm::ApplyWindowFont() {
-  // The menu keeps the system's font; the dump and the measuring label take the window's.
+  // The menu keeps the system's font; the dump takes the window's.
   ui_->centralwidget->setFont(windowFont_);
   QPalette colours = ui_->centralwidget->palette();
   colours.setColor(QPalette::Text, fontColor_);
@@ -227,8 +228,8 @@ void TMainForm::ApplyWindowFont() {
 }
 
 int TMainForm::LineHeight() const {
-  // Neither LabelX's size nor the font's line spacing is the distance the text area really puts
-  // between its lines, so the text area measures it, on a line that holds every character a
+  // The font's line spacing is not always the distance the text area really puts between its
+  // lines, so the text area measures it, on a line that holds every character a
   // dump line can: a character the font lacks is drawn in another font, which may be taller.
   return ui_->Memo->LinePitch(DumpCharacters());
 }
@@ -672,7 +673,7 @@ void TMainForm::EndSearchProgress() {
 }
 
 void TMainForm::RenderPage() {
-  auto lines = DumpPage(viewer_.State());
+  auto lines = DumpPage(ShownBytesOf(viewer_.State()));
   // No file is open: nothing of the one shown before may stay on show or be clicked, and the
   // empty window tells a newcomer how to begin.
   if (!lines) {

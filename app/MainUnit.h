@@ -36,7 +36,7 @@ class TMainForm;
 
 namespace quib {
 
-class TDumpMemo;
+class TDumpView;
 class TInspectorDock;
 class TScrollBarAdapter;
 class TSessionEnd;
@@ -75,7 +75,7 @@ class TMainForm : public QMainWindow,
   [[nodiscard]] bool IsShutDown() const { return runner_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
-  [[nodiscard]] TDumpMemo* Memo() const;
+  [[nodiscard]] TDumpView* Memo() const;
   [[nodiscard]] QScrollBar* ScrollBar() const;
   [[nodiscard]] QStatusBar* StatusBar() const;
   [[nodiscard]] QWidget* CentralWidget() const;

@@ -18,7 +18,7 @@
 
 #include "app/app_icon.h"
 #include "app/app_title.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/session_end.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"

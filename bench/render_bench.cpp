@@ -4,7 +4,15 @@
 // it was filled before: a read-only QPlainTextEdit given the page's text with setPlainText.
 //
 //   render_bench [rounds]   (default 400 renders of each kind and size, alternating two pages)
+//
+// With --floor it is instead the scrolling benchmark's floor: a window that, at each PageDown,
+// paints one image of its whole area rendered before (two dump pages, taken in turn) with one
+// drawImage and nothing else. bench/scroll_bench.sh runs it beside QUIB under Xvfb.
+//
+//   render_bench --floor
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
@@ -18,10 +26,11 @@
 #include <vector>
 
 #include "app/code_page.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/window_font.h"
 #include "bench/bench_support.h"
 #include "core/dump_layout.h"
+#include "core/shown_bytes.h"
 #include "core/viewer_state.h"
 
 namespace {
@@ -55,10 +64,10 @@ class TOldMemo : public QPlainTextEdit {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    document()->setDocumentMargin(quib::TDumpMemo::Margin);
+    document()->setDocumentMargin(quib::DumpTextMargin);
   }
   void Render(const quib::TViewerState& state) {
-    const auto lines = quib::DumpPage(state);
+    const auto lines = quib::DumpPage(quib::ShownBytesOf(state));
     QString text;
     text.reserve(static_cast<qsizetype>(lines->size()) * (quib::PositionsPerLine - 1));
     for (const std::string& line : *lines) {
@@ -69,8 +78,8 @@ class TOldMemo : public QPlainTextEdit {
   }
 };
 
-void RenderNew(quib::TDumpMemo& memo, const quib::TViewerState& state) {
-  auto lines = quib::DumpPage(state);
+void RenderNew(quib::TDumpView& memo, const quib::TViewerState& state) {
+  auto lines = quib::DumpPage(quib::ShownBytesOf(state));
   memo.SetLines(std::move(*lines));
 }
 
@@ -89,7 +98,7 @@ double MedianMicroseconds(int rounds, const std::function<void(int)>& work) {
 void Show(QAbstractScrollArea& area, int lines, int pitch) {
   area.setFont(quib::DefaultWindowFont());
   const int frame = 2 * area.frameWidth();
-  area.resize(Width, frame + 2 * quib::TDumpMemo::Margin + lines * pitch);
+  area.resize(Width, frame + 2 * quib::DumpTextMargin + lines * pitch);
   area.show();
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 }
@@ -106,7 +115,7 @@ int Run(int rounds) {
               "old / new, with paint");
   std::printf("%6s  %10s %11s  %10s %11s\n", "", "new", "old", "new", "old");
   for (const int lines : LineCounts) {
-    quib::TDumpMemo memo;
+    quib::TDumpView memo;
     memo.setFont(quib::DefaultWindowFont());
     const int pitch = memo.LinePitch(quib::DumpCharacters());
     Show(memo, lines, pitch);
@@ -135,11 +144,70 @@ int Run(int rounds) {
   return 0;
 }
 
+// The floor of a scroll step: the least a window can do to show a new page.
+class TFloorWindow : public QWidget {
+ public:
+  TFloorWindow() {
+    setWindowTitle(QStringLiteral("scroll floor"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent*) override { RenderPages(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_PageDown) return QWidget::keyPressEvent(event);
+    ++step_;
+    update();
+  }
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.drawImage(QPointF(0, 0), pages_[step_ % 2]);
+  }
+
+ private:
+  // Two dump pages as the dump's own text area paints them, at the window's size and ratio.
+  void RenderPages() {
+    const qreal ratio = devicePixelRatioF();
+    quib::TDumpView dump;
+    dump.setFont(quib::DefaultWindowFont());
+    dump.setFrameShape(QFrame::NoFrame);
+    dump.resize(size());
+    // Laid out and painted, never mapped: the benchmark looks for the window it steps.
+    dump.setAttribute(Qt::WA_DontShowOnScreen);
+    dump.show();
+    const int lines =
+        quib::ViewSizeFor(height(), dump.LinePitch(quib::DumpCharacters())) / quib::BytesPerLine;
+    for (int p = 0; p < 2; ++p) {
+      RenderNew(dump,
+                Page(0x1000 * (p + 1), std::max(lines, 1), static_cast<std::uint32_t>(p + 1)));
+      QImage page(size() * ratio, QImage::Format_RGB32);
+      page.setDevicePixelRatio(ratio);
+      dump.viewport()->render(&page);
+      pages_[p] = page;
+    }
+  }
+
+  QImage pages_[2];
+  int step_ = 0;
+};
+
+int RunFloor() {
+  TFloorWindow window;
+  window.resize(1000, 800);
+  window.show();
+  return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const bool floor = argc > 1 && std::string(argv[1]) == "--floor";
+  if (!floor && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  }
   QApplication application(argc, argv);
+  if (floor) return RunFloor();
   try {
     const int rounds = argc > 1 ? std::stoi(argv[1]) : 400;
     if (rounds < 1) throw std::invalid_argument("rounds: at least 1");

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# The scrolling benchmark: QUIB, Okteta and GHex under Xvfb, each on the same 1 GiB file in a
-# window of 1000x800, get 200 PageDown keys from xdotool after their window has the focus; the
-# CPU time each process used for them, from /proc/PID/stat before and after, over the steps is
-# its cost of a step. Every round runs all three, starting with the next one each round; the
-# medians of the rounds and their ratios to QUIB come last.
+# The scrolling benchmark: QUIB, the floor, Okteta and GHex under Xvfb, each on the same 1 GiB
+# file in a window of 1000x800, get 200 PageDown keys from xdotool after their window has the
+# focus; the CPU time each process used for them, from /proc/PID/stat before and after, over the
+# steps is its cost of a step. The floor (render_bench --floor) is a window of the same size that
+# paints one image rendered before at each step. Every round runs all of them, starting with the
+# next one each round; the medians of the rounds and their ratios to QUIB and to the floor come
+# last.
 #
 #   bench/scroll_bench.sh [QUIB_EXECUTABLE]   (default build-bench/app/quib, from `make bench`)
 #   ROUNDS=5 STEPS=200 KEY_DELAY_MS=40 GHEX_RENDERER=cairo SCRATCH=/tmp SHOTS=DIR \
-#     QUIB_BEFORE=OTHER_QUIB_EXECUTABLE bench/scroll_bench.sh
+#     QUIB_BEFORE=OTHER_QUIB_EXECUTABLE WIDTH=1000 HEIGHT=800 SCALE=1 PEERS=1 \
+#     FLOOR=build-bench/bench/render_bench bench/scroll_bench.sh
 #   (40 ms is about the repeat rate of a held key; SHOTS: a directory for a screenshot of each
-#   viewer after its steps; QUIB_BEFORE: another build of QUIB to run in the same rounds)
+#   viewer after its steps; QUIB_BEFORE: another build of QUIB to run in the same rounds;
+#   WIDTH and HEIGHT in device pixels; SCALE: the device pixel ratio of the Qt programs, and of
+#   GHex when it is whole; PEERS=0 leaves Okteta and GHex out)
 #
 # It installs Xvfb, xdotool, Okteta and GHex when they are missing (Debian packages), and skips
 # a peer that still cannot be had.
@@ -23,17 +28,24 @@ KEY_DELAY_MS=${KEY_DELAY_MS:-40}
 # GHex's own process; cairo is GTK's renderer for machines without a GPU.
 GHEX_RENDERER=${GHEX_RENDERER:-cairo}
 SCRATCH=${SCRATCH:-${TMPDIR:-/tmp}}
-WIDTH=1000
-HEIGHT=800
+WIDTH=${WIDTH:-1000}
+HEIGHT=${HEIGHT:-800}
+SCALE=${SCALE:-1}
+PEERS=${PEERS:-1}
+FLOOR=${FLOOR:-build-bench/bench/render_bench}
 
 [ -x "$QUIB" ] || { echo "no executable $QUIB (run make bench first)" >&2; exit 2; }
 QUIB=$(realpath "$QUIB")
+[ -x "$FLOOR" ] || { echo "no executable $FLOOR (run make bench first)" >&2; exit 2; }
+FLOOR=$(realpath "$FLOOR")
 QUIB_BEFORE=${QUIB_BEFORE:+$(realpath "$QUIB_BEFORE")}
 
 # --- packages ---
 SUDO=$([ "$(id -u)" = 0 ] || echo sudo)
 missing=""
-for p in xvfb xdotool okteta ghex; do
+PACKAGES="xvfb xdotool"
+[ "${PEERS:-1}" = 1 ] && PACKAGES="$PACKAGES okteta ghex"
+for p in $PACKAGES; do
   dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -64,7 +76,9 @@ cat "$FILE" >/dev/null  # into the page cache
 
 # --- the X server: a free display, found by Xvfb itself ---
 mkfifo "$WORK/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+SCREEN_WIDTH=$((WIDTH + 200 > 1280 ? WIDTH + 200 : 1280))
+SCREEN_HEIGHT=$((HEIGHT + 200 > 1024 ? HEIGHT + 200 : 1024))
+Xvfb -displayfd 3 -screen 0 ${SCREEN_WIDTH}x${SCREEN_HEIGHT}x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
 XVFB_PID=$!
 read -r number <"$WORK/display"
 export DISPLAY=:$number
@@ -106,19 +120,23 @@ find_window() {
 }
 
 # Runs in the background job itself, so that $! is the viewer's own process.
+GDK_SCALE_WHOLE=$(awk -v s="$SCALE" 'BEGIN { print (s == int(s)) ? s : "" }')
 start_viewer() {
   case $1 in
-    quib) exec env QT_QPA_PLATFORM=xcb "$QUIB" "$FILE" ;;
-    quib-before) exec env QT_QPA_PLATFORM=xcb "$QUIB_BEFORE" "$FILE" ;;
-    okteta) exec env QT_QPA_PLATFORM=xcb okteta "$FILE" ;;
-    ghex) exec env GSK_RENDERER="$GHEX_RENDERER" ghex "$FILE" ;;
+    quib) exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$SCALE" "$QUIB" "$FILE" ;;
+    quib-before) exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$SCALE" "$QUIB_BEFORE" "$FILE" ;;
+    floor) exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$SCALE" "$FLOOR" --floor ;;
+    okteta) exec env QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$SCALE" okteta "$FILE" ;;
+    ghex) exec env GSK_RENDERER="$GHEX_RENDERER" ${GDK_SCALE_WHOLE:+GDK_SCALE=$GDK_SCALE_WHOLE} ghex "$FILE" ;;
   esac
 }
 
-VIEWERS=(quib)
+VIEWERS=(quib floor)
 [ -n "$QUIB_BEFORE" ] && VIEWERS+=(quib-before)
-command -v okteta >/dev/null && VIEWERS+=(okteta) || echo "okteta is missing: skipped"
-command -v ghex >/dev/null && VIEWERS+=(ghex) || echo "ghex is missing: skipped"
+if [ "$PEERS" = 1 ]; then
+  command -v okteta >/dev/null && VIEWERS+=(okteta) || echo "okteta is missing: skipped"
+  command -v ghex >/dev/null && VIEWERS+=(ghex) || echo "ghex is missing: skipped"
+fi
 declare -A RESULTS
 
 one_run() {
@@ -149,7 +167,7 @@ one_run() {
 
 echo
 echo "Machine: $(nproc) processors, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "Xvfb on $DISPLAY, window ${WIDTH}x${HEIGHT}, $STEPS PageDown keys $KEY_DELAY_MS ms apart, $ROUNDS rounds"
+echo "Xvfb on $DISPLAY, window ${WIDTH}x${HEIGHT} device pixels at scale $SCALE, $STEPS PageDown keys $KEY_DELAY_MS ms apart, $ROUNDS rounds"
 echo "CPU time per step in ms (utime + stime of the process, /proc/PID/stat, $TICKS ticks a second)"
 echo
 for round in $(seq 1 "$ROUNDS"); do
@@ -167,8 +185,10 @@ median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { prin
 echo
 echo "Medians of $ROUNDS rounds, ms of CPU a step:"
 quib_median=$(echo "${RESULTS[quib]:-}" | median)
+floor_median=$(echo "${RESULTS[floor]:-}" | median)
 for name in "${VIEWERS[@]}"; do
   m=$(echo "${RESULTS[$name]:-}" | median)
-  printf '  %-11s %7.3f ms   QUIB / %-11s %.3f\n' "$name" "$m" "$name" \
-    "$(awk -v q="$quib_median" -v p="$m" 'BEGIN { print (p > 0) ? q / p : 0 }')"
+  printf '  %-11s %7.3f ms   QUIB / %-11s %6.3f   %-11s / floor %6.2f\n' "$name" "$m" "$name" \
+    "$(awk -v q="$quib_median" -v p="$m" 'BEGIN { print (p > 0) ? q / p : 0 }')" "$name" \
+    "$(awk -v f="$floor_median" -v p="$m" 'BEGIN { print (f > 0) ? p / f : 0 }')"
 done

@@ -1,10 +1,12 @@
 // The start-up benchmark: the time from a process's start to the window's first rendered dump,
-// and the process's peak memory, with no file, a 1 MiB file and a sparse file of 2^31 - 1 bytes.
-// Each run is a whole child process of this same program on Qt's offscreen platform, so the
-// memory figure is that process's own peak resident set (from wait4).
+// and the process's peak memory, with no file, a 1 MiB file and a sparse file of 2^31 - 1 bytes,
+// beside the floor of a bare Qt window with a text box in the same rounds. Each run is a whole
+// child process of this same program on Qt's offscreen platform, so the memory figure is that
+// process's own peak resident set (from wait4).
 //
 //   startup_bench [runs [directory]]       (defaults: 30 runs, the system's temporary directory)
 //   startup_bench --child START_NS [FILE]  (one run, as the above starts it)
+//   startup_bench --bare-child START_NS    (one run of the bare window)
 #include <fcntl.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -17,6 +19,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QIcon>
+#include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -34,10 +39,9 @@
 #include <thread>
 #include <utility>
 #include <vector>
-#include "app/dump_memo.h"
 
 #include "app/MainUnit.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "app/qt_dialogs.h"
 #include "app/start_up.h"
 #include "bench/bench_support.h"
@@ -57,6 +61,7 @@ constexpr int ChildTimeoutMs = 30000;
 constexpr double TimeTolerance = 0.10;  // the 2 GiB - 1 file against the 1 MiB file
 constexpr double MemoryToleranceMiB = 5.0;
 constexpr const char* ChildFlag = "--child";
+constexpr const char* BareChildFlag = "--bare-child";
 constexpr const char* ReportTag = "startup-child:";
 // Set in a child's environment: it reads every icon size at start-up, as QIcon::addFile did
 // before the icon read its files lazily, for the comparison in the same run.
@@ -78,10 +83,10 @@ std::int64_t MonotonicNs() {
 // after that, then ends the message loop. Without a file the first frame at all ends it.
 class TFirstDump : public QObject {
  public:
-  TFirstDump(quib::TDumpMemo& memo, bool expectDump, std::int64_t startNs)
+  TFirstDump(quib::TDumpView& memo, bool expectDump, std::int64_t startNs)
       : memo_(memo), expectDump_(expectDump), startNs_(startNs) {
     NoteDump();
-    connect(&memo_, &quib::TDumpMemo::LinesChanged, this, [this] { NoteDump(); });
+    connect(&memo_, &quib::TDumpView::LinesChanged, this, [this] { NoteDump(); });
     memo_.viewport()->installEventFilter(this);
   }
 
@@ -107,7 +112,7 @@ class TFirstDump : public QObject {
     if (DumpNs == 0 && memo_.LineCount() > 0) DumpNs = MonotonicNs() - startNs_;
   }
 
-  quib::TDumpMemo& memo_;
+  quib::TDumpView& memo_;
   bool expectDump_;
   std::int64_t startNs_;
   bool framePending_ = false;
@@ -149,6 +154,42 @@ int RunChild(int argc, char* argv[]) {
               static_cast<long long>(probe.DumpNs), static_cast<long long>(probe.FrameNs),
               form.State().FileIsOpen ? 1 : 0, static_cast<long long>(form.State().FileLength),
               form.Memo()->LineCount(), topOffset.empty() ? "-" : topOffset.c_str());
+  return 0;
+}
+
+// The floor: a bare Qt window with a text box, shown; its first frame as above.
+int RunBareChild(char* argv[]) {
+  const std::int64_t mainNs = MonotonicNs();
+  const std::int64_t startNs = std::stoll(argv[2]);
+  int appArgc = 1;
+  QApplication application(appArgc, argv);
+  QMainWindow window;
+  auto* text = new QPlainTextEdit(&window);
+  window.setCentralWidget(text);
+  const std::int64_t formNs = MonotonicNs() - startNs;
+  std::int64_t frameNs = 0;
+  struct TFirstPaint : QObject {
+    std::function<void()> Painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint && Painted) std::exchange(Painted, nullptr)();
+      return false;
+    }
+  } probe;
+  probe.Painted = [&] {
+    QTimer::singleShot(0, &application, [&] {
+      frameNs = MonotonicNs() - startNs;
+      QCoreApplication::exit(0);
+    });
+  };
+  text->viewport()->installEventFilter(&probe);
+  window.resize(640, 480);
+  window.show();
+  QTimer::singleShot(ChildTimeoutMs, &application, [] { QCoreApplication::exit(2); });
+  const int result = QApplication::exec();
+  if (result != 0) return result;
+  std::printf("%s main=%lld form=%lld dump=0 frame=%lld open=0 length=0 lines=0 top=-\n", ReportTag,
+              static_cast<long long>(mainNs - startNs), static_cast<long long>(formNs),
+              static_cast<long long>(frameNs));
   return 0;
 }
 
@@ -214,11 +255,12 @@ struct TChildRun {
 // One child over `file` (none: the empty window), on processor `cpu` alone. Its clock starts
 // just before fork(); the child reads that time from its command line.
 TChildRun RunOnce(const std::string& self, const std::optional<std::string>& file, int cpu,
-                  bool eagerIcons = false) {
+                  bool eagerIcons, bool bare) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) ThrowErrno("pipe");
   char startText[32];
-  std::vector<char*> args{const_cast<char*>(self.c_str()), const_cast<char*>(ChildFlag), startText};
+  std::vector<char*> args{const_cast<char*>(self.c_str()),
+                          const_cast<char*>(bare ? BareChildFlag : ChildFlag), startText};
   if (file) args.push_back(const_cast<char*>(file->c_str()));
   args.push_back(nullptr);
 
@@ -252,7 +294,9 @@ TChildRun RunOnce(const std::string& self, const std::optional<std::string>& fil
     if (errno != EINTR) ThrowErrno("wait4");
   }
 
-  const std::string name = file ? *file : std::string("(no file)");
+  const std::string name = bare   ? std::string("(bare window)")
+                           : file ? *file
+                                  : std::string("(no file)");
   const std::size_t at = output.find(ReportTag);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || at == std::string::npos) {
     throw std::runtime_error("the run over " + name + " failed (status " + std::to_string(status) +
@@ -283,6 +327,7 @@ struct TCase {
   std::int64_t Length;  // 0 for no file
   std::vector<TChildRun> Runs;
   bool EagerIcons = false;
+  bool Bare = false;  // the bare Qt window, not QUIB
 };
 
 // Every run must have shown what it was given: the file's length and its first line, or an
@@ -377,15 +422,16 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   cases.push_back({"1 MiB", small, SmallLength, {}});
   cases.push_back({"2 GiB - 1 sparse", sparse, SparseLength, {}});
   cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, true});
+  cases.push_back({"bare Qt window", std::nullopt, 0, {}, false, true});
   for (TCase& tested : cases) {
-    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons));
+    CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
   }
   // Interleaved, each round starting with the next case, so that a change in the machine's load
   // and the place in a round fall on every case alike.
   for (int round = 0; round < runs; ++round) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       TCase& tested = cases[(static_cast<std::size_t>(round) + i) % cases.size()];
-      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.EagerIcons));
+      tested.Runs.push_back(RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
       CheckShown(tested, tested.Runs.back());
     }
   }
@@ -452,6 +498,14 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   pass = PrintCheck("|peak RSS difference|, medians", std::abs(memoryDifference), "MiB",
                     MemoryToleranceMiB) &&
          pass;
+  const TCase& bareCase = cases[4];
+  std::printf(
+      "\nAgainst the bare Qt window with a text box (first frame, median of the rounds' "
+      "ratios)\n");
+  std::printf("  no file %.3f, 1 MiB %.3f, 2 GiB - 1 sparse %.3f\n",
+              PairedRatio(bareCase.Runs, cases[0].Runs, &TChildRun::FrameMs),
+              PairedRatio(bareCase.Runs, smallCase.Runs, &TChildRun::FrameMs),
+              PairedRatio(bareCase.Runs, sparseCase.Runs, &TChildRun::FrameMs));
   std::printf("\n%s\n", pass ? "PASS" : "FAIL");
   return pass ? 0 : 1;
 }
@@ -461,6 +515,7 @@ int RunParent(int runs, const std::filesystem::path& parent) {
 int main(int argc, char* argv[]) {
   try {
     if (argc >= 3 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argc, argv);
+    if (argc >= 3 && std::strcmp(argv[1], BareChildFlag) == 0) return RunBareChild(argv);
     const int runs = argc > 1 ? std::stoi(argv[1]) : DefaultRuns;
     if (runs < 1) throw std::invalid_argument("runs must be at least 1");
     const std::filesystem::path parent =

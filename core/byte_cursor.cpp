@@ -4,6 +4,7 @@
 
 #include "core/page_geometry.h"
 #include "core/scrolling.h"
+#include "core/shown_bytes.h"
 
 namespace quib {
 
@@ -36,13 +37,13 @@ std::optional<std::int32_t> CursorTarget(TCursorMove move, std::int32_t offset,
 
 std::optional<std::int32_t> CursorOffset(const TViewerState& state, const TByteCursor& cursor) {
   if (!state.FileIsOpen) return std::nullopt;
-  const std::int32_t shown = ShownByteCount(state);
+  const std::int32_t shown = ShownBytesOf(state).Count;
   if (cursor.Index < 0 || cursor.Index >= shown) return std::nullopt;
   return state.TopOffset + cursor.Index;
 }
 
 void FitCursor(const TViewerState& state, TByteCursor& cursor) {
-  const std::int32_t shown = ShownByteCount(state);
+  const std::int32_t shown = ShownBytesOf(state).Count;
   cursor.Index = std::clamp(cursor.Index, 0, std::max(shown - 1, 0));
 }
 
@@ -58,7 +59,7 @@ bool MoveCursor(TViewer& viewer, TByteCursor& cursor, TCursorMove move) {
   // A move leaves the view by at most one line, so one line step brings the target into it.
   if (*target < s.TopOffset) {
     moved = viewer.Scroll(scLineUp, thumb - 1);
-  } else if (*target >= s.TopOffset + ShownByteCount(s)) {
+  } else if (*target >= s.TopOffset + ShownBytesOf(s).Count) {
     moved = viewer.Scroll(scLineDown, thumb + 1);
   }
   cursor.LowHalf = false;

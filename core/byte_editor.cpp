@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/shown_bytes.h"
+
 namespace quib {
 
 namespace {
@@ -170,7 +172,7 @@ TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {
 void TByteEditor::PlaceOnOffset(std::int32_t offset) {
   const TViewerState& s = viewer_.State();
   const std::int64_t index = std::int64_t{offset} - s.TopOffset;
-  if (index >= 0 && index < ShownByteCount(s)) {
+  if (index >= 0 && index < ShownBytesOf(s).Count) {
     cursor_.Index = static_cast<std::int32_t>(index);
     cursor_.LowHalf = false;
   }

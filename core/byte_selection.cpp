@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/dump_layout.h"
+#include "core/shown_bytes.h"
 
 namespace quib {
 
@@ -34,7 +35,7 @@ std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& r
   if (!state.FileIsOpen) return std::nullopt;
   const std::int64_t first = std::max<std::int64_t>(std::int64_t{range.Start} - state.TopOffset, 0);
   const std::int64_t end = std::min<std::int64_t>(
-      std::int64_t{range.Start} + range.Count - state.TopOffset, ShownByteCount(state));
+      std::int64_t{range.Start} + range.Count - state.TopOffset, ShownBytesOf(state).Count);
   if (first >= end) return std::nullopt;
   return TByteRun{static_cast<std::int32_t>(first), static_cast<std::int32_t>(end - first)};
 }

@@ -12,14 +12,14 @@ namespace {
 constexpr std::int32_t HexFieldWidth = 49;
 constexpr std::int32_t LastHexColumn = 57;  // the first blank behind byte 15's digits
 constexpr std::int32_t LastCharColumn = 74;
-constexpr std::int32_t ClientMargin = 6;  // pixels of the client area no line can use
 
 }  // namespace
 
 std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight) {
   if (lineHeight <= 0) return 0;
-  // In 64 bits: clientHeight - 6 and the product by 16 can leave the 32-bit range.
-  const std::int64_t lines = (std::int64_t{clientHeight} - ClientMargin) / lineHeight;
+  // In 64 bits: clientHeight less the margins and the product by 16 can leave the 32-bit range.
+  const std::int64_t lines =
+      (std::int64_t{clientHeight} - std::int64_t{2} * DumpTextMargin) / lineHeight;
   const std::int64_t bytes = lines * BytesPerLine;
   // Only a line height of 1 pixel or 2 on an enormous client area gets here; a whole number of
   // lines still fits.
@@ -40,29 +40,37 @@ std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::i
   return line;
 }
 
-std::int32_t ShownByteCount(const TViewerState& state) {
-  // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
-  // size is what must not be overrun.
-  return std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)});
-}
-
-std::optional<std::vector<std::string>> DumpPage(const TViewerState& state) {
-  if (!state.FileIsOpen || !state.PageBuffer) return std::nullopt;
+std::optional<std::vector<std::string>> DumpPage(const TShownBytes& shown) {
+  if (shown.Data == nullptr) return std::nullopt;
   // An empty page (an empty file, or a page whose read failed) shows nothing: the previous dump
   // would pass for its content, and a click in it would edit bytes that are not there.
-  if (state.PageLength < 1) return std::vector<std::string>();
-  const std::int32_t n = ShownByteCount(state);
   std::vector<std::string> lines;
+  const std::int32_t n = shown.Count;
   if (n <= 0) return lines;
   lines.reserve(static_cast<std::size_t>((n + BytesPerLine - 1) / BytesPerLine));
   for (std::int32_t i = 0; i < n; i += BytesPerLine) {
     const std::int32_t k = std::min(BytesPerLine, n - i);
     // Wraps like the offset text's 32 bits instead of overflowing.
-    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TopOffset) +
+    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(shown.TopOffset) +
                                                   static_cast<std::uint32_t>(i));
-    lines.push_back(FormatDumpLine(offset, state.PageBuffer.get() + i, k));
+    lines.push_back(FormatDumpLine(offset, shown.Data + i, k));
   }
   return lines;
+}
+
+std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t first,
+                                            std::int32_t count) {
+  if (line < 0 || count <= 0) return std::nullopt;
+  // In 64 bits: a run near the top of the index range ends beyond it.
+  const std::int64_t lineFirst = std::int64_t{line} * BytesPerLine;
+  const std::int64_t from = std::max<std::int64_t>(first, lineFirst) - lineFirst;
+  const std::int64_t to =
+      std::min<std::int64_t>(std::int64_t{first} + count, lineFirst + BytesPerLine) - lineFirst;
+  if (from >= to) return std::nullopt;
+  const auto f = static_cast<std::int32_t>(from);
+  const auto t = static_cast<std::int32_t>(to);
+  return TRunColumns{{HexFieldColumn + 3 * f, HexFieldColumn + 3 * t - 1},
+                     {CharFieldColumn + f, CharFieldColumn + t}};
 }
 
 std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {

@@ -1,5 +1,5 @@
-// The hex dump: how many bytes the view holds, the text of a line, and the way back from a
-// caret position to a byte of the page.
+// The hex dump: how many bytes the view holds, the text of a line, the columns a run of bytes
+// takes, and the way back from a caret position to a byte of the page.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/document_state.h"
 #include "core/page_geometry.h"
+#include "core/shown_bytes.h"
 
 namespace quib {
 
@@ -19,21 +19,40 @@ inline constexpr std::int32_t PositionsPerLine = 78;
 inline constexpr std::int32_t HexFieldColumn = 10;
 inline constexpr std::int32_t CharFieldColumn = 59;
 
-// ViewSize for a client area `clientHeight` pixels high and lines `lineHeight` pixels high;
-// 16 bytes a visible line, truncating toward zero; 0 when lineHeight <= 0.
+// Pixels between the dump's text area and its lines, on every side.
+inline constexpr std::int32_t DumpTextMargin = 3;
+
+// ViewSize for a client area `clientHeight` pixels high and lines `lineHeight` pixels high:
+// 16 bytes a line that fits between the margins, truncating toward zero; 0 when lineHeight <= 0.
 std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight);
 
 // One dump line of `count` (1 to 16) bytes: 60 + count characters, no line break.
 std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count);
 
-// How many page bytes the dump shows: the smaller of PageLength and ViewSize, never more than the
-// page buffer holds; 0 or below shows none.
-std::int32_t ShownByteCount(const TViewerState& state);
-
 // The lines RenderPage puts into the text area, or nullopt when the text area must keep what it
-// shows (no file open). An empty list empties the text area: an empty page (an empty file, or a
-// page whose read failed), or a view too low for one line.
-std::optional<std::vector<std::string>> DumpPage(const TViewerState& state);
+// shows (no file open: no data). An empty list empties the text area: an empty page (an empty
+// file, or a page whose read failed), or a view too low for one line.
+std::optional<std::vector<std::string>> DumpPage(const TShownBytes& shown);
+
+// Columns [First, End) of a dump line.
+struct TColumnSpan {
+  std::int32_t First = 0;
+  std::int32_t End = 0;
+  bool operator==(const TColumnSpan&) const = default;
+};
+
+// Where a run of bytes shows on one line: in the hex field from its first byte's first digit to
+// its last byte's second digit, in the character field its characters.
+struct TRunColumns {
+  TColumnSpan Hex;
+  TColumnSpan Character;
+  bool operator==(const TRunColumns&) const = default;
+};
+
+// The columns that the `count` page bytes from index `first` take on dump line `line`, or
+// nullopt when none of them lies on it.
+std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t first,
+                                            std::int32_t count);
 
 enum class TDumpField { Hex, Character };
 

@@ -6,6 +6,7 @@
 
 #include "core/conversions.h"
 #include "core/dump_layout.h"
+#include "core/shown_bytes.h"
 
 namespace quib {
 
@@ -196,7 +197,7 @@ bool TEditHistory::Reach(TViewer& viewer, std::int32_t offset, std::int32_t coun
   const TViewerState& s = viewer.State();
   const std::int64_t first = std::int64_t{offset} - s.TopOffset;
   const std::int64_t last = first + count - 1;
-  if (first >= 0 && first < ShownByteCount(s) && last < s.PageLength) return true;
+  if (first >= 0 && first < ShownBytesOf(s).Count && last < s.PageLength) return true;
   const std::uint64_t generation = generation_;
   viewer.OfferPendingEdits();
   viewer.MoveViewTo(offset);

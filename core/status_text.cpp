@@ -1,17 +1,15 @@
 #include "core/status_text.h"
 
 #include "core/conversions.h"
-#include "core/dump_layout.h"
 #include "core/messages.h"
 
 namespace quib {
 
-std::optional<TShownByte> ShownByte(const TViewerState& state, std::int32_t index) {
-  if (!state.FileIsOpen || state.PageBuffer == nullptr || index < 0) return std::nullopt;
-  if (index >= ShownByteCount(state)) return std::nullopt;
-  return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(state.TopOffset) +
+std::optional<TShownByte> ShownByte(const TShownBytes& shown, std::int32_t index) {
+  if (shown.Data == nullptr || index < 0 || index >= shown.Count) return std::nullopt;
+  return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(shown.TopOffset) +
                                               static_cast<std::uint32_t>(index)),
-                    state.PageBuffer[static_cast<std::size_t>(index)]};
+                    shown.Data[index]};
 }
 
 std::string ShownByteText(const TShownByte& byte) {

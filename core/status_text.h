@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/document_state.h"
+#include "core/shown_bytes.h"
 
 namespace quib {
 
@@ -16,8 +16,8 @@ struct TShownByte {
 };
 
 // The byte at page index `index` when the dump shows it (a file is open and the index lies
-// among the first min(PageLength, ViewSize) bytes); nothing otherwise.
-std::optional<TShownByte> ShownByte(const TViewerState& state, std::int32_t index);
+// among the shown bytes); nothing otherwise.
+std::optional<TShownByte> ShownByte(const TShownBytes& shown, std::int32_t index);
 
 // "Offset 0000012A = 298   Byte 4F = 79 = 01001111": the offset in hex and decimal, the value
 // in hex, decimal and binary.

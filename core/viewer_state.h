@@ -65,8 +65,8 @@ class TViewer {
   // Writes the page's changed bytes without a question (read-write, non-empty page); clears
   // Modified after.
   void WritePage();
-  // Closes the file without a question and releases both buffers; after a failed close no file
-  // is open, and the buffers stay.
+  // Closes the file without a question and releases the page, pattern and as-read buffers; after
+  // a failed close no file is open, and the buffers stay.
   void ReleaseViewerState();
 
   // Offers the pending edits when a file is open and Modified is set: the first step of every

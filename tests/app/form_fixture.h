@@ -20,7 +20,7 @@
 #include <QScrollBar>
 
 #include "app/MainUnit.h"
-#include "app/dump_memo.h"
+#include "app/dump_view.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"

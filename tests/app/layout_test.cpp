@@ -1,5 +1,6 @@
 // The dump's lines against the room the text area really draws them in, for several fonts, and
 // the scroll bar's repaint after a resize.
+#include <QFontDatabase>
 #include <QRawFont>
 #include <QScreen>
 #include <array>
@@ -7,8 +8,11 @@
 #include <vector>
 
 #include "app/code_page.h"
+#include "app/dump_glyphs.h"
+#include "app/dump_view.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
+#include "core/dump_layout.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {
@@ -16,7 +20,7 @@ namespace {
 
 // The top of each dump line in the viewport, as the text area lays them out, and behind them
 // the top of the empty block after the last line break: line i is tops[i + 1] - tops[i] high.
-std::vector<int> LineTops(const TDumpMemo& memo, int lines) {
+std::vector<int> LineTops(const TDumpView& memo, int lines) {
   std::vector<int> tops;
   for (int i = 0; i <= lines && i <= memo.LineCount(); ++i) {
     tops.push_back(memo.CaretRect(i, 0).top());
@@ -46,6 +50,48 @@ TEST(DefaultFontTest, DrawsEveryDumpCharacterItself) {
       << QRawFont::fromFont(DefaultWindowFont()).familyName().toStdString();
 }
 
+// The pitch taken from a font's metrics is the pitch the plain-text layout gives, for every
+// family at hand and a range of sizes, whether the font draws every character itself or not.
+TEST(LinePitchTest, MetricsGiveWhatTheLayoutMeasures) {
+  TDumpView view;
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 5; points <= 40; points += 1) {
+      const QFont font(family, points);
+      view.setFont(font);
+      EXPECT_EQ(view.LinePitch(DumpCharacters()),
+                TGlyphTextArea::MeasuredLinePitch(font, DumpCharacters()))
+          << family.toStdString() << " " << points;
+    }
+  }
+}
+
+// The glyph table taken from the font alone is the one the text layout gives: the same glyphs,
+// advances and ascent, for every family at hand and a range of sizes.
+TEST(DumpGlyphsTest, TheFontAloneGivesWhatTheLayoutGives) {
+  int fromFontAlone = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 5; points <= 40; points += 1) {
+      const QFont font(family, points);
+      const TDumpGlyphs quick(font);
+      const TDumpGlyphs laid(font, TDumpGlyphs::TShaping::Layout);
+      SCOPED_TRACE(family.toStdString() + " " + std::to_string(points));
+      ASSERT_EQ(quick.Fonts().size(), laid.Fonts().size());
+      fromFontAlone += quick.Fonts().size() == 1 ? 1 : 0;
+      EXPECT_DOUBLE_EQ(quick.Ascent(), laid.Ascent());
+      EXPECT_DOUBLE_EQ(quick.MaxAdvance(), laid.MaxAdvance());
+      for (int byte = 0; byte < 256; ++byte) {
+        const auto& a = quick.Of(static_cast<std::uint8_t>(byte));
+        const auto& b = laid.Of(static_cast<std::uint8_t>(byte));
+        EXPECT_EQ(a.Index, b.Index) << byte;
+        EXPECT_EQ(a.Font, b.Font) << byte;
+        EXPECT_DOUBLE_EQ(a.Advance, b.Advance) << byte;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(fromFontAlone, 0);  // fonts that draw every character themselves are among them
+}
+
 struct TFontCase {
   const char* name;
   const char* family;
@@ -58,7 +104,7 @@ void PrintTo(const TFontCase& tested, std::ostream* out) {
 
 class LineFitTest : public FormTest, public ::testing::WithParamInterface<TFontCase> {};
 
-// The view size rule keeps a margin of 3 pixels above and below the lines.
+// The view size rule keeps the text margin above and below the lines.
 TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
   Start(dir.WriteCounting("data.bin", 4096));
   QFont chosen(QString::fromLatin1(GetParam().family), GetParam().points);
@@ -69,7 +115,7 @@ TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
   const bool ownGlyphs = DrawsEveryDumpCharacter(form->Memo()->font());
 
   // The counting file puts every byte value on screen within 16 lines.
-  ResizeViewport(6 + 18 * form->LineHeight());
+  ResizeViewport(2 * DumpTextMargin + 18 * form->LineHeight());
   const std::vector<int> tops = LineTops(*form->Memo(), 18);
   ASSERT_EQ(tops.size(), 19u);
   int pitch = 0;
@@ -87,10 +133,11 @@ TEST_P(LineFitTest, DumpHoldsExactlyTheLinesThatFitWhole) {
     const std::vector<int> drawn = LineTops(*form->Memo(), lines);
     ASSERT_EQ(static_cast<int>(drawn.size()), lines + 1) << height;
     const int bottom = drawn.back();
-    EXPECT_EQ(drawn.front(), 3) << height;
-    EXPECT_LE(bottom, height - 3) << "the last of " << lines << " lines is cut at " << height;
+    EXPECT_EQ(drawn.front(), DumpTextMargin) << height;
+    EXPECT_LE(bottom, height - DumpTextMargin)
+        << "the last of " << lines << " lines is cut at " << height;
     if (ownGlyphs) {
-      EXPECT_GT(bottom + pitch, height - 3)
+      EXPECT_GT(bottom + pitch, height - DumpTextMargin)
           << "room for another line is left empty below " << lines << " lines at " << height;
     }
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/dump_layout.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {
@@ -40,35 +40,32 @@ class StatusBarTest : public FormTest {
   }
 };
 
-std::string TextFor(std::int32_t offset, std::uint8_t value) {
-  std::string bits;
-  for (int bit = 7; bit >= 0; --bit) bits += ((value >> bit) & 1) ? '1' : '0';
-  return "Offset " + OffsetToHex(offset) + " = " + std::to_string(offset) + "   Byte " +
-         BytesToHex(&value, 1) + " = " + std::to_string(value) + " = " + bits;
-}
-
 TEST_F(StatusBarTest, ShowsTheOffsetAndValueOfTheByteUnderThePointer) {
   Start(dir.WriteCounting("data.bin", 300));
+  // The byte at offset i of the file is (7i + 3) mod 256.
   const struct {
     int line, column;
-    std::int32_t offset;  // -1: no byte there
+    const char* text;
   } cases[] = {
-      {0, 10, 0},    // first digit of byte 0
-      {2, 14, 33},   // second digit of byte 1 in line 2
-      {2, 15, 33},   // the blank behind it belongs to byte 1
-      {0, 74, 15},   // last character
-      {9, 59, 144},  // first character of the last line shown
-      {0, 3, -1},    // the offset column
-      {1, 58, -1},   // between the fields
+      {0, 10, "Offset 00000000 = 0   Byte 03 = 3 = 00000011"},  // first digit of byte 0
+      // The second digit of byte 1 in line 2, and the blank behind it, which belongs to it.
+      {2, 14, "Offset 00000021 = 33   Byte EA = 234 = 11101010"},
+      {2, 15, "Offset 00000021 = 33   Byte EA = 234 = 11101010"},
+      {0, 74, "Offset 0000000F = 15   Byte 6C = 108 = 01101100"},  // last character
+      // The first character of the last line shown.
+      {9, 59, "Offset 00000090 = 144   Byte F3 = 243 = 11110011"},
+      {0, 3, ""},   // the offset column
+      {1, 58, ""},  // between the fields
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.line << ":" << c.column);
     PointAt(c.line, c.column);
-    EXPECT_EQ(ByteText(), c.offset < 0 ? "" : TextFor(c.offset, CountingByte(c.offset)));
+    EXPECT_EQ(ByteText(), c.text);
   }
   PointAt(0, 59);
   form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-  EXPECT_EQ(ByteText(), TextFor(16, CountingByte(16)));  // the line moved under the pointer
+  // The line moved under the pointer.
+  EXPECT_EQ(ByteText(), "Offset 00000010 = 16   Byte 73 = 115 = 01110011");
   PointerLeaves();
   EXPECT_EQ(ByteText(), "");
 }
@@ -80,7 +77,7 @@ TEST_F(StatusBarTest, ShowsOnlyBytesTheDumpShowsAndTheEditedValue) {
   dialogs.TextAnswers = {Accept("FF")};
   ClickAt(1, 10);
   PointAt(1, 10);
-  EXPECT_EQ(ByteText(), TextFor(16, 0xFF));
+  EXPECT_EQ(ByteText(), "Offset 00000010 = 16   Byte FF = 255 = 11111111");
 }
 
 TEST_F(StatusBarTest, MarksAReadOnlyFileAndPendingEdits) {
@@ -121,7 +118,7 @@ TEST_F(StatusBarTest, TheDumpAboveItStillHoldsWholeLines) {
       EXPECT_EQ(form->State().ViewSize, lines * 16);
       EXPECT_EQ(DumpLines().size(), lines);
       const int lastBottom = form->Memo()->LineTop(lines);
-      EXPECT_LE(lastBottom, form->Memo()->viewport()->height() - 3);
+      EXPECT_LE(lastBottom, form->Memo()->viewport()->height() - DumpTextMargin);
     }
   }
 }

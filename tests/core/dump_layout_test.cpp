@@ -1,4 +1,4 @@
-// Tests for core/dump_layout.
+// Tests for core/dump_layout and the shown bytes it takes from the document state.
 #include "core/dump_layout.h"
 
 #include <gmock/gmock.h>
@@ -10,6 +10,8 @@
 
 #include "core/conversions.h"
 #include "core/messages.h"
+#include "core/shown_bytes.h"
+#include "core/viewer_state.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,7 +149,7 @@ TEST(DumpPageTest, ShowsTheSmallerOfPageAndView) {
   };
   for (const auto& c : cases) {
     const TViewerState state = PageState(c.pageLength, c.viewSize, 0x1000);
-    const auto lines = DumpPage(state);
+    const auto lines = DumpPage(ShownBytesOf(state));
     ASSERT_TRUE(lines.has_value()) << c.pageLength << "/" << c.viewSize;
     ASSERT_THAT(*lines, SizeIs(c.lines)) << c.pageLength << "/" << c.viewSize;
     for (std::size_t i = 0; i < c.lines; ++i) {
@@ -163,8 +165,8 @@ TEST(DumpPageTest, ShowsTheSmallerOfPageAndView) {
 TEST(DumpPageTest, NothingToShow) {
   TViewerState closed = PageState(100, 384);
   closed.FileIsOpen = false;
-  EXPECT_FALSE(DumpPage(closed).has_value());
-  EXPECT_FALSE(DumpPage(TViewerState{}).has_value());
+  EXPECT_FALSE(DumpPage(ShownBytesOf(closed)).has_value());
+  EXPECT_FALSE(DumpPage(ShownBytesOf(TViewerState{})).has_value());
 
   // An open file with an empty page shows nothing instead of what the text area held before:
   // an empty file, and a file whose page failed to load (its old lines would take clicks).
@@ -173,7 +175,7 @@ TEST(DumpPageTest, NothingToShow) {
       TViewerState empty = PageState(0, 384);
       empty.FileLength = fileLength;
       empty.PageLength = pageLength;
-      const auto none = DumpPage(empty);
+      const auto none = DumpPage(ShownBytesOf(empty));
       ASSERT_TRUE(none.has_value()) << fileLength << " " << pageLength;
       EXPECT_TRUE(none->empty());
     }
@@ -181,7 +183,7 @@ TEST(DumpPageTest, NothingToShow) {
 
   // A window too low for one line empties the text area.
   for (std::int32_t viewSize : {0, -16, -32, INT32_MIN}) {
-    const auto lines = DumpPage(PageState(100, viewSize));
+    const auto lines = DumpPage(ShownBytesOf(PageState(100, viewSize)));
     ASSERT_TRUE(lines.has_value()) << viewSize;
     EXPECT_TRUE(lines->empty()) << viewSize;
   }
@@ -191,14 +193,14 @@ TEST(DumpPageTest, NeverReadsBeyondTheBuffer) {
   // A page length above the capacity would be a fault elsewhere; the dump still stops at the
   // buffer's end (ASan sees any byte read past it).
   TViewerState state = PageState(DefaultPageCapacity + 64, INT32_MAX);
-  const auto lines = DumpPage(state);
+  const auto lines = DumpPage(ShownBytesOf(state));
   ASSERT_TRUE(lines.has_value());
   EXPECT_THAT(*lines, SizeIs(256));
   EXPECT_THAT(*lines, Each(SizeIs(76)));
 }
 
 TEST(DumpPageTest, OffsetsNearTheTopOfTheRangeWrapLikeTheOffsetText) {
-  const auto lines = DumpPage(PageState(32, 32, INT32_MAX - 15));
+  const auto lines = DumpPage(ShownBytesOf(PageState(32, 32, INT32_MAX - 15)));
   ASSERT_TRUE(lines.has_value());
   ASSERT_THAT(*lines, SizeIs(2));
   EXPECT_EQ((*lines)[0].substr(0, 8), "7FFFFFF0");
@@ -217,7 +219,7 @@ TEST(DumpPageTest, FirstPageOfARealFile) {
   ASSERT_TRUE(viewer.State().FileIsOpen);
   viewer.SetViewSize(384);
 
-  const auto lines = DumpPage(viewer.State());
+  const auto lines = DumpPage(ShownBytesOf(viewer.State()));
   ASSERT_TRUE(lines.has_value());
   ASSERT_THAT(*lines, SizeIs(7));
   const std::vector<std::uint8_t> file = test::ReadAll(path);
@@ -225,6 +227,74 @@ TEST(DumpPageTest, FirstPageOfARealFile) {
   EXPECT_EQ((*lines)[6], FormatDumpLine(96, file.data() + 96, 4));
   EXPECT_EQ((*lines)[6].size(), 64u);
   viewer.ReleaseViewerState();
+}
+
+TEST(ShownBytesOfTest, TheSmallerOfPageViewAndBuffer) {
+  const struct {
+    std::int32_t pageLength, viewSize, count;
+  } cases[] = {
+      {100, 384, 100},
+      {100, 32, 32},
+      {0, 384, 0},
+      {-1, 384, -1},
+      {DefaultPageCapacity + 64, INT32_MAX, DefaultPageCapacity},
+  };
+  for (const auto& c : cases) {
+    const TViewerState state = PageState(c.pageLength, c.viewSize, 0x1230);
+    const TShownBytes shown = ShownBytesOf(state);
+    EXPECT_EQ(shown.Data, state.PageBuffer.get()) << c.pageLength << "/" << c.viewSize;
+    EXPECT_EQ(shown.TopOffset, 0x1230);
+    EXPECT_EQ(shown.Count, c.count) << c.pageLength << "/" << c.viewSize;
+  }
+  TViewerState closed = PageState(100, 384);
+  closed.FileIsOpen = false;
+  EXPECT_EQ(ShownBytesOf(closed).Data, nullptr);
+  EXPECT_EQ(ShownBytesOf(TViewerState{}).Data, nullptr);
+}
+
+TEST(RunColumnsOnLineTest, TheColumnsOfARunOnEachLine) {
+  const struct {
+    const char* name;
+    std::int32_t line, first, count;
+    std::optional<TRunColumns> columns;
+  } cases[] = {
+      {"one byte", 0, 0, 1, TRunColumns{{10, 12}, {59, 60}}},
+      {"the whole line", 2, 32, 16, TRunColumns{{10, 57}, {59, 75}}},
+      {"the head of a run from the line before", 1, 14, 3, TRunColumns{{10, 12}, {59, 60}}},
+      {"the tail of a run going on", 0, 14, 3, TRunColumns{{52, 57}, {73, 75}}},
+      {"a run across the line", 1, 0, 64, TRunColumns{{10, 57}, {59, 75}}},
+      {"a run that ends before", 1, 0, 16, std::nullopt},
+      {"a run that starts after", 1, 32, 4, std::nullopt},
+      {"no bytes", 0, 0, 0, std::nullopt},
+      {"a negative count", 0, 0, -5, std::nullopt},
+      {"a run starting before the page", 0, -3, 5, TRunColumns{{10, 15}, {59, 61}}},
+      {"a negative line", -1, 0, 16, std::nullopt},
+      {"a run ending beyond 32 bits", INT32_MAX / 16, INT32_MAX - 1, INT32_MAX,
+       TRunColumns{{10 + 3 * 14, 57}, {59 + 14, 75}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunColumnsOnLine(c.line, c.first, c.count), c.columns) << c.name;
+  }
+}
+
+TEST(RunColumnsOnLineTest, AgreesWithCaretToByte) {
+  // Every column a run takes maps back to a byte of the run, in the field it was found in.
+  for (const auto& [first, count] : {std::pair{5, 7}, {0, 16}, {15, 2}, {20, 1}}) {
+    for (std::int32_t line = 0; line < 2; ++line) {
+      const auto columns = RunColumnsOnLine(line, first, count);
+      if (!columns) continue;
+      for (const auto& [span, field] : {std::pair{columns->Hex, TDumpField::Hex},
+                                        {columns->Character, TDumpField::Character}}) {
+        for (std::int32_t column = span.First; column < span.End; ++column) {
+          const auto byte = CaretToByte(line, column);
+          ASSERT_TRUE(byte.has_value()) << first << "+" << count << " " << line << ":" << column;
+          EXPECT_EQ(byte->Field, field);
+          EXPECT_GE(byte->Index, first);
+          EXPECT_LT(byte->Index, first + count);
+        }
+      }
+    }
+  }
 }
 
 struct CaretCase {

@@ -1,0 +1,704 @@
+#include "app/glyph_text_area.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QWheelEvent>
+#include <QtMath>
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstring>
+#include <utility>
+
+#include "app/code_page.h"
+#include "app/mark_colours.h"
+#include "core/dump_layout.h"
+
+namespace quib {
+
+namespace {
+
+constexpr int AnglePerNotch = 120;
+constexpr int ByteValues = 256;
+// The frame is composed in chunks of this many pixels, copied whole.
+constexpr int ChunkPixels = 8;
+constexpr std::size_t ChunkBytes = ChunkPixels * sizeof(QRgb);
+
+void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint origin,
+               const QColor& colour) {
+  QGlyphRun run;
+  run.setRawFont(font);
+  run.setGlyphIndexes({index});
+  run.setPositions({QPointF(origin)});
+  painter.setPen(colour);
+  painter.drawGlyphRun(QPointF(0, 0), run);
+}
+
+// An advance in whole device pixels, so that every character starts on a pixel and its cell can
+// be copied there; at least one, so that each character keeps a place of its own.
+int DeviceAdvance(qreal advance, qreal ratio) {
+  return std::max(1, qRound(advance * ratio));
+}
+
+}  // namespace
+
+TGlyphTextArea::TGlyphTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::StrongFocus);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setBackgroundRole(QPalette::Base);
+  // Every paint copies the whole dirty area from the frame, background included: Qt need not
+  // fill it first.
+  viewport()->setAutoFillBackground(false);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TGlyphTextArea::~TGlyphTextArea() = default;
+
+int TGlyphTextArea::MeasuredLinePitch(const QFont& font, const QString& sample) {
+  // The lines are as far apart as the plain-text layout's blocks are high: the line height
+  // rounded up, with positive leading and without negative leading. QFontMetrics::lineSpacing
+  // rounds to nearest and subtracts negative leading, so it can come out a pixel or two short.
+  QTextDocument probe;
+  probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
+  probe.setDefaultFont(font);
+  probe.setDocumentMargin(DumpTextMargin);
+  // Only the last block's height includes the bottom margin; the first one's does not.
+  probe.setPlainText(sample + u'\n' + sample);
+  const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
+  return std::max(1, qCeil(first.height()));
+}
+
+int TGlyphTextArea::LinePitch(const QString& sample) const {
+  // When the font itself draws every character, no taller fallback font takes part, and its
+  // own metrics give the layout's block height without laying anything out.
+  const QRawFont own = QRawFont::fromFont(font());
+  const bool covered = std::all_of(sample.begin(), sample.end(),
+                                   [&own](QChar c) { return own.supportsCharacter(c); });
+  if (!covered) return MeasuredLinePitch(font(), sample);
+  const QFontMetricsF metrics(font());
+  return std::max(1,
+                  qCeil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading())));
+}
+
+const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
+  if (!glyphs_) glyphs_ = std::make_unique<TDumpGlyphs>(font());
+  return *glyphs_;
+}
+
+int TGlyphTextArea::Pitch() const {
+  if (pitch_ == 0) pitch_ = LinePitch(DumpCharacters());
+  return pitch_;
+}
+
+void TGlyphTextArea::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) {
+    glyphs_.reset();
+    pitch_ = 0;
+    layoutRatio_ = 0;
+    DropCells();
+    viewport()->update();
+  } else if (event->type() == QEvent::PaletteChange) {
+    DropCells();
+    viewport()->update();
+  }
+  QAbstractScrollArea::changeEvent(event);
+}
+
+void TGlyphTextArea::scrollContentsBy(int, int) {
+  // The first line shown is always the view's top line.
+}
+
+// --- the lines ---
+
+void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
+  // Only the lines that differ, and those that lose the selection, are painted again.
+  std::vector<int> changed;
+  const std::size_t most = std::max(lines.size(), lines_.size());
+  for (std::size_t line = 0; line < most; ++line) {
+    if (line >= lines.size() || line >= lines_.size() || lines[line] != lines_[line]) {
+      changed.push_back(static_cast<int>(line));
+    }
+  }
+  const bool hadSelection = HasSelection();
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  const int rightBefore = TextRight();
+  lines_ = std::move(lines);
+  layoutRatio_ = 0;
+  anchor_ = caret_ = TDumpCaret{};
+  selecting_ = false;
+  const int right = std::max(rightBefore, TextRight());
+  QRegion region;
+  for (const int line : changed) region += LinesRect(line, line, right);
+  if (hadSelection) region += LinesRect(from.Line, to.Line, right);
+  viewport()->update(region);
+  emit LinesChanged();
+}
+
+int TGlyphTextArea::TextRight() const {
+  qreal widest = 0;
+  for (int line = 0; line < LineCount(); ++line) widest = std::max(widest, ColumnX(line, INT_MAX));
+  // The selected line break, glyphs that reach out of their cells, the last chunk's copy.
+  return std::min(viewport()->width(), qCeil(widest + 2 * Glyphs().MaxAdvance()) + ChunkPixels);
+}
+
+QRect TGlyphTextArea::LinesRect(int first, int last, int right) const {
+  // A glyph that reaches out of its cell may reach into the next line or the margins.
+  const int top = first <= 1 ? 0 : LineTop(first - 1);
+  const int bottom = last >= LineCount() - 2 ? viewport()->height() : LineTop(last + 2);
+  return QRect(0, top, right, bottom - top);
+}
+
+QString TGlyphTextArea::LineText(int line) const {
+  if (line < 0 || line >= LineCount()) return QString();
+  return ToQString(lines_[static_cast<std::size_t>(line)]);
+}
+
+QString TGlyphTextArea::Text() const {
+  QString text;
+  for (const std::string& line : lines_) {
+    text += ToQString(line);
+    text += u'\n';
+  }
+  return text;
+}
+
+// --- positions ---
+
+const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
+  if (layoutRatio_ == ratio) return layout_;
+  const TDumpGlyphs& glyphs = Glyphs();
+  std::array<int, ByteValues> advance{};
+  for (int byte = 0; byte < ByteValues; ++byte) {
+    advance[std::size_t(byte)] =
+        DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
+  }
+  layout_.resize(lines_.size());
+  for (std::size_t line = 0; line < lines_.size(); ++line) {
+    const std::string& text = lines_[line];
+    std::vector<int>& xs = layout_[line];
+    xs.resize(text.size() + 1);
+    xs[0] = qRound(DumpTextMargin * ratio);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      xs[i + 1] = xs[i] + advance[static_cast<std::uint8_t>(text[i])];
+    }
+  }
+  layoutRatio_ = ratio;
+  return layout_;
+}
+
+int TGlyphTextArea::LineTop(int line) const {
+  return DumpTextMargin + line * Pitch();
+}
+
+int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
+  return qRound(LineTop(line) * ratio);
+}
+
+qreal TGlyphTextArea::ColumnX(int line, int column) const {
+  const qreal ratio = devicePixelRatioF();
+  if (line < 0 || line >= LineCount()) return DumpTextMargin;
+  const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+  const auto at =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0, xs.size() - 1);
+  return xs[at] / ratio;
+}
+
+int TGlyphTextArea::ColumnAtX(int line, qreal x) const {
+  if (line < 0 || line >= LineCount()) return -1;
+  const qreal ratio = devicePixelRatioF();
+  const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+  const qreal at = x * ratio;
+  if (at < xs.front() || at >= xs.back()) return -1;
+  return static_cast<int>(std::upper_bound(xs.begin(), xs.end(), at) - xs.begin()) - 1;
+}
+
+TDumpCaret TGlyphTextArea::CaretAt(QPoint point) const {
+  const int pitch = Pitch();
+  const int line =
+      point.y() < DumpTextMargin ? 0 : std::min((point.y() - DumpTextMargin) / pitch, LineCount());
+  if (line >= LineCount()) return TDumpCaret{line, 0};
+  const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
+  if (point.x() < ColumnX(line, 0)) return TDumpCaret{line, 0};
+  const int column = ColumnAtX(line, point.x());
+  if (column < 0) return TDumpCaret{line, columns};
+  // The nearer side of the character under the point; its middle still counts as its left.
+  const qreal middle = (ColumnX(line, column) + ColumnX(line, column + 1)) / 2;
+  return TDumpCaret{line, point.x() <= middle ? column : column + 1};
+}
+
+QRect TGlyphTextArea::CaretRect(int line, int column) const {
+  return QRect(qRound(ColumnX(line, column)), LineTop(line), 1, Pitch());
+}
+
+QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
+  int x = qRound(DumpTextMargin * ratio);
+  if (line >= 0 && line < LineCount()) {
+    const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
+    x = xs[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0,
+                                   xs.size() - 1)];
+  }
+  return QPoint(x, DeviceTop(line, ratio) + qRound(Glyphs().Ascent() * ratio));
+}
+
+// --- selection and copying ---
+
+void TGlyphTextArea::UpdateLines(int first, int last) {
+  if (last < first) return;
+  viewport()->update(LinesRect(first, last, TextRight()));
+}
+
+void TGlyphTextArea::ShadesChanged(int first, int last) {
+  UpdateLines(std::max(first, 0), std::min(last, LineCount()));
+}
+
+void TGlyphTextArea::SetCaret(TDumpCaret caret, bool extend) {
+  const bool hadSelection = HasSelection();
+  const TDumpCaret before = std::min(anchor_, caret_);
+  const TDumpCaret beforeEnd = std::max(anchor_, caret_);
+  caret_ = caret;
+  if (!extend) anchor_ = caret;
+  if (!hadSelection && !HasSelection()) return;
+  // The lines whose selected columns may have changed: what either selection covers.
+  int first = std::min(anchor_, caret_).Line;
+  int last = std::max(anchor_, caret_).Line;
+  if (hadSelection) {
+    first = std::min(first, before.Line);
+    last = std::max(last, beforeEnd.Line);
+  }
+  UpdateLines(first, last);
+}
+
+QString TGlyphTextArea::SelectedText() const {
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  QString text;
+  for (int line = from.Line; line <= to.Line && line < LineCount(); ++line) {
+    const QString shown = LineText(line);
+    const int start = line == from.Line ? from.Column : 0;
+    const int end = line == to.Line ? to.Column : static_cast<int>(shown.size());
+    text += shown.mid(start, end - start);
+    if (line < to.Line) text += u'\n';
+  }
+  text.replace(QChar::Nbsp, u' ');  // as a text area copies plain text
+  return text;
+}
+
+void TGlyphTextArea::Copy() const {
+  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
+}
+
+void TGlyphTextArea::SelectAll() {
+  anchor_ = TDumpCaret{};
+  caret_ = TDumpCaret{LineCount(), 0};
+  viewport()->update();
+}
+
+// --- painting ---
+
+QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
+  const QPalette& colours = palette();
+  switch (shade) {
+    case TCellShade::Mark:
+      return MarkColours(colours).Fill;
+    case TCellShade::Selection:
+      return colours.color(QPalette::Highlight);
+    case TCellShade::Plain:
+      break;
+  }
+  return colours.color(QPalette::Base);
+}
+
+QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
+  switch (shade) {
+    case TCellShade::Mark:
+      return MarkColours(palette()).Text;
+    case TCellShade::Selection:
+      return palette().color(QPalette::HighlightedText);
+    case TCellShade::Plain:
+      break;
+  }
+  return palette().color(QPalette::Text);
+}
+
+void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}
+
+std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
+  const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
+  std::vector<TCellShade> shades(static_cast<std::size_t>(columns) + 1, TCellShade::Plain);
+  ShadeLine(line, shades);
+  // The selected columns of this line, and its line break when the selection goes on.
+  const TDumpCaret from = std::min(anchor_, caret_);
+  const TDumpCaret to = std::max(anchor_, caret_);
+  if (HasSelection() && line >= from.Line && line <= to.Line) {
+    const int first = line == from.Line ? from.Column : 0;
+    const int last = line == to.Line ? std::min(to.Column, columns + 1) : columns + 1;
+    for (int column = first; column < last; ++column) {
+      shades[static_cast<std::size_t>(column)] = TCellShade::Selection;
+    }
+  }
+  return shades;
+}
+
+void TGlyphTextArea::DropCells() {
+  frame_ = QImage();
+  frameRatio_ = 0;
+  rows_.clear();
+  for (QImage& atlas : atlases_) atlas = QImage();
+  cellSpills_.clear();
+  deviceFonts_.clear();
+}
+
+bool TGlyphTextArea::Spills(std::uint8_t byte) {
+  if (cellSpills_[byte] < 0) ProbeSpills();
+  return cellSpills_[byte] != 0;
+}
+
+void TGlyphTextArea::ProbeSpills() {
+  // Every glyph drawn once, alone in a slot a quarter line larger all round than its cell (the
+  // advance wide, the lowest line high), on an opaque ground: a glyph with ink outside its cell
+  // is drawn over the cells instead. Ink leaves a cell across its edge, so a few pixels of
+  // margin see it.
+  const int lowest = qFloor(Pitch() * frameRatio_);
+  const int pad = std::max(4, cellHeight_ / 4);
+  const int slotWidth = cellChunks_ * ChunkPixels + 2 * pad;
+  const int slotHeight = cellHeight_ + 2 * pad;
+  constexpr int SlotsPerRow = 16;
+  QImage probe(SlotsPerRow * slotWidth, ByteValues / SlotsPerRow * slotHeight,
+               QImage::Format_RGB32);
+  probe.fill(Qt::white);
+  std::vector<QList<quint32>> indexes(deviceFonts_.size());
+  std::vector<QList<QPointF>> positions(deviceFonts_.size());
+  const auto slotOrigin = [&](int value) {
+    return QPoint(value % SlotsPerRow * slotWidth + pad, value / SlotsPerRow * slotHeight + pad);
+  };
+  for (int value = 0; value < ByteValues; ++value) {
+    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(static_cast<std::uint8_t>(value));
+    cellSpills_[std::size_t(value)] = 0;
+    if (glyph.Font < 0) continue;
+    indexes[std::size_t(glyph.Font)].append(glyph.Index);
+    positions[std::size_t(glyph.Font)].append(slotOrigin(value) + QPointF(0, deviceAscent_));
+  }
+  {
+    QPainter painter(&probe);
+    painter.setPen(Qt::black);
+    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
+      if (indexes[font].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(deviceFonts_[font]);
+      run.setGlyphIndexes(indexes[font]);
+      run.setPositions(positions[font]);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  for (int value = 0; value < ByteValues; ++value) {
+    if (Glyphs().Of(static_cast<std::uint8_t>(value)).Font < 0) continue;
+    const QPoint cell = slotOrigin(value);
+    const int advance = deviceAdvance_[std::size_t(value)];
+    bool spills = false;
+    for (int y = cell.y() - pad; y < cell.y() - pad + slotHeight && !spills; ++y) {
+      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y)) + cell.x() - pad;
+      const bool inRows = y >= cell.y() && y < cell.y() + lowest;
+      for (int x = 0; x < slotWidth; ++x) {
+        if (inRows && x == pad) x = pad + advance;  // inside the cell: any ink is fine
+        if (x < slotWidth && line[x] != 0xFFFFFFFFu) {
+          spills = true;
+          break;
+        }
+      }
+    }
+    cellSpills_[std::size_t(value)] = spills ? 1 : 0;
+  }
+}
+
+const uchar* TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade) {
+  QImage& atlas = atlases_[static_cast<std::size_t>(shade)];
+  if (atlas.isNull()) {
+    // Every cell of the shade at once, one above the other, each whole chunks wide: the frame
+    // copies a chunk at a time, and the next cell covers the rest.
+    atlas = QImage(cellChunks_ * ChunkPixels, ByteValues * cellHeight_, QImage::Format_RGB32);
+    atlas.fill(ShadeBackground(shade));
+    // One glyph run a font.
+    std::vector<QList<quint32>> indexes(deviceFonts_.size());
+    std::vector<QList<QPointF>> positions(deviceFonts_.size());
+    for (int value = 0; value < ByteValues; ++value) {
+      const auto b = static_cast<std::uint8_t>(value);
+      const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(b);
+      if (glyph.Font < 0 || Spills(b)) continue;
+      indexes[std::size_t(glyph.Font)].append(glyph.Index);
+      positions[std::size_t(glyph.Font)].append(QPointF(0, value * cellHeight_ + deviceAscent_));
+    }
+    QPainter painter(&atlas);
+    painter.setPen(ShadeText(shade));
+    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
+      if (indexes[font].isEmpty()) continue;
+      QGlyphRun run;
+      run.setRawFont(deviceFonts_[font]);
+      run.setGlyphIndexes(indexes[font]);
+      run.setPositions(positions[font]);
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  return atlas.constScanLine(byte * cellHeight_);
+}
+
+bool TGlyphTextArea::LineSpills(const std::string& text) {
+  for (const char c : text) {
+    if (Spills(static_cast<std::uint8_t>(c))) return true;
+  }
+  return false;
+}
+
+void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
+  const auto at = static_cast<std::size_t>(line);
+  if (rows_.size() <= at) rows_.resize(at + 1);
+  TComposedRow& row = rows_[at];
+  row.Text = lines_[at];
+  row.Shades = std::move(shades);
+  row.Spills = LineSpills(row.Text);
+  const int top = std::min(DeviceTop(line, frameRatio_), frameSize_.height());
+  const int bottom = std::min(DeviceTop(line + 1, frameRatio_), frameSize_.height());
+  const std::vector<int>& xs = Layout(frameRatio_)[at];
+  const int right = frameSize_.width();
+  // The cells of the row, each line of pixels copied from them in one pass along the row, a
+  // chunk of pixels at a time: what a chunk copies beyond a cell, the next one covers.
+  std::vector<TPiece>& pieces = pieces_;
+  pieces.clear();
+  int x = xs[0];
+  for (std::size_t column = 0; column <= row.Text.size() && x < right; ++column) {
+    const auto byte = static_cast<std::uint8_t>(column < row.Text.size() ? row.Text[column] : ' ');
+    const int room = (frame_.width() - x) / ChunkPixels;  // the frame's padding covers `right`
+    const int chunks = (deviceAdvance_[byte] + ChunkPixels - 1) / ChunkPixels;
+    pieces.push_back({Cell(byte, row.Shades[column]), x, std::min(chunks, room)});
+    x += deviceAdvance_[byte];
+  }
+  const int end = std::min(x, right);
+  // Behind the row's end: what the last chunk copied there, and what the row held before.
+  const int clearTo = std::min(std::max(row.Right, end + ChunkPixels), frame_.width());
+  const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  uchar* bits = frame_.bits();
+  const qsizetype stride = frame_.bytesPerLine();
+  const qsizetype cellStride = cellChunks_ * qsizetype{ChunkBytes};
+  for (int y = top; y < bottom; ++y) {
+    auto* target = reinterpret_cast<QRgb*>(bits + y * stride);
+    const qsizetype inCell = y - top;
+    for (const TPiece& piece : pieces) {
+      const uchar* from = piece.Bits + inCell * cellStride;
+      auto* to = reinterpret_cast<uchar*>(target + piece.X);
+      for (int chunk = 0; chunk < piece.Chunks; ++chunk) {
+        std::memcpy(to, from, ChunkBytes);
+        to += ChunkBytes;
+        from += ChunkBytes;
+      }
+    }
+    std::fill(target + end, target + clearTo, base);
+  }
+  row.Right = end;
+}
+
+void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line) {
+  const TComposedRow& row = rows_[static_cast<std::size_t>(line)];
+  if (!row.Spills) return;
+  const std::vector<int>& xs = Layout(frameRatio_)[static_cast<std::size_t>(line)];
+  const int baseline = DeviceTop(line, frameRatio_) + deviceAscent_;
+  for (std::size_t column = 0; column < row.Text.size(); ++column) {
+    const auto byte = static_cast<std::uint8_t>(row.Text[column]);
+    if (cellSpills_[byte] != 1) continue;
+    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+    DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
+              QPoint(xs[column], baseline), ShadeText(row.Shades[column]));
+  }
+}
+
+void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
+  if (frameRatio_ != ratio) DropCells();
+  if (frameSize_ != size || frame_.isNull()) {
+    // Room behind the right edge for the chunk a row's last cell copies.
+    frame_ = QImage(size.width() + 2 * ChunkPixels, size.height(), QImage::Format_RGB32);
+    frame_.fill(ShadeBackground(TCellShade::Plain));
+    frameSize_ = size;
+    rows_.clear();
+  }
+  frameRatio_ = ratio;
+  if (deviceFonts_.empty()) {
+    const TDumpGlyphs& glyphs = Glyphs();
+    for (QRawFont font : glyphs.Fonts()) {
+      font.setPixelSize(font.pixelSize() * ratio);
+      deviceFonts_.push_back(font);
+    }
+    deviceAdvance_.assign(ByteValues, 0);
+    for (int byte = 0; byte < ByteValues; ++byte) {
+      deviceAdvance_[std::size_t(byte)] =
+          DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
+    }
+    deviceAscent_ = qRound(glyphs.Ascent() * ratio);
+    for (QImage& atlas : atlases_) atlas = QImage();
+    cellSpills_.assign(ByteValues, -1);
+    const int widest = *std::max_element(deviceAdvance_.begin(), deviceAdvance_.end());
+    cellChunks_ = (widest + ChunkPixels - 1) / ChunkPixels;
+    cellHeight_ = qCeil(Pitch() * ratio) + 1;
+  }
+
+  const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  const auto fillRows = [&](int top, int bottom, int right) {
+    uchar* bits = frame_.bits();
+    for (int y = std::max(top, 0); y < std::min(bottom, frame_.height()); ++y) {
+      auto* target = reinterpret_cast<QRgb*>(bits + y * frame_.bytesPerLine());
+      std::fill(target, target + std::min(right, frame_.width()), base);
+    }
+  };
+  // Which lines differ from what the frame holds, and whether a glyph reaching out of its cell
+  // was or will be drawn.
+  std::vector<std::vector<TCellShade>> shades(lines_.size());
+  std::vector<bool> changed(lines_.size(), false);
+  bool anyChanged = rows_.size() > lines_.size();
+  bool spills =
+      std::any_of(rows_.begin(), rows_.end(), [](const TComposedRow& row) { return row.Spills; });
+  for (int line = 0; line < LineCount(); ++line) {
+    const auto at = static_cast<std::size_t>(line);
+    shades[at] = LineShades(line);
+    changed[at] =
+        at >= rows_.size() || rows_[at].Text != lines_[at] || rows_[at].Shades != shades[at];
+    anyChanged = anyChanged || changed[at];
+    if (changed[at]) spills = spills || LineSpills(lines_[at]);
+  }
+  if (!anyChanged) return;
+  // Lines no longer shown become background again.
+  for (int line = LineCount(); line < static_cast<int>(rows_.size()); ++line) {
+    fillRows(DeviceTop(line, ratio), DeviceTop(line + 1, ratio),
+             rows_[std::size_t(line)].Right + ChunkPixels);
+  }
+  rows_.resize(std::min(rows_.size(), lines_.size()));
+  if (!spills) {
+    for (int line = 0; line < LineCount(); ++line) {
+      if (changed[std::size_t(line)]) ComposeRow(line, std::move(shades[std::size_t(line)]));
+    }
+    return;
+  }
+  // A glyph that reaches out of its cell may reach into any neighbour or the margins: every
+  // row is composed again, the margins cleared, and the reaching glyphs drawn last.
+  const int top = DeviceTop(0, ratio);
+  const int bottom = DeviceTop(LineCount(), ratio);
+  fillRows(0, top, frame_.width());
+  fillRows(bottom, frame_.height(), frame_.width());
+  fillRows(top, bottom, qRound(DumpTextMargin * ratio));
+  for (int line = 0; line < LineCount(); ++line) {
+    ComposeRow(line, std::move(shades[std::size_t(line)]));
+  }
+  QPainter painter(&frame_);
+  for (int line = 0; line < LineCount(); ++line) DrawSpilledGlyphs(painter, line);
+}
+
+void TGlyphTextArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  // The device pixels a pixel of this paint: the screen's ratio, or that of an image rendered to.
+  const qreal ratio = painter.deviceTransform().m11();
+  const QSize size(qCeil(viewport()->width() * ratio), qCeil(viewport()->height() * ratio));
+  ComposeFrame(ratio, size);
+  const QRect dirty = event->rect();
+  const QRect source = QRect(QPoint(qFloor(dirty.left() * ratio), qFloor(dirty.top() * ratio)),
+                             QPoint(qCeil((dirty.right() + 1) * ratio) - 1,
+                                    qCeil((dirty.bottom() + 1) * ratio) - 1)) &
+                       QRect(QPoint(0, 0), frameSize_);
+  if (source.isEmpty()) return;
+  // The dirty part as an image of its own over the frame's pixels: Qt copies an image drawn
+  // whole at a point line by line, where a part of one would go through its blending.
+  QImage part(frame_.constScanLine(source.top()) + qsizetype{source.left()} * 4, source.width(),
+              source.height(), frame_.bytesPerLine(), frame_.format());
+  part.setDevicePixelRatio(ratio);
+  painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), part);
+}
+
+// --- input ---
+
+void TGlyphTextArea::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mousePressEvent(event);
+    return;
+  }
+  selecting_ = true;
+  SetCaret(CaretAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
+  event->accept();
+}
+
+void TGlyphTextArea::mouseMoveEvent(QMouseEvent* event) {
+  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
+    SetCaret(CaretAt(event->position().toPoint()), true);
+  }
+  event->accept();
+}
+
+void TGlyphTextArea::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QAbstractScrollArea::mouseReleaseEvent(event);
+    return;
+  }
+  selecting_ = false;
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (HasSelection() && clipboard->supportsSelection()) {
+    clipboard->setText(SelectedText(), QClipboard::Selection);
+  }
+  event->accept();
+  emit Clicked();
+}
+
+void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  wheelRest_ += event->angleDelta().y();
+  while (wheelRest_ >= AnglePerNotch || wheelRest_ <= -AnglePerNotch) {
+    const bool up = wheelRest_ > 0;
+    wheelRest_ += up ? -AnglePerNotch : AnglePerNotch;
+    for (int i = 0; i < LinesPerNotch; ++i) {
+      emit ScrollRequested(up ? QAbstractSlider::SliderSingleStepSub
+                              : QAbstractSlider::SliderSingleStepAdd);
+    }
+  }
+}
+
+void TGlyphTextArea::keyPressEvent(QKeyEvent* event) {
+  const bool control = event->modifiers() == Qt::ControlModifier;
+  const bool plain = event->modifiers() == Qt::NoModifier;
+  if (plain && event->key() == Qt::Key_PageUp) {
+    emit ScrollRequested(QAbstractSlider::SliderPageStepSub);
+  } else if (plain && event->key() == Qt::Key_PageDown) {
+    emit ScrollRequested(QAbstractSlider::SliderPageStepAdd);
+  } else if (control && event->key() == Qt::Key_Home) {
+    emit ScrollRequested(QAbstractSlider::SliderToMinimum);
+  } else if (control && event->key() == Qt::Key_End) {
+    emit ScrollRequested(QAbstractSlider::SliderToMaximum);
+  } else if (event->matches(QKeySequence::Copy)) {
+    Copy();
+  } else {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TGlyphTextArea::contextMenuEvent(QContextMenuEvent* event) {
+  // What a read-only text area offers, in Qt's own words.
+  QMenu menu(this);
+  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
+  copy->setEnabled(HasSelection());
+  connect(copy, &QAction::triggered, this, [this] { Copy(); });
+  menu.addSeparator();
+  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
+  all->setEnabled(!lines_.empty());
+  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
+  menu.exec(event->globalPos());
+}
+
+}  // namespace quib

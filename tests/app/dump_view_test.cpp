@@ -1,0 +1,413 @@
+// The dump's text area on its own: what a drag selects and Copy puts on the clipboard, where it
+// draws its lines, the match mark and the byte under a pixel.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QRawFont>
+#include <QTest>
+#include <functional>
+#include <numeric>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/code_page.h"
+#include "app/dump_view.h"
+#include "core/conversions.h"
+#include "core/dump_layout.h"
+
+namespace quib::test {
+namespace {
+
+// Three full dump lines at 0x100; the second holds a no-break space (0xA0).
+std::vector<std::string> ThreeLines() {
+  std::vector<std::uint8_t> bytes(48);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(0x41 + i);
+  bytes[20] = 0xA0;
+  std::vector<std::string> lines;
+  lines.reserve(3);
+  for (std::int32_t line = 0; line < 3; ++line) {
+    lines.push_back(
+        FormatDumpLine(0x100 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
+  }
+  return lines;
+}
+
+class DumpViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    view.resize(700, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.SetLines(ThreeLines());
+  }
+
+  // A drag with the left button from one caret place to another.
+  void Drag(TDumpCaret from, TDumpCaret to) {
+    QWidget* area = view.viewport();
+    const QPoint start = view.CaretRect(from.Line, from.Column).center();
+    const QPoint end = to.Line < view.LineCount()
+                           ? view.CaretRect(to.Line, to.Column).center()
+                           : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
+  }
+
+  QImage Shown() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+  QRgb Base() const { return view.palette().color(QPalette::Base).rgb(); }
+
+  TDumpView view;
+};
+
+TEST_F(DumpViewTest, CopyPutsTheSelectedTextOnTheClipboard) {
+  const struct {
+    const char* name;
+    TDumpCaret from;
+    TDumpCaret to;
+    QString copied;
+  } cases[] = {
+      {"within a line", {0, 10}, {0, 15}, QStringLiteral("41 42")},
+      {"backwards", {0, 15}, {0, 10}, QStringLiteral("41 42")},
+      // The no-break space of byte 0xA0 is copied as a blank, as text areas copy plain text.
+      {"across lines", {1, 62}, {2, 8}, QStringLiteral("T VWXYZ[\\]^_` \n00000120")},
+      {"to the end", {2, 75}, {3, 0}, QStringLiteral(" \n")},
+  };
+  for (const auto& c : cases) {
+    QGuiApplication::clipboard()->clear();
+    Drag(c.from, c.to);
+    ASSERT_TRUE(view.HasSelection()) << c.name;
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
+    EXPECT_EQ(view.SelectedText(), c.copied) << c.name;
+  }
+  // A click without a drag leaves nothing selected, and Copy then leaves the clipboard alone.
+  Drag({0, 12}, {0, 12});
+  EXPECT_FALSE(view.HasSelection());
+  EXPECT_EQ(view.Caret(), (TDumpCaret{0, 12}));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" \n"));
+  view.SelectAll();
+  EXPECT_EQ(view.SelectedText(), QString(view.Text()).replace(QChar::Nbsp, u' '));
+  EXPECT_EQ(view.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
+  // New lines drop the selection.
+  Drag({0, 10}, {0, 15});
+  view.SetLines(ThreeLines());
+  EXPECT_FALSE(view.HasSelection());
+}
+
+TEST_F(DumpViewTest, LinesAreDrawnInTheirOwnRowsAndNothingBelowTheLast) {
+  const QImage shown = Shown();
+  const auto inkIn = [&](int top, int bottom) {
+    for (int y = std::max(top, 0); y < std::min(bottom, shown.height()); ++y) {
+      for (int x = 0; x < shown.width(); ++x) {
+        if (shown.pixel(x, y) != Base()) return true;
+      }
+    }
+    return false;
+  };
+  for (int line = 0; line < view.LineCount(); ++line) {
+    EXPECT_TRUE(inkIn(view.LineTop(line), view.LineTop(line + 1))) << "line " << line;
+  }
+  EXPECT_FALSE(inkIn(view.LineTop(view.LineCount()), shown.height()));
+  EXPECT_FALSE(inkIn(0, view.LineTop(0) - 1));
+}
+
+TEST_F(DumpViewTest, MarkColoursTheBytesInBothFieldsOnly) {
+  // A pixel at the top left of a column's cell, above any glyph's ink.
+  const auto cell = [&](const QImage& image, int line, int column) {
+    const QRect caret = view.CaretRect(line, column);
+    return image.pixel(caret.left() + 1, caret.top());
+  };
+  view.SetMark(14, 3);  // bytes 14 and 15 of line 0, byte 0 of line 1
+  QImage shown = Shown();
+  for (const auto& [line, column] : std::vector<std::pair<int, int>>{
+           {0, 10 + 3 * 14}, {0, 11 + 3 * 15}, {0, 59 + 14}, {0, 59 + 15}, {1, 10}, {1, 59}}) {
+    EXPECT_NE(cell(shown, line, column), Base()) << line << ":" << column;
+  }
+  for (const auto& [line, column] : std::vector<std::pair<int, int>>{
+           {0, 10 + 3 * 13}, {0, 59 + 13}, {1, 10 + 3}, {1, 60}, {0, 3}, {2, 10}}) {
+    EXPECT_EQ(cell(shown, line, column), Base()) << line << ":" << column;
+  }
+  view.SetMark(0, 0);
+  shown = Shown();
+  EXPECT_EQ(cell(shown, 0, 10 + 3 * 14), Base());
+  EXPECT_EQ(cell(shown, 1, 59), Base());
+}
+
+TEST_F(DumpViewTest, ByteAtGivesTheByteWhoseCellIsUnderThePoint) {
+  const auto inCell = [&](int line, int column) {
+    const QRect from = view.CaretRect(line, column);
+    const QRect to = view.CaretRect(line, column + 1);
+    return QPoint((from.left() + to.left()) / 2, from.center().y());
+  };
+  const struct {
+    int line;
+    int column;
+    std::optional<TCaretByte> byte;
+  } cases[] = {
+      {0, 3, std::nullopt},                     // the offset
+      {0, 10, TCaretByte{TDumpField::Hex, 0}},  // a digit
+      {1, 11 + 3 * 7, TCaretByte{TDumpField::Hex, 23}},
+      {2, 59, TCaretByte{TDumpField::Character, 32}},
+      {2, 74, TCaretByte{TDumpField::Character, 47}},
+      {2, 58, std::nullopt},  // between the fields
+      {2, 75, std::nullopt},  // the trailing blank
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(view.ByteAt(inCell(c.line, c.column)), c.byte) << c.line << ":" << c.column;
+  }
+  const QPoint pastTheEnd(view.CaretRect(0, 76).left() + 20, view.CaretRect(0, 0).center().y());
+  EXPECT_EQ(view.ByteAt(pastTheEnd), std::nullopt);
+  EXPECT_EQ(view.ByteAt(QPoint(inCell(0, 10).x(), view.LineTop(3) + 2)), std::nullopt);
+}
+
+// --- the painted dump against plain text drawing ---
+
+struct TPaintCase {
+  QString family;
+  int points;
+  qreal scale;
+  bool dark;
+};
+
+void PrintTo(const TPaintCase& tested, std::ostream* out) {
+  *out << tested.family.toStdString() << ' ' << tested.points << "pt x" << tested.scale
+       << (tested.dark ? " dark" : " light");
+}
+
+// Every family the Font dialog offers, in a small and a large size, at three scales, in a light
+// and a dark palette.
+std::vector<TPaintCase> PaintCases() {
+  std::vector<TPaintCase> cases;
+  for (const QString& family : QFontDatabase::families()) {
+    for (const int points : {7, 13}) {
+      for (const qreal scale : {1.0, 1.5, 2.0}) {
+        for (const bool dark : {false, true}) cases.push_back({family, points, scale, dark});
+      }
+    }
+  }
+  return cases;
+}
+
+// The dump as plain text drawing makes it: each cell's background, then every glyph blended over
+// it at the view's own glyph origins.
+QImage ReferenceRendering(const TDumpView& view, qreal scale,
+                          const std::function<TCellShade(int, int)>& shadeOf) {
+  QImage image(view.viewport()->size() * scale, QImage::Format_RGB32);
+  image.fill(view.ShadeBackground(TCellShade::Plain));
+  const TDumpGlyphs& glyphs = view.Glyphs();
+  std::vector<QRawFont> fonts;
+  for (QRawFont font : glyphs.Fonts()) {
+    font.setPixelSize(font.pixelSize() * scale);
+    fonts.push_back(font);
+  }
+  QPainter painter(&image);
+  const int space = std::max(1, qRound(glyphs.Of(' ').Advance * scale));
+  for (int line = 0; line < view.LineCount(); ++line) {
+    const std::string text = view.LineText(line).toStdString();
+    const int top = qRound(view.LineTop(line) * scale);
+    const int bottom = qRound(view.LineTop(line + 1) * scale);
+    const auto columns = static_cast<int>(view.LineText(line).size());
+    for (int column = 0; column <= columns; ++column) {
+      const int left = view.GlyphOrigin(line, column, scale).x();
+      const int right =
+          column < columns ? view.GlyphOrigin(line, column + 1, scale).x() : left + space;
+      painter.fillRect(QRect(left, top, right - left, bottom - top),
+                       view.ShadeBackground(shadeOf(line, column)));
+    }
+  }
+  for (int line = 0; line < view.LineCount(); ++line) {
+    const QByteArray text = view.LineText(line).toLatin1();
+    for (int column = 0; column < view.LineText(line).size(); ++column) {
+      const auto byte = CodePageByte(view.LineText(line)[column].unicode());
+      const TDumpGlyphs::TGlyph& glyph = glyphs.Of(byte);
+      if (glyph.Font < 0) continue;
+      QGlyphRun run;
+      run.setRawFont(fonts[std::size_t(glyph.Font)]);
+      run.setGlyphIndexes({glyph.Index});
+      run.setPositions({QPointF(view.GlyphOrigin(line, column, scale))});
+      painter.setPen(view.ShadeText(shadeOf(line, column)));
+      painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+  }
+  return image;
+}
+
+// The view painted at the case's scale against the reference rendering; fails the test with the
+// case's name where they differ by more than a grey level.
+void ExpectPaintedAsPlainText(const TPaintCase& c) {
+  std::ostringstream name;
+  PrintTo(c, &name);
+  SCOPED_TRACE(name.str());
+  TDumpView view;
+  view.setFont(QFont(c.family, c.points));
+  if (c.dark) {
+    QPalette dark;
+    dark.setColor(QPalette::Base, QColor(0x1E, 0x1E, 0x1E));
+    dark.setColor(QPalette::Text, QColor(0xE8, 0xE8, 0xE0));
+    dark.setColor(QPalette::Highlight, QColor(0x3D, 0x6F, 0xB0));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    view.setPalette(dark);
+  }
+  // Every byte value once, in the character field of 16 lines.
+  std::vector<std::uint8_t> bytes(256);
+  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+  std::vector<std::string> lines;
+  lines.reserve(16);
+  for (std::int32_t line = 0; line < 16; ++line) {
+    lines.push_back(
+        FormatDumpLine(0x1000 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
+  }
+  const QFontMetrics metrics(view.font());
+  view.resize(80 * metrics.maxWidth() + 40, 16 * metrics.height() * 2 + 40);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetLines(lines);
+  view.SetMark(20, 30);  // from byte 4 of line 1 to byte 1 of line 3
+  // A selection from within line 5 to within line 7, over both fields.
+  const QPoint from = view.CaretRect(5, 30).center();
+  const QPoint to = view.CaretRect(7, 64).center();
+  QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QMouseEvent move(QEvent::MouseMove, to, view.viewport()->mapToGlobal(to), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view.viewport(), &move);
+  QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+  const TDumpCaret selFrom = view.CaretAt(from);
+  const TDumpCaret selTo = view.CaretAt(to);
+  ASSERT_LT(selFrom, selTo);
+  ASSERT_EQ(view.Caret(), selTo);
+
+  const auto shadeOf = [&](int line, int column) {
+    if (TDumpCaret{line, column} >= selFrom && TDumpCaret{line, column} < selTo) {
+      return TCellShade::Selection;
+    }
+    const std::int32_t index = 16 * line + (column >= 59 ? column - 59 : (column - 10) / 3);
+    const bool inHex = column >= 10 && column < 57 && (column - 10) % 3 != 2;
+    const bool inChars = column >= 59 && column < 75;
+    if ((inHex || inChars) && index >= 20 && index < 50) return TCellShade::Mark;
+    // The blanks between marked digits are marked too.
+    if (column >= 10 && column < 57 && (column - 10) % 3 == 2 && index >= 20 && index < 49) {
+      return TCellShade::Mark;
+    }
+    return TCellShade::Plain;
+  };
+
+  QImage painted(view.viewport()->size() * c.scale, QImage::Format_RGB32);
+  painted.setDevicePixelRatio(c.scale);
+  view.viewport()->render(&painted);
+  painted.setDevicePixelRatio(1);
+  const QImage reference = ReferenceRendering(view, c.scale, shadeOf);
+  ASSERT_EQ(painted.size(), reference.size());
+  int differing = 0;
+  int worst = 0;
+  for (int y = 0; y < painted.height(); ++y) {
+    const auto* a = reinterpret_cast<const QRgb*>(painted.constScanLine(y));
+    const auto* b = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+    for (int x = 0; x < painted.width(); ++x) {
+      if (a[x] == b[x]) continue;
+      const int d =
+          std::max({std::abs(qRed(a[x]) - qRed(b[x])), std::abs(qGreen(a[x]) - qGreen(b[x])),
+                    std::abs(qBlue(a[x]) - qBlue(b[x]))});
+      worst = std::max(worst, d);
+      if (d > 1) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "pixels more than a grey level apart; the worst by " << worst;
+  // Every byte value shows: each character cell with a visible character holds ink.
+  for (int byte = 0; byte < 256; ++byte) {
+    const int line = byte / 16;
+    const int column = 59 + byte % 16;
+    const QChar shown = view.LineText(line)[column];
+    const QRgb ground = view.ShadeBackground(shadeOf(line, column)).rgb();
+    const int left = view.GlyphOrigin(line, column, c.scale).x();
+    const int right = view.GlyphOrigin(line, column + 1, c.scale).x();
+    int ink = 0;
+    for (int y = qRound(view.LineTop(line) * c.scale); y < qRound(view.LineTop(line + 1) * c.scale);
+         ++y) {
+      for (int x = left; x < right; ++x) ink += painted.pixel(x, y) != ground ? 1 : 0;
+    }
+    // A blank's cell may hold ink of a neighbour that reaches into it.
+    if (!shown.isSpace()) {
+      EXPECT_GT(ink, 0) << "byte " << byte;
+    }
+  }
+}
+
+// What a view shows after a series of changes, each painted, against a view that paints the
+// end state at once: the lines kept from one paint to the next must not keep stale pixels.
+// Printable ASCII bytes draw inside their cells in the fonts at hand; other bytes (accented
+// capitals) reach above the line in some, which takes the other way of painting.
+void ExpectNothingStale(const std::vector<std::uint8_t>& bytes) {
+  const auto linesFrom = [&](int first, int count) {
+    std::vector<std::string> lines;
+    for (int line = first; line < first + count; ++line) {
+      const auto from = static_cast<std::size_t>(16 * line) % (bytes.size() - 16);
+      lines.push_back(FormatDumpLine(16 * line, bytes.data() + from, 16));
+    }
+    return lines;
+  };
+  const auto rendered = [](TDumpView& view) {
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    view.viewport()->render(&image);
+    return image;
+  };
+  TDumpView stepped;
+  TDumpView fresh;
+  for (TDumpView* view : {&stepped, &fresh}) {
+    view->setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    view->resize(700, 300);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  }
+  stepped.SetLines(linesFrom(0, 12));
+  rendered(stepped);
+  stepped.SetMark(40, 20);
+  rendered(stepped);
+  stepped.SelectAll();
+  rendered(stepped);
+  std::vector<std::string> shorter = linesFrom(0, 12);
+  shorter.resize(5);
+  shorter[2] = FormatDumpLine(0x20, bytes.data() + 30, 7);  // a short line among kept ones
+  stepped.SetLines(shorter);
+  rendered(stepped);
+  stepped.SetMark(3, 2);
+  const QImage afterSteps = rendered(stepped);
+
+  fresh.SetLines(shorter);
+  fresh.SetMark(3, 2);
+  EXPECT_TRUE(afterSteps == rendered(fresh));
+}
+
+// What a view shows after a series of changes, each painted, against a view that paints the
+// end state at once: the lines kept from one paint to the next must not keep stale pixels.
+TEST(DumpPaintTest, PaintingOnlyTheChangedLinesLeavesNothingStale) {
+  std::vector<std::uint8_t> printable(0x7F - 0x20);
+  std::iota(printable.begin(), printable.end(), std::uint8_t{0x20});
+  std::vector<std::uint8_t> every(256);
+  std::iota(every.begin(), every.end(), std::uint8_t{0});
+  for (const auto* bytes : {&printable, &every}) {
+    SCOPED_TRACE(bytes == &every ? "every byte value" : "printable ASCII");
+    ExpectNothingStale(*bytes);
+  }
+}
+
+TEST(DumpPaintTest, PaintsWhatPlainTextDrawingPaints) {
+  for (const TPaintCase& c : PaintCases()) {
+    ExpectPaintedAsPlainText(c);
+    if (::testing::Test::HasFailure()) break;  // one case's images tell enough
+  }
+}
+
+}  // namespace
+}  // namespace quib::test
