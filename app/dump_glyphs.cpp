@@ -21,15 +21,41 @@ const QString& DumpCharacters() {
   return characters;
 }
 
-TDumpGlyphs::TDumpGlyphs(const QFont& font) {
-  // One character a byte, each between blanks: no kerning or ligature joins two of them, and
-  // the glyph of each is found by where the layout put it.
+TDumpGlyphs::TDumpGlyphs(const QFont& font, TShaping shaping) {
+  // One character a byte.
   std::vector<std::uint8_t> bytes;
-  QString text;
+  QString characters;
   for (const QChar c : DumpCharacters()) {
     const unsigned char byte = CodePageByte(c.unicode());
     if (std::find(bytes.begin(), bytes.end(), byte) != bytes.end()) continue;
     bytes.push_back(byte);
+    characters += c;
+  }
+  const QRawFont own = QRawFont::fromFont(font);
+  const bool covered = std::all_of(characters.begin(), characters.end(),
+                                   [&own](QChar c) { return own.supportsCharacter(c); });
+  if (covered && shaping == TShaping::FontOnly) {
+    // The font draws every character itself: no fallback font to find, nothing to lay out.
+    const QList<quint32> indexes = own.glyphIndexesForString(characters);
+    if (indexes.size() == characters.size()) {
+      const QList<QPointF> advances = own.advancesForGlyphIndexes(indexes);
+      fonts_ = {own};
+      ascent_ = own.ascent();
+      for (std::size_t i = 0; i < bytes.size(); ++i) {
+        TGlyph& glyph = glyphs_[bytes[i]];
+        glyph.Index = indexes[static_cast<qsizetype>(i)];
+        glyph.Font = 0;
+        glyph.Advance = advances[static_cast<qsizetype>(i)].x();
+        maxAdvance_ = std::max(maxAdvance_, glyph.Advance);
+      }
+      glyphs_[' '].Font = -1;
+      return;
+    }
+  }
+  // Each character between blanks: no kerning or ligature joins two of them, and the glyph of
+  // each is found by where the layout put it.
+  QString text;
+  for (const QChar c : characters) {
     text += c;
     text += u' ';
   }
@@ -62,7 +88,6 @@ TDumpGlyphs::TDumpGlyphs(const QFont& font) {
     }
   }
   // The font itself first, so that most glyphs of a page share the first run.
-  const QRawFont own = QRawFont::fromFont(font);
   const auto first = std::find(fonts_.begin(), fonts_.end(), own);
   if (first != fonts_.end() && first != fonts_.begin()) {
     const int a = 0;

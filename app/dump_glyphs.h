@@ -23,8 +23,12 @@ class TDumpGlyphs {
     qreal Advance = 0;
   };
 
+  // How the table is made: from the font alone when it draws every character (the same table
+  // the layout gives, without laying anything out), or always by the text layout.
+  enum class TShaping { FontOnly, Layout };
+
   // Shapes DumpCharacters() in `font` as the text layout would.
-  explicit TDumpGlyphs(const QFont& font);
+  explicit TDumpGlyphs(const QFont& font, TShaping shaping = TShaping::FontOnly);
 
   // The glyph of the character the byte stands for.
   [[nodiscard]] const TGlyph& Of(std::uint8_t byte) const { return glyphs_[byte]; }

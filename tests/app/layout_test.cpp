@@ -65,6 +65,33 @@ TEST(LinePitchTest, MetricsGiveWhatTheLayoutMeasures) {
   }
 }
 
+// The glyph table taken from the font alone is the one the text layout gives: the same glyphs,
+// advances and ascent, for every family at hand and a range of sizes.
+TEST(DumpGlyphsTest, TheFontAloneGivesWhatTheLayoutGives) {
+  int fromFontAlone = 0;
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 5; points <= 40; points += 1) {
+      const QFont font(family, points);
+      const TDumpGlyphs quick(font);
+      const TDumpGlyphs laid(font, TDumpGlyphs::TShaping::Layout);
+      SCOPED_TRACE(family.toStdString() + " " + std::to_string(points));
+      ASSERT_EQ(quick.Fonts().size(), laid.Fonts().size());
+      fromFontAlone += quick.Fonts().size() == 1 ? 1 : 0;
+      EXPECT_DOUBLE_EQ(quick.Ascent(), laid.Ascent());
+      EXPECT_DOUBLE_EQ(quick.MaxAdvance(), laid.MaxAdvance());
+      for (int byte = 0; byte < 256; ++byte) {
+        const auto& a = quick.Of(static_cast<std::uint8_t>(byte));
+        const auto& b = laid.Of(static_cast<std::uint8_t>(byte));
+        EXPECT_EQ(a.Index, b.Index) << byte;
+        EXPECT_EQ(a.Font, b.Font) << byte;
+        EXPECT_DOUBLE_EQ(a.Advance, b.Advance) << byte;
+      }
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_GT(fromFontAlone, 0);  // fonts that draw every character themselves are among them
+}
+
 struct TFontCase {
   const char* name;
   const char* family;
