@@ -22,9 +22,10 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland f
 # Making the Debian package: dpkg-shlibdeps and the file(1) that CPack runs it with.
 PACKAGE_PACKAGES := dpkg-dev file
 # The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
-# for the session test;
+# for the session test; the accessibility bus and its Python bindings for the AT-SPI test;
 # the validators of the desktop entry, the metadata, the manual page and the package.
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
+	at-spi2-core python3-gi gir1.2-atspi-2.0 \
 	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy

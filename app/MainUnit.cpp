@@ -1,6 +1,8 @@
 #include "app/MainUnit.h"
 
 #include <sys/stat.h>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/byte_clipboard.h"
 #include "app/code_page.h"
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
@@ -25,6 +28,7 @@
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
 #include "app/window_font.h"
+#include "core/byte_selection.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
@@ -44,6 +48,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       runner_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
               [this](const std::exception& error) { ReportError(error); }),
       commands_(viewer_, *this, search_, *this, runner_, captions_, &recent_),
+      editor_(viewer_),
       windowFont_(DefaultWindowFont()),
       clock_(options_.FrameClock ? options_.FrameClock
                                  : [] {
@@ -111,7 +116,10 @@ void TMainForm::SetUpStatusBar() {
     made->setTextFormat(Qt::PlainText);
     return made;
   };
+  cursorLabel_ = label("ByteAtCursor");
   byteLabel_ = label("ByteUnderPointer");
+  overwriteLabel_ = label("OverwriteMark");
+  overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
   readOnlyLabel_ = label("ReadOnlyMark");
   pendingLabel_ = label("PendingEditsMark");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
@@ -120,15 +128,34 @@ void TMainForm::SetUpStatusBar() {
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
   progressBar_->setMaximumWidth(160);
+  // As wide as its widest text: its text changes at every cursor move and scroll, and a label
+  // that keeps its size costs no new layout of the status bar.
+  const QString widest = QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) + u' ' +
+                         QString::fromLatin1(ShownByteText(TShownByte{INT32_MAX, 0xFF}));
+  cursorLabel_->setFixedSize(cursorLabel_->fontMetrics().horizontalAdvance(widest) +
+                                 2 * cursorLabel_->fontMetrics().averageCharWidth(),
+                             cursorLabel_->sizeHint().height());
+  ui_->StatusBar->addWidget(cursorLabel_);
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(progressBar_);
   ui_->StatusBar->addPermanentWidget(rateLabel_);
   ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
   ui_->StatusBar->addPermanentWidget(pendingLabel_);
+  ui_->StatusBar->addPermanentWidget(overwriteLabel_);
   progressBar_->hide();
   rateLabel_->hide();
   readOnlyLabel_->hide();
   pendingLabel_->hide();
+  overwriteLabel_->hide();
+  // A screen reader names each field of the status bar by what it shows.
+  cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
+  byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
+  readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
+  pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
+  overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
+  progressBar_->setAccessibleName(QStringLiteral("Search progress"));
+  rateLabel_->setAccessibleName(QStringLiteral("Search rate"));
+  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
 }
 
 void TMainForm::UpdateStatus() {
@@ -136,6 +163,12 @@ void TMainForm::UpdateStatus() {
   const auto under = ui_->Memo->ByteUnderPointer();
   const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
   byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
+  const auto atCursor =
+      editor_.CursorOffset() ? ShownByte(ShownBytesOf(s), editor_.Cursor().Index) : std::nullopt;
+  cursorLabel_->setText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
+                                       u' ' + QString::fromLatin1(ShownByteText(*atCursor))
+                                 : QString());
+  overwriteLabel_->setVisible(s.FileIsOpen);
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
   pendingLabel_->setVisible(s.FileIsOpen && s.Modified);
@@ -188,7 +221,14 @@ void TMainForm::ConnectMenu() {
       {ui_->miFont, &TMainForm::miFontClick},
       {ui_->miHelpMe, &TMainForm::miHelpMeClick},
       {ui_->miAbout, &TMainForm::miAboutClick},
+      {ui_->miUndo, &TMainForm::miUndoClick},
+      {ui_->miRedo, &TMainForm::miRedoClick},
+      {ui_->miCopyAsCArray, &TMainForm::miCopyAsCArrayClick},
+      {ui_->miSelectAll, &TMainForm::miSelectAllClick},
   };
+  // Ctrl+Y redoes too, as it does in most editors.
+  ui_->miRedo->setShortcuts(
+      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   for (const auto& [action, handler] : handlers) {
     connect(action, &QAction::triggered, this,
             [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
@@ -205,10 +245,29 @@ void TMainForm::ConnectControls() {
   // Closed with its own button, the dock unchecks its menu item.
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
-  connect(ui_->Memo, &TDumpView::Clicked, this, [this] { Guarded([this] { MemoClick(); }); });
-  connect(ui_->Memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
-  // Wheel and paging keys on the dump act as the scroll bar would, write-back question included.
-  connect(ui_->Memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
+  TDumpView* memo = ui_->Memo;
+  connect(memo, &TDumpView::ByteClicked, this,
+          [this](TCaretByte byte) { Guarded([&] { MemoClick(byte); }); });
+  connect(memo, &TDumpView::BytePressed, this,
+          [this](TCaretByte byte, bool extend) { Guarded([&] { BytePressed(byte, extend); }); });
+  connect(memo, &TDumpView::ByteDragged, this,
+          [this](TCaretByte byte) { Guarded([&] { ByteDragged(byte); }); });
+  connect(memo, &TDumpView::CursorKey, this,
+          [this](TCursorMove move, bool extend) { Guarded([&] { CursorKey(move, extend); }); });
+  // The paging keys go through the scroll bar as before, write-back question included.
+  connect(memo, &TDumpView::ScrollKey, this,
+          [this](QAbstractSlider::SliderAction action, bool extend) { ScrollKey(action, extend); });
+  connect(memo, &TDumpView::FieldSwitchRequested, this,
+          [this] { Guarded([this] { SwitchField(); }); });
+  connect(memo, &TDumpView::SelectionClearRequested, this,
+          [this] { Guarded([this] { ClearSelection(); }); });
+  connect(memo, &TDumpView::Typed, this,
+          [this](const QString& text) { Guarded([&] { TypeText(text); }); });
+  connect(memo, &TDumpView::CopyRequested, this, [this] { Guarded([this] { CopyClick(); }); });
+  connect(memo, &TDumpView::PasteRequested, this, [this] { Guarded([this] { PasteClick(); }); });
+  connect(memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
+  // The wheel acts as the scroll bar would, write-back question included.
+  connect(memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
   scrollAdapter_ = new TScrollBarAdapter(
       ui_->ScrollBar,
       [this](TScrollCode code, std::int32_t position) {
@@ -242,8 +301,11 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   if (!search_.IsRunning()) EndSearchProgress();
   // A file that is no longer open (a failed open closed it) leaves no bytes on show.
   if (!State().FileIsOpen) RenderPage();
-  // Whatever the handler changed (a file opened, an edit, a write-back) shows in the status bar.
+  // Whatever the handler changed (a file opened, an edit, a write-back) shows in the dump's
+  // cursor, the status bar and the Edit menu.
+  ShowCursor();
   UpdateStatus();
+  ShowHistoryCaptions();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!runner_.Stopped() && recent_.Names() != remembered_.RecentFiles) SaveRemembered();
 }
@@ -452,7 +514,16 @@ void TMainForm::miQuitClick() {
 // --- moving the view ---
 
 void TMainForm::ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos) {
-  if (viewer_.Scroll(scrollCode, scrollPos)) RenderPage();
+  // The bar and the wheel leave the selection alone; the keys select with Shift.
+  const bool moved = keyScroll_ ? editor_.ScrollView(scrollCode, scrollPos, *keyScroll_)
+                                : viewer_.Scroll(scrollCode, scrollPos);
+  if (moved) RenderPage();
+}
+
+void TMainForm::ScrollKey(int action, bool extend) {
+  keyScroll_ = extend;
+  ui_->ScrollBar->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
+  keyScroll_.reset();
 }
 
 void TMainForm::miJumpClick() {
@@ -469,14 +540,115 @@ void TMainForm::miEditStringClick() {
   if (commands_.EditAt(TTextKind::String)) RenderPage();
 }
 
-void TMainForm::MemoClick() {
-  // The click that ends a selection is no edit.
-  if (ui_->Memo->HasSelection()) return;
-  const TDumpCaret caret = ui_->Memo->Caret();
-  const auto byte = CaretToByte(caret.Line, caret.Column);
-  if (!byte) return;
-  const TTextKind kind = byte->Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-  if (commands_.EditAtByte(kind, byte->Index)) RenderPage();
+void TMainForm::MemoClick(const TCaretByte& byte) {
+  // The press has put the cursor there already.
+  const TTextKind kind = byte.Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
+  if (commands_.EditAtByte(kind, byte.Index)) RenderPage();
+}
+
+// --- editing in place ---
+
+void TMainForm::BytePressed(const TCaretByte& byte, bool extend) {
+  editor_.Place(byte, extend);
+}
+
+void TMainForm::ByteDragged(const TCaretByte& byte) {
+  editor_.Place(byte, true);
+}
+
+void TMainForm::CursorKey(TCursorMove move, bool extend) {
+  if (editor_.Move(move, extend)) RenderPage();
+}
+
+void TMainForm::SwitchField() {
+  editor_.SwitchField();
+}
+
+void TMainForm::ClearSelection() {
+  editor_.ClearSelection();
+}
+
+void TMainForm::TypeText(const QString& text) {
+  for (const QChar typed : text) {
+    // A character the code page lacks is refused, not stored as '?'.
+    const std::optional<std::string> byte = ToCodePage(QString(typed));
+    if (!byte || byte->size() != 1) {
+      QApplication::beep();
+      return;
+    }
+    const TEditResult result = editor_.Type(static_cast<std::uint8_t>((*byte)[0]));
+    if (result != TEditResult::Done) {
+      // Read-only: the status bar's mark says why.
+      QApplication::beep();
+      return;
+    }
+  }
+  RenderPage();
+}
+
+void TMainForm::CopyClick() {
+  const TCopyForm form =
+      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
+  const std::optional<std::string> text = commands_.CopySelection(editor_, form);
+  if (!text) return;
+  QGuiApplication::clipboard()->setMimeData(
+      CopiedData(*text, commands_.CopySelection(editor_, TCopyForm::Raw)));
+}
+
+void TMainForm::miCopyAsCArrayClick() {
+  if (const auto text = commands_.CopySelection(editor_, TCopyForm::CArray)) {
+    QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
+  }
+}
+
+void TMainForm::PasteClick() {
+  const std::optional<TPastedData> pasted = PastedData(QGuiApplication::clipboard()->mimeData());
+  if (!pasted) return;
+  bool render = false;
+  if (pasted->Raw) {
+    render = commands_.Paste(editor_, TPasteKind::Raw, pasted->Bytes);
+  } else if (editor_.Cursor().Field == TDumpField::Hex) {
+    render = commands_.Paste(editor_, TPasteKind::HexText, pasted->Bytes);
+  } else if (const std::optional<std::string> text = ToCodePage(pasted->Text)) {
+    render = commands_.Paste(editor_, TPasteKind::Text, *text);
+  } else {
+    commands_.RefuseUnmappedText();
+  }
+  if (render) RenderPage();
+}
+
+void TMainForm::miSelectAllClick() {
+  editor_.SelectAll();
+}
+
+void TMainForm::miUndoClick() {
+  if (commands_.Undo(editor_)) RenderPage();
+}
+
+void TMainForm::miRedoClick() {
+  if (commands_.Redo(editor_)) RenderPage();
+}
+
+void TMainForm::ShowCursor() {
+  editor_.ViewChanged();
+  TDumpView* memo = ui_->Memo;
+  memo->SetCursor(editor_.CursorOffset() ? std::optional(editor_.Cursor()) : std::nullopt);
+  const std::optional<TByteRange> selected = editor_.Selection();
+  const std::optional<TByteRun> shown =
+      selected ? ShownPart(State(), *selected) : std::optional<TByteRun>();
+  memo->SetSelection(shown ? shown->Start : 0, shown ? shown->Length : 0);
+}
+
+void TMainForm::ShowHistoryCaptions() {
+  const auto show = [this](QAction* action, TMenuItem item,
+                           const std::optional<TStepSummary>& step) {
+    QString text = ToQString(captions_.Caption(item));
+    if (step) text += QStringLiteral(" (") + QString::fromStdString(DescribeStep(*step)) + u')';
+    action->setText(text);
+    action->setEnabled(step.has_value());
+  };
+  show(ui_->miUndo, TMenuItem::miUndo, editor_.History().UndoStep());
+  show(ui_->miRedo, TMenuItem::miRedo, editor_.History().RedoStep());
 }
 
 // --- searching ---
@@ -577,10 +749,13 @@ QAction* TMainForm::MenuAction(TMenuItem item) const {
     case TMenuItem::miClearRecent:
       return ui_->miClearRecent;
     case TMenuItem::miUndo:
+      return ui_->miUndo;
     case TMenuItem::miRedo:
+      return ui_->miRedo;
     case TMenuItem::miCopyAsCArray:
+      return ui_->miCopyAsCArray;
     case TMenuItem::miSelectAll:
-      return nullptr;
+      return ui_->miSelectAll;
     case TMenuItem::miGoToOffset:
       return ui_->miGoToOffset;
     case TMenuItem::miSearchPrevious:
@@ -683,6 +858,7 @@ void TMainForm::RenderPage() {
   ui_->Memo->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = viewer_.MarkedRun();
   ui_->Memo->SetMark(match ? match->Start : 0, match ? match->Length : 0);
+  ShowCursor();
 }
 
 void TMainForm::SetFontName(const std::string& name) {

@@ -14,6 +14,7 @@
 #include "app/dialogs.h"
 #include "app/frame_pacer.h"
 #include "app/settings.h"
+#include "core/byte_editor.h"
 #include "core/command_runner.h"
 #include "core/commands.h"
 #include "core/language_file.h"
@@ -25,6 +26,7 @@
 #include "core/viewer_state.h"
 
 class QLabel;
+class QString;
 class QMenu;
 class QProgressBar;
 class QScrollBar;
@@ -71,6 +73,8 @@ class TMainForm : public QMainWindow,
 
   // The one document state, for reading.
   [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
+  // The cursor, the selection and the edit history, for reading.
+  [[nodiscard]] const TByteEditor& Editor() const { return editor_; }
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
   [[nodiscard]] bool IsShutDown() const { return runner_.Stopped(); }
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
@@ -152,7 +156,25 @@ class TMainForm : public QMainWindow,
   void miFontClick();
   void miHelpMeClick();
   void miAboutClick();
-  void MemoClick();
+  void MemoClick(const TCaretByte& byte);
+  // Editing in place: the dump's keys and drags, and the Edit menu's items for them.
+  void BytePressed(const TCaretByte& byte, bool extend);
+  void ByteDragged(const TCaretByte& byte);
+  void CursorKey(TCursorMove move, bool extend);
+  void ScrollKey(int action, bool extend);
+  void SwitchField();
+  void ClearSelection();
+  void TypeText(const QString& text);
+  void CopyClick();
+  void miCopyAsCArrayClick();
+  void PasteClick();
+  void miSelectAllClick();
+  void miUndoClick();
+  void miRedoClick();
+  // The cursor and the shown part of the selection into the dump, as the editor has them.
+  void ShowCursor();
+  // Undo and Redo name what they would take back or bring again.
+  void ShowHistoryCaptions();
   void ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos);
   void FilesDropped(const std::vector<std::string>& fileNames);
 
@@ -188,10 +210,15 @@ class TMainForm : public QMainWindow,
   TCommandRunner runner_;
   TRecentFiles recent_;
   TCommands commands_;
+  TByteEditor editor_;
+  // While a key scrolls through the scroll bar: the scroll is the editor's, with Shift's extend.
+  std::optional<bool> keyScroll_;
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
+  QLabel* cursorLabel_ = nullptr;        // the cursor's byte
   QLabel* byteLabel_ = nullptr;          // the byte under the pointer
+  QLabel* overwriteLabel_ = nullptr;     // typing overwrites: the only mode
   QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
   QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
   QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done

@@ -45,6 +45,13 @@ void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint or
   painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
+// `share` of the way from `from` to `to`.
+QColor Blend(const QColor& from, const QColor& to, double share) {
+  const auto mix = [share](int a, int b) { return a + qRound((b - a) * share); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
+                mix(from.blue(), to.blue()));
+}
+
 // An advance in whole device pixels, so that every character starts on a pixel and its cell can
 // be copied there; at least one, so that each character keeps a place of its own.
 int DeviceAdvance(qreal advance, qreal ratio) {
@@ -316,6 +323,11 @@ QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
       return MarkColours(colours).Fill;
     case TCellShade::Selection:
       return colours.color(QPalette::Highlight);
+    case TCellShade::Cursor:
+      // The highlight taken toward the text's colour: it stands out of a selection too.
+      return Blend(colours.color(QPalette::Highlight), colours.color(QPalette::Text), 0.45);
+    case TCellShade::CursorEcho:
+      return Blend(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.35);
     case TCellShade::Plain:
       break;
   }
@@ -328,6 +340,13 @@ QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
       return MarkColours(palette()).Text;
     case TCellShade::Selection:
       return palette().color(QPalette::HighlightedText);
+    case TCellShade::Cursor: {
+      const QColor fill = ShadeBackground(shade);
+      const QColor light = palette().color(QPalette::HighlightedText);
+      const QColor base = palette().color(QPalette::Base);
+      return ContrastRatio(light, fill) >= ContrastRatio(base, fill) ? light : base;
+    }
+    case TCellShade::CursorEcho:
     case TCellShade::Plain:
       break;
   }

@@ -30,9 +30,10 @@ struct TDumpCaret {
   auto operator<=>(const TDumpCaret&) const = default;
 };
 
-// How a character cell is coloured. The mouse's selection covers every other shade.
-enum class TCellShade : std::uint8_t { Plain, Mark, Selection };
-inline constexpr int CellShadeCount = 3;
+// How a character cell is coloured. The mouse's selection covers every other shade. Cursor is a
+// byte cursor's box in its field, CursorEcho the lighter box over the same byte in the other.
+enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho };
+inline constexpr int CellShadeCount = 5;
 
 class TGlyphTextArea : public QAbstractScrollArea {
   Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "core/offset_parser.h"
@@ -160,6 +161,61 @@ bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
   viewer_.StoreTyped(TTextKind::Hex, index, std::string(),
                      BytesToHex(edit.bytes.data(), static_cast<std::int32_t>(edit.bytes.size())));
   return true;
+}
+
+std::optional<std::string> TCommands::CopySelection(TByteEditor& editor, TCopyForm form) {
+  TCopyResult copy = editor.Copy(form);
+  if (copy.Result == TEditResult::TooLarge) {
+    host_.ShowNotice("The selection is larger than " + std::to_string(MaxCopyBytes >> 20) +
+                     " MiB: nothing was copied.");
+  }
+  if (copy.Result != TEditResult::Done) return std::nullopt;
+  return std::move(copy.Data);
+}
+
+bool TCommands::Paste(TByteEditor& editor, TPasteKind kind, std::string_view data) {
+  const TPasteResult paste = editor.Paste(kind, data);
+  switch (paste.Result) {
+    case TEditResult::InvalidHex:
+      host_.ShowNotice(
+          "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between "
+          "them.");
+      return false;
+    case TEditResult::Done:
+      if (paste.LeftOut > 0) {
+        host_.ShowNotice(std::to_string(paste.LeftOut) +
+                         (paste.LeftOut == 1 ? " byte was" : " bytes were") +
+                         " left out: a paste never runs past the end of the page.");
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TCommands::RefuseUnmappedText() {
+  host_.ShowNotice("Nothing was pasted: the text holds a character the code page lacks.");
+}
+
+namespace {
+
+bool AfterHistoryStep(ViewerHost& host, THistoryResult result) {
+  if (result == THistoryResult::Stale) {
+    host.ShowNotice(
+        "The file no longer holds the bytes of that edit (another program changed them): the "
+        "edit history was cleared.");
+  }
+  return result != THistoryResult::Nothing;
+}
+
+}  // namespace
+
+bool TCommands::Undo(TByteEditor& editor) {
+  return AfterHistoryStep(host_, editor.Undo());
+}
+
+bool TCommands::Redo(TByteEditor& editor) {
+  return AfterHistoryStep(host_, editor.Redo());
 }
 
 void TCommands::AbortSearch() {

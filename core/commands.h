@@ -6,8 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/byte_editor.h"
 
 #include "core/command_runner.h"
 #include "core/conversions.h"
@@ -98,6 +102,24 @@ class TCommands {
   // and stores nothing. True when an edit was stored and the page must be rendered.
   [[nodiscard]] bool EditInspectorField(TInspectorField field, std::int32_t index,
                                         const std::string& typed);
+
+  // Ctrl+C and Edit > Copy as C array: the bytes `editor` has selected in `form`; nothing
+  // without a selection, and nothing with a notice for one of more than MaxCopyBytes.
+  [[nodiscard]] std::optional<std::string> CopySelection(TByteEditor& editor, TCopyForm form);
+
+  // Ctrl+V: overwrites from `editor`'s cursor with what `data` stands for as `kind`; a notice
+  // says what was refused (invalid hex text) or left out (bytes past the page's end). True when
+  // bytes were stored and the page must be rendered.
+  [[nodiscard]] bool Paste(TByteEditor& editor, TPasteKind kind, std::string_view data);
+
+  // A pasted text that holds a character the program's code page lacks: the notice, nothing
+  // stored.
+  void RefuseUnmappedText();
+
+  // Undo and Redo through `editor`'s history; a step whose bytes the file no longer holds
+  // clears the history with a notice. True when the page must be rendered.
+  [[nodiscard]] bool Undo(TByteEditor& editor);
+  [[nodiscard]] bool Redo(TByteEditor& editor);
 
   // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
   // may use the document state afterwards.

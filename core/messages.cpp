@@ -51,6 +51,8 @@ constexpr const char* FixedTexts[] = {
     "Open a file with Ctrl+O, or drop one here.",  // ftOpenHint
     "(missing)",                                   // ftMissingFile
     "MB/s",                                        // ftRateUnit
+    "Cursor:",                                     // ftStatusCursor
+    "OVR",                                         // ftOverwrite
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -107,9 +107,11 @@ enum class TFixedText : int {
   ftOpenHint,        // what the empty window's dump says
   ftMissingFile,     // after a recent file's name in the menu when the file is gone
   ftRateUnit,        // after the search's rate in the status bar
+  ftStatusCursor,    // the status bar's word before the cursor's offset and byte
+  ftOverwrite,       // the status bar's mark that typing overwrites
 };
-inline constexpr int FixedTextCount = 11;
-static_assert(static_cast<int>(TFixedText::ftRateUnit) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 13;
+static_assert(static_cast<int>(TFixedText::ftOverwrite) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

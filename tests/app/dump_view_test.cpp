@@ -7,9 +7,11 @@
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <numeric>
@@ -70,7 +72,26 @@ class DumpViewTest : public ::testing::Test {
   TDumpView view;
 };
 
-TEST_F(DumpViewTest, CopyPutsTheSelectedTextOnTheClipboard) {
+// The generic text area selects characters; the dump selects bytes (below).
+TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
+  TGlyphTextArea view;
+  view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+  view.resize(700, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetLines(ThreeLines());
+  const auto Drag = [&view](TDumpCaret from, TDumpCaret to) {
+    QWidget* area = view.viewport();
+    const QPoint start = view.CaretRect(from.Line, from.Column).center();
+    const QPoint end = to.Line < view.LineCount()
+                           ? view.CaretRect(to.Line, to.Column).center()
+                           : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
+    QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
+  };
   const struct {
     const char* name;
     TDumpCaret from;
@@ -104,6 +125,89 @@ TEST_F(DumpViewTest, CopyPutsTheSelectedTextOnTheClipboard) {
   Drag({0, 10}, {0, 15});
   view.SetLines(ThreeLines());
   EXPECT_FALSE(view.HasSelection());
+}
+
+TEST_F(DumpViewTest, ADragReachesWholeBytesAndAClickIsOnlyAClickWithoutOne) {
+  QSignalSpy pressed(&view, &TDumpView::BytePressed);
+  QSignalSpy dragged(&view, &TDumpView::ByteDragged);
+  QSignalSpy clicked(&view, &TDumpView::ByteClicked);
+  // From the second digit of byte 3 over the blank after byte 6 to the character of byte 2 of
+  // line 1: bytes, never a digit or a blank of their own.
+  Drag({0, 10 + 3 * 3 + 1}, {0, 10 + 3 * 6 + 2});
+  ASSERT_EQ(pressed.size(), 1);
+  EXPECT_EQ(pressed[0][0].value<TCaretByte>(), (TCaretByte{TDumpField::Hex, 3}));
+  EXPECT_FALSE(pressed[0][1].toBool());
+  ASSERT_EQ(dragged.size(), 1);
+  EXPECT_EQ(dragged[0][0].value<TCaretByte>(), (TCaretByte{TDumpField::Hex, 6}));
+  EXPECT_EQ(clicked.size(), 0);
+  Drag({1, 59 + 2}, {1, 59 + 2});
+  ASSERT_EQ(clicked.size(), 1);
+  EXPECT_EQ(clicked[0][0].value<TCaretByte>(), (TCaretByte{TDumpField::Character, 18}));
+  EXPECT_EQ(dragged.size(), 1);
+  // A drag that starts on an offset reaches nothing.
+  Drag({0, 2}, {0, 20});
+  EXPECT_EQ(pressed.size(), 2);
+  EXPECT_EQ(dragged.size(), 1);
+}
+
+TEST_F(DumpViewTest, KeysBecomeTheirRequests) {
+  QSignalSpy cursor(&view, &TDumpView::CursorKey);
+  QSignalSpy scroll(&view, &TDumpView::ScrollKey);
+  QSignalSpy field(&view, &TDumpView::FieldSwitchRequested);
+  QSignalSpy typed(&view, &TDumpView::Typed);
+  QSignalSpy copy(&view, &TDumpView::CopyRequested);
+  QSignalSpy paste(&view, &TDumpView::PasteRequested);
+  QSignalSpy clear(&view, &TDumpView::SelectionClearRequested);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::optional<TCursorMove> move;
+    std::optional<QAbstractSlider::SliderAction> action;
+  } moves[] = {
+      {Qt::Key_Left, Qt::NoModifier, TCursorMove::Left, {}},
+      {Qt::Key_Right, Qt::ShiftModifier, TCursorMove::Right, {}},
+      {Qt::Key_Up, Qt::NoModifier, TCursorMove::Up, {}},
+      {Qt::Key_Down, Qt::ShiftModifier, TCursorMove::Down, {}},
+      {Qt::Key_Home, Qt::NoModifier, TCursorMove::LineStart, {}},
+      {Qt::Key_End, Qt::ShiftModifier, TCursorMove::LineEnd, {}},
+      {Qt::Key_PageUp, Qt::NoModifier, {}, QAbstractSlider::SliderPageStepSub},
+      {Qt::Key_PageDown, Qt::ShiftModifier, {}, QAbstractSlider::SliderPageStepAdd},
+      {Qt::Key_Home, Qt::ControlModifier, {}, QAbstractSlider::SliderToMinimum},
+      {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, {}, QAbstractSlider::SliderToMaximum},
+  };
+  for (const auto& m : moves) {
+    cursor.clear();
+    scroll.clear();
+    QTest::keyClick(&view, m.key, m.modifiers);
+    const bool extend = (m.modifiers & Qt::ShiftModifier) != 0;
+    if (m.move) {
+      ASSERT_EQ(cursor.size(), 1) << m.key;
+      EXPECT_EQ(cursor[0][0].value<TCursorMove>(), *m.move) << m.key;
+      EXPECT_EQ(cursor[0][1].toBool(), extend) << m.key;
+      EXPECT_EQ(scroll.size(), 0) << m.key;
+    } else {
+      ASSERT_EQ(scroll.size(), 1) << m.key;
+      EXPECT_EQ(scroll[0][0].value<QAbstractSlider::SliderAction>(), *m.action) << m.key;
+      EXPECT_EQ(scroll[0][1].toBool(), extend) << m.key;
+      EXPECT_EQ(cursor.size(), 0) << m.key;
+    }
+  }
+  QTest::keyClick(&view, Qt::Key_Tab);
+  QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(field.size(), 2);
+  EXPECT_TRUE(view.hasFocus());  // Tab moved the cursor, not the focus
+  QTest::keyClicks(&view, QStringLiteral("4a"));
+  QKeyEvent accented(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("\u00e9"));
+  QCoreApplication::sendEvent(&view, &accented);
+  ASSERT_EQ(typed.size(), 3);
+  EXPECT_EQ(typed[2][0].toString(), QStringLiteral("\u00e9"));
+  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_V, Qt::ControlModifier);
+  QTest::keyClick(&view, Qt::Key_Escape);
+  EXPECT_EQ(copy.size(), 1);
+  EXPECT_EQ(paste.size(), 1);
+  EXPECT_EQ(clear.size(), 1);
+  EXPECT_EQ(typed.size(), 3);  // none of those typed anything
 }
 
 TEST_F(DumpViewTest, LinesAreDrawnInTheirOwnRowsAndNothingBelowTheLast) {
@@ -275,31 +379,33 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.SetLines(lines);
   view.SetMark(20, 30);  // from byte 4 of line 1 to byte 1 of line 3
-  // A selection from within line 5 to within line 7, over both fields.
-  const QPoint from = view.CaretRect(5, 30).center();
-  const QPoint to = view.CaretRect(7, 64).center();
-  QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, from);
-  QMouseEvent move(QEvent::MouseMove, to, view.viewport()->mapToGlobal(to), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(view.viewport(), &move);
-  QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, to);
-  const TDumpCaret selFrom = view.CaretAt(from);
-  const TDumpCaret selTo = view.CaretAt(to);
-  ASSERT_LT(selFrom, selTo);
-  ASSERT_EQ(view.Caret(), selTo);
+  // Selected: byte 6 of line 5 to byte 5 of line 7, over both fields; the cursor inside it, in
+  // the character field, and a second view's cursor would stand in the hex field alike.
+  view.SetSelection(86, 32);
+  view.SetCursor(TByteCursor{100, c.dark ? TDumpField::Hex : TDumpField::Character, false});
 
+  // Where bytes [first, first + count) show on `line`: their digits and the blanks between
+  // them in the hex field, their characters in the other.
+  enum class TIn { None, Hex, Character };
+  const auto inRun = [](int line, int column, std::int32_t first, std::int32_t count) {
+    const std::int32_t last = first + count - 1;
+    if (column >= 59 && column < 75) {
+      const std::int32_t index = 16 * line + column - 59;
+      return index >= first && index <= last ? TIn::Character : TIn::None;
+    }
+    if (column < 10 || column >= 57) return TIn::None;
+    const std::int32_t index = 16 * line + (column - 10) / 3;
+    const bool blank = (column - 10) % 3 == 2;
+    return index >= first && (blank ? index < last : index <= last) ? TIn::Hex : TIn::None;
+  };
   const auto shadeOf = [&](int line, int column) {
-    if (TDumpCaret{line, column} >= selFrom && TDumpCaret{line, column} < selTo) {
-      return TCellShade::Selection;
+    const TByteCursor cursor = *view.Cursor();
+    if (const TIn in = inRun(line, column, cursor.Index, 1); in != TIn::None) {
+      const bool own = (in == TIn::Hex) == (cursor.Field == TDumpField::Hex);
+      return own ? TCellShade::Cursor : TCellShade::CursorEcho;
     }
-    const std::int32_t index = 16 * line + (column >= 59 ? column - 59 : (column - 10) / 3);
-    const bool inHex = column >= 10 && column < 57 && (column - 10) % 3 != 2;
-    const bool inChars = column >= 59 && column < 75;
-    if ((inHex || inChars) && index >= 20 && index < 50) return TCellShade::Mark;
-    // The blanks between marked digits are marked too.
-    if (column >= 10 && column < 57 && (column - 10) % 3 == 2 && index >= 20 && index < 49) {
-      return TCellShade::Mark;
-    }
+    if (inRun(line, column, 86, 32) != TIn::None) return TCellShade::Selection;
+    if (inRun(line, column, 20, 30) != TIn::None) return TCellShade::Mark;
     return TCellShade::Plain;
   };
 

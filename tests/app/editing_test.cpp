@@ -359,14 +359,14 @@ TEST_F(FormTest, ClickOutsideBothFieldsOrOnASelectionDoesNothing) {
   ClickAt(1, 3);   // offset column
   ClickAt(1, 58);  // between the fields
   ClickAt(1, 75);  // the trailing blank
-  // A drag that selects text.
+  // A drag that selects bytes.
   const QPoint start = form->Memo()->CaretRect(2, 20).center();
   const QPoint end = form->Memo()->CaretRect(2, 30).center();
   QTest::mousePress(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier, start);
   QMouseEvent move(QEvent::MouseMove, end, form->Memo()->viewport()->mapToGlobal(end), Qt::NoButton,
                    Qt::LeftButton, Qt::NoModifier);
   QCoreApplication::sendEvent(form->Memo()->viewport(), &move);
-  ASSERT_TRUE(form->Memo()->HasSelection());
+  ASSERT_GT(form->Memo()->Selection().Length, 0);
   QTest::mouseRelease(form->Memo()->viewport(), Qt::LeftButton, Qt::NoModifier, end);
   EXPECT_TRUE(dialogs.Log.empty());
 }

@@ -77,19 +77,20 @@ TEST_F(FormTest, TheMarkIsPaintedInItsColoursInBothPalettes) {
   Start(path);
   for (const QPalette& palette : {Light(), Dark()}) {
     form->Memo()->setPalette(palette);
-    form->Memo()->SetMark(0, 4);
+    // Not on the first byte: the cursor stands there.
+    form->Memo()->SetMark(1, 4);
     const QImage shown = form->Memo()->viewport()->grab().toImage();
     const TMarkColours mark = MarkColours(palette);
     // A pixel at the top left of a byte's cell, above any glyph's ink: the first byte is
-    // marked in both fields, the sixth in neither.
+    // marked in both fields, the seventh in neither.
     const auto cell = [&](int column) {
       const QRect caret = form->Memo()->CaretRect(0, column);
       return shown.pixelColor(caret.left() + 1, caret.top());
     };
-    EXPECT_EQ(cell(10).name(), mark.Fill.name());
-    EXPECT_EQ(cell(59).name(), mark.Fill.name());
-    EXPECT_EQ(cell(10 + 3 * 5).name(), palette.color(QPalette::Base).name());
-    EXPECT_EQ(cell(59 + 5).name(), palette.color(QPalette::Base).name());
+    EXPECT_EQ(cell(10 + 3).name(), mark.Fill.name());
+    EXPECT_EQ(cell(59 + 1).name(), mark.Fill.name());
+    EXPECT_EQ(cell(10 + 3 * 6).name(), palette.color(QPalette::Base).name());
+    EXPECT_EQ(cell(59 + 6).name(), palette.color(QPalette::Base).name());
   }
 }
 

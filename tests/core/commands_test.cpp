@@ -853,3 +853,89 @@ TEST_F(CommandsTest, ALogoutOffersThePendingEditsAndKeepsTheFileOpen) {
 
 }  // namespace
 }  // namespace quib
+
+namespace quib {
+namespace {
+
+// --- editing in place: the notices of the editor's results ---
+
+TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
+  Open(Identity(20));
+  TByteEditor editor(viewer_);
+  editor.ViewChanged();
+  // Nothing selected: nothing copied, nothing said.
+  EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), std::nullopt);
+  EXPECT_TRUE(host_.Notices.empty());
+  editor.Move(TCursorMove::Right, true);
+  editor.Move(TCursorMove::Right, true);
+  EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), "00 01 02");
+  EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::CArray), "{ 0x00, 0x01, 0x02 }");
+
+  const struct {
+    const char* name;
+    std::int32_t at;
+    TPasteKind kind;
+    std::string data;
+    bool stored;
+    const char* notice;  // none: nullptr
+  } pastes[] = {
+      {"hex text", 4, TPasteKind::HexText, "AA bb", true, nullptr},
+      {"odd hex text", 4, TPasteKind::HexText, "AAB", false,
+       "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between "
+       "them."},
+      {"one byte past the page", 18, TPasteKind::Raw, "xyz", true,
+       "1 byte was left out: a paste never runs past the end of the page."},
+      {"two bytes past the page", 19, TPasteKind::Text, "xyz", true,
+       "2 bytes were left out: a paste never runs past the end of the page."},
+      {"nothing", 4, TPasteKind::HexText, " \n", false, nullptr},
+  };
+  for (const auto& p : pastes) {
+    SCOPED_TRACE(p.name);
+    host_.Notices.clear();
+    editor.Place(TCaretByte{TDumpField::Hex, p.at}, false);
+    EXPECT_EQ(commands_.Paste(editor, p.kind, p.data), p.stored);
+    if (p.notice != nullptr) {
+      EXPECT_EQ(host_.Notices, std::vector<std::string>{p.notice});
+    } else {
+      EXPECT_TRUE(host_.Notices.empty());
+    }
+  }
+  commands_.RefuseUnmappedText();
+  EXPECT_EQ(host_.Notices.back(),
+            "Nothing was pasted: the text holds a character the code page lacks.");
+
+  // Undo and Redo: true while there was a step to take.
+  host_.Notices.clear();
+  // The last paste put 'x' over the 'y' of the one before.
+  EXPECT_TRUE(commands_.Undo(editor));
+  EXPECT_EQ(Page(20)[19], 'y');
+  EXPECT_TRUE(commands_.Redo(editor));
+  EXPECT_EQ(Page(20)[19], 'x');
+  EXPECT_FALSE(commands_.Redo(editor));
+  EXPECT_TRUE(host_.Notices.empty());
+}
+
+TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
+  const std::string path = dir_.Write("big.bin", Bytes{1});
+  std::filesystem::resize_file(path, (std::uintmax_t{16} << 20) + 1);
+  viewer_.OpenDataFile(path);
+  viewer_.SetViewSize(160);
+  TByteEditor editor(viewer_);
+  editor.ViewChanged();
+  editor.SelectAll();
+  host_.Notices.clear();
+  EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::Raw), std::nullopt);
+  EXPECT_EQ(host_.Notices,
+            std::vector<std::string>{"The selection is larger than 16 MiB: nothing was copied."});
+  // A file of 16 MiB is copied whole.
+  std::filesystem::resize_file(path, std::uintmax_t{16} << 20);
+  viewer_.OpenDataFile(path);
+  editor.ViewChanged();
+  editor.SelectAll();
+  const auto raw = commands_.CopySelection(editor, TCopyForm::Raw);
+  ASSERT_TRUE(raw.has_value());
+  EXPECT_EQ(raw->size(), std::size_t{16} << 20);
+}
+
+}  // namespace
+}  // namespace quib

@@ -88,6 +88,8 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftOpenHint, "Open a file with Ctrl+O, or drop one here."},
       {TFixedText::ftMissingFile, "(missing)"},
       {TFixedText::ftRateUnit, "MB/s"},
+      {TFixedText::ftStatusCursor, "Cursor:"},
+      {TFixedText::ftOverwrite, "OVR"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);

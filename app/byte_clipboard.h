@@ -1,0 +1,32 @@
+// What Ctrl+C puts on the clipboard and what Ctrl+V takes from it: a text for text editors and
+// the raw bytes for other hex editors.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+
+class QMimeData;
+
+namespace quib {
+
+// The MIME type of the raw bytes.
+inline constexpr const char* RawBytesMimeType = "application/octet-stream";
+
+// The clipboard's data for a copy: `text` as text/plain (an 8-bit text of the program's code
+// page, shown as the dump shows it), and `raw`, when given, as RawBytesMimeType.
+QMimeData* CopiedData(const std::string& text, const std::optional<std::string>& raw);
+
+// What a paste takes from `data`: the raw bytes when it holds them, else its text.
+struct TPastedData {
+  bool Raw = false;
+  std::string Bytes;  // the raw bytes, or the text's UTF-8
+  QString Text;       // the text, when not raw
+};
+std::optional<TPastedData> PastedData(const QMimeData* data);
+
+// `text` in the program's 8-bit code page, one byte a character; nothing when a character is
+// not in it.
+std::optional<std::string> ToCodePage(const QString& text);
+
+}  // namespace quib
