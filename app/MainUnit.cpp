@@ -176,30 +176,13 @@ void TMainForm::UpdateStatus() {
 }
 
 void TMainForm::UpdateInspector() {
-  const TViewerState& s = State();
-  if (!s.FileIsOpen || !s.PageBuffer || s.PageLength < 1) {
-    inspected_.reset();
-    if (!inspector_->isHidden()) inspector_->ShowNothing();
+  if (inspector_->isHidden()) return;
+  const auto inspected = commands_.Inspected(editor_);
+  if (!inspected) {
+    inspector_->ShowNothing();
     return;
   }
-  if (const auto under = ui_->Memo->ByteUnderPointer()) {
-    if (ShownByte(ShownBytesOf(s), under->Index)) inspected_ = s.TopOffset + under->Index;
-  }
-  // A match found or an offset gone to is what the user looks at next.
-  const auto mark = s.Match;
-  const bool newMark = mark && (!inspectedMark_ || mark->Offset != inspectedMark_->Offset ||
-                                mark->PageChanges != inspectedMark_->PageChanges);
-  if (newMark) inspected_ = mark->Offset;
-  inspectedMark_ = mark;
-  const std::int32_t shown = std::min(s.PageLength, std::max(s.ViewSize, 16));
-  if (!inspected_ || *inspected_ < s.TopOffset || *inspected_ >= s.TopOffset + shown) {
-    inspected_ = s.TopOffset;
-  }
-  if (inspector_->isHidden()) return;
-  const std::int32_t index = *inspected_ - s.TopOffset;
-  // The page holds the pending edits; a value reaching past it shows as past the end.
-  const std::int32_t available = std::min(s.FileLength - *inspected_, s.PageLength - index);
-  inspector_->ShowValues(*inspected_, s.PageBuffer.get() + index, available);
+  inspector_->ShowValues(inspected->Offset, inspected->Bytes, inspected->Available);
 }
 
 void TMainForm::ConnectMenu() {
@@ -670,7 +653,7 @@ void TMainForm::miSearchPreviousClick() {
 }
 
 void TMainForm::miGoToOffsetClick() {
-  if (commands_.GoToOffset()) RenderPage();
+  if (commands_.GoToOffset(editor_)) RenderPage();
 }
 
 void TMainForm::miInspectorClick() {
@@ -678,8 +661,8 @@ void TMainForm::miInspectorClick() {
 }
 
 void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
-  if (!inspected_) return;
-  if (commands_.EditInspectorField(field, *inspected_ - State().TopOffset, typed)) RenderPage();
+  if (!editor_.CursorOffset()) return;
+  if (commands_.EditInspectorField(field, editor_.Cursor().Index, typed)) RenderPage();
 }
 
 void TMainForm::miAbortSearchClick() {

@@ -235,8 +235,6 @@ class TMainForm : public QMainWindow,
   bool fontChosen_ = false;       // View > Font was accepted in this run
   bool restoredGeometry_ = false;
   TInspectorDock* inspector_ = nullptr;
-  std::optional<std::int32_t> inspected_;    // the file offset the inspector shows
-  std::optional<TMatchMark> inspectedMark_;  // the mark it last followed
 };
 
 }  // namespace quib

@@ -127,23 +127,37 @@ void TCommands::SearchPrevious() {
   search_.RunSearchBackward(viewer_, window_);
 }
 
-bool TCommands::GoToOffset() {
+bool TCommands::GoToOffset(TByteEditor& editor) {
   if (!viewer_.State().FileIsOpen) return false;
   viewer_.OfferPendingEdits();
   const std::int32_t top = viewer_.State().TopOffset;
+  const std::int32_t from = editor.CursorOffset().value_or(top);
   // In a notation the parser reads as hex, so that accepting it unchanged stays here.
   std::string text = "0x" + OffsetToHex(top);
   if (!host_.AskText(Caption(TMenuItem::miGoToOffset), viewer_.Messages()[msgInputAddress], text)) {
     return false;
   }
-  const TOffsetParse parse = ParseOffset(text, top, viewer_.State().FileLength);
+  const TOffsetParse parse = ParseOffset(text, from, viewer_.State().FileLength);
   if (!parse.Accepted()) {
     host_.ShowNotice(OffsetRefusalText(parse, viewer_.State().FileLength));
     return false;
   }
   viewer_.MoveViewTo(parse.offset);
   viewer_.MarkMatch(parse.offset, 1);
+  editor.ViewChanged();
+  editor.Place({editor.Cursor().Field, parse.offset - viewer_.State().TopOffset}, false);
   return true;
+}
+
+std::optional<TCommands::TInspected> TCommands::Inspected(const TByteEditor& editor) const {
+  const TViewerState& s = viewer_.State();
+  const std::optional<std::int32_t> offset = editor.CursorOffset();
+  if (!s.FileIsOpen || !s.PageBuffer || !offset) return std::nullopt;
+  const std::int32_t index = *offset - s.TopOffset;
+  if (index < 0 || index >= s.PageLength) return std::nullopt;
+  // The page holds the pending edits; a value reaching past it shows as past the end.
+  return TInspected{*offset, s.PageBuffer.get() + index,
+                    std::min(s.FileLength - *offset, s.PageLength - index)};
 }
 
 bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,

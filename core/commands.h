@@ -91,10 +91,19 @@ class TCommands {
 
   // Go to Offset: with a file open, offers the pending edits and asks msgInputAddress, offering
   // the top line's offset as 0x and 8 hex digits; reads the answer with ParseOffset (a move is
-  // from the top line's offset). An offset in the file becomes the top line's and its byte is
-  // marked; a refused text shows OffsetRefusalText and the view stays. True when the page was
-  // loaded and must be rendered.
-  [[nodiscard]] bool GoToOffset();
+  // from `editor`'s cursor, or the top line's offset without one). An offset in the file becomes
+  // the top line's, its byte is marked and gets the cursor; a refused text shows
+  // OffsetRefusalText and the view stays. True when the page was loaded and must be rendered.
+  [[nodiscard]] bool GoToOffset(TByteEditor& editor);
+
+  // What the inspector shows: the bytes from `editor`'s cursor on, as far as the file and the
+  // page (with its pending edits) reach; nothing without a file or a cursor.
+  struct TInspected {
+    std::int32_t Offset = 0;              // file offset of the cursor's byte
+    const std::uint8_t* Bytes = nullptr;  // the page's bytes from there
+    std::int32_t Available = 0;           // how many of them may be read
+  };
+  [[nodiscard]] std::optional<TInspected> Inspected(const TByteEditor& editor) const;
 
   // An inspector field edited at page index `index` (the inspected byte): with a file open and
   // the index inside the page, the typed value's bytes (EncodeField, with what the file and the

@@ -111,31 +111,37 @@ class CommandsTest : public testing::Test {
 // Every command that needs a file, each as the window's handler calls it.
 const struct TCommandCase {
   const char* name;
-  std::function<void(TCommands&)> run;
+  std::function<void(TCommands&, TByteEditor&)> run;
   bool movesTheView;  // a view move: the pending edits are offered first
 } CommandCases[] = {
-    {"Jump", [](TCommands& c) { (void)c.Jump(); }, true},
-    {"Edit(Hex)", [](TCommands& c) { (void)c.EditAt(TTextKind::Hex); }, true},
-    {"Edit(String)", [](TCommands& c) { (void)c.EditAt(TTextKind::String); }, true},
-    {"Search(Hex)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::Hex); }, true},
-    {"Search(String)", [](TCommands& c) { c.SearchWithNewPattern(TTextKind::String); }, true},
-    {"Search Next", [](TCommands& c) { c.SearchNext(); }, true},
-    {"Search Previous", [](TCommands& c) { c.SearchPrevious(); }, true},
-    {"Go to Offset", [](TCommands& c) { (void)c.GoToOffset(); }, true},
-    {"a click in the hex field", [](TCommands& c) { (void)c.EditAtByte(TTextKind::Hex, 3); },
-     false},
+    {"Jump", [](TCommands& c, TByteEditor&) { (void)c.Jump(); }, true},
+    {"Edit(Hex)", [](TCommands& c, TByteEditor&) { (void)c.EditAt(TTextKind::Hex); }, true},
+    {"Edit(String)", [](TCommands& c, TByteEditor&) { (void)c.EditAt(TTextKind::String); }, true},
+    {"Search(Hex)", [](TCommands& c, TByteEditor&) { c.SearchWithNewPattern(TTextKind::Hex); },
+     true},
+    {"Search(String)",
+     [](TCommands& c, TByteEditor&) { c.SearchWithNewPattern(TTextKind::String); }, true},
+    {"Search Next", [](TCommands& c, TByteEditor&) { c.SearchNext(); }, true},
+    {"Search Previous", [](TCommands& c, TByteEditor&) { c.SearchPrevious(); }, true},
+    {"Go to Offset", [](TCommands& c, TByteEditor& e) { (void)c.GoToOffset(e); }, true},
+    {"a click in the hex field",
+     [](TCommands& c, TByteEditor&) { (void)c.EditAtByte(TTextKind::Hex, 3); }, false},
     {"a click in the character field",
-     [](TCommands& c) { (void)c.EditAtByte(TTextKind::String, 3); }, false},
+     [](TCommands& c, TByteEditor&) { (void)c.EditAtByte(TTextKind::String, 3); }, false},
     {"an inspector field",
-     [](TCommands& c) { (void)c.EditInspectorField({TInspectorKind::UInt8}, 3, "zz"); }, false},
+     [](TCommands& c, TByteEditor&) {
+       (void)c.EditInspectorField({TInspectorKind::UInt8}, 3, "zz");
+     },
+     false},
 };
 
 TEST_F(CommandsTest, WithoutAFileNoCommandAsksReadsOrChangesAnything) {
   viewer_.SetPattern(TTextKind::String, "AB");  // Search Next would have a pattern
   host_.TextAnswers = {"10", "11", "12"};
+  TByteEditor editor(viewer_);
   for (const auto& c : CommandCases) {
     SCOPED_TRACE(c.name);
-    c.run(commands_);
+    c.run(commands_, editor);
     EXPECT_TRUE(host_.Calls.empty());
     EXPECT_TRUE(files_.Log.empty());
     EXPECT_EQ(State().PatternLength, 2);
@@ -144,11 +150,12 @@ TEST_F(CommandsTest, WithoutAFileNoCommandAsksReadsOrChangesAnything) {
   EXPECT_FALSE(commands_.Jump());
   EXPECT_FALSE(commands_.EditAt(TTextKind::Hex));
   EXPECT_FALSE(commands_.EditAtByte(TTextKind::Hex, 0));
-  EXPECT_FALSE(commands_.GoToOffset());
+  EXPECT_FALSE(commands_.GoToOffset(editor));
   EXPECT_FALSE(commands_.EditInspectorField({TInspectorKind::UInt8}, 0, "1"));
 }
 
 TEST_F(CommandsTest, EveryViewMoveOffersThePendingEditsBeforeItsFirstDialogAndAClickDoesNot) {
+  TByteEditor editor(viewer_);
   for (const auto& c : CommandCases) {
     SCOPED_TRACE(c.name);
     const std::string path = Open();
@@ -157,7 +164,7 @@ TEST_F(CommandsTest, EveryViewMoveOffersThePendingEditsBeforeItsFirstDialogAndAC
     host_.YesNoAnswers = {true};
     host_.TextAnswers.clear();  // every dialog is cancelled
 
-    c.run(commands_);
+    c.run(commands_, editor);
 
     Bytes expected = Identity(FileBytes);
     if (c.movesTheView) {
@@ -633,17 +640,21 @@ TEST_F(CommandsTest, GoToOffsetReadsEveryNotationAndMarksTheTargetByte) {
       {"empty", "", -1},
       {"cancelled", std::nullopt, -1},
   };
+  TByteEditor editor(viewer_);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     OpenAt(0x40);
+    editor.ViewChanged();
+    editor.Place({TDumpField::Hex, 0}, false);  // the cursor on the top line's first byte
     host_.TextAnswers = {c.typed};
-    const bool render = commands_.GoToOffset();
+    const bool render = commands_.GoToOffset(editor);
     EXPECT_EQ(host_.Questions(), Calls{"AskText(Go to Offset|Input Address|0x00000040)"});
     if (c.target >= 0) {
       EXPECT_TRUE(render);
       EXPECT_TRUE(host_.Notices.empty());
       EXPECT_EQ(State().TopOffset, c.target / 16 * 16);
       EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{c.target % 16, 1}));
+      EXPECT_EQ(editor.CursorOffset(), c.target);
     } else {
       EXPECT_FALSE(render);
       EXPECT_EQ(State().TopOffset, 0x40);
@@ -662,6 +673,34 @@ TEST_F(CommandsTest, GoToOffsetReadsEveryNotationAndMarksTheTargetByte) {
 }
 
 // --- Search Previous ---
+
+TEST_F(CommandsTest, GoToOffsetMovesFromTheCursorAndTheInspectorReadsFromIt) {
+  TByteEditor editor(viewer_);
+  OpenAt(0x40);
+  editor.ViewChanged();
+  editor.Place({TDumpField::Hex, 0x25}, false);  // offset 0x65, on the third line
+  ASSERT_EQ(editor.CursorOffset(), 0x65);
+  viewer_.StoreTyped(TTextKind::Hex, 0x25, "", "AB CD");  // pending edits are what it reads
+  auto inspected = commands_.Inspected(editor);
+  ASSERT_TRUE(inspected.has_value());
+  EXPECT_EQ(inspected->Offset, 0x65);
+  EXPECT_EQ(inspected->Bytes[0], 0xAB);
+  EXPECT_EQ(inspected->Bytes[1], 0xCD);
+  EXPECT_EQ(inspected->Available, FileBytes - 0x65);
+
+  host_.YesNoAnswers = {false};
+  host_.TextAnswers = {"-0x10"};
+  ASSERT_TRUE(commands_.GoToOffset(editor));
+  EXPECT_EQ(editor.CursorOffset(), 0x55);
+  EXPECT_EQ(State().TopOffset, 0x50);
+  inspected = commands_.Inspected(editor);
+  ASSERT_TRUE(inspected.has_value());
+  EXPECT_EQ(inspected->Offset, 0x55);
+  EXPECT_EQ(inspected->Bytes[0], Identity(FileBytes)[0x55]);
+
+  viewer_.ReleaseViewerState();
+  EXPECT_FALSE(commands_.Inspected(editor).has_value());
+}
 
 TEST_F(CommandsTest, SearchPreviousFindsTheMatchBeforeTheTopLineAndMarksIt) {
   Bytes bytes(FileBytes, 0);
