@@ -180,8 +180,8 @@ bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
 std::optional<std::string> TCommands::CopySelection(TByteEditor& editor, TCopyForm form) {
   TCopyResult copy = editor.Copy(form);
   if (copy.Result == TEditResult::TooLarge) {
-    host_.ShowNotice("The selection is larger than " + std::to_string(MaxCopyBytes >> 20) +
-                     " MiB: nothing was copied.");
+    static_assert(MaxCopyBytes == 16 << 20, "the notice names the bound");
+    host_.ShowNotice(FixedText(TFixedText::ftCopyTooLarge));
   }
   if (copy.Result != TEditResult::Done) return std::nullopt;
   return std::move(copy.Data);
@@ -191,15 +191,13 @@ bool TCommands::Paste(TByteEditor& editor, TPasteKind kind, std::string_view dat
   const TPasteResult paste = editor.Paste(kind, data);
   switch (paste.Result) {
     case TEditResult::InvalidHex:
-      host_.ShowNotice(
-          "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between "
-          "them.");
+      host_.ShowNotice(FixedText(TFixedText::ftPasteInvalidHex));
       return false;
     case TEditResult::Done:
       if (paste.LeftOut > 0) {
         host_.ShowNotice(std::to_string(paste.LeftOut) +
-                         (paste.LeftOut == 1 ? " byte was" : " bytes were") +
-                         " left out: a paste never runs past the end of the page.");
+                         FixedText(paste.LeftOut == 1 ? TFixedText::ftPasteLeftOne
+                                                      : TFixedText::ftPasteLeftMany));
       }
       return true;
     default:
@@ -208,16 +206,14 @@ bool TCommands::Paste(TByteEditor& editor, TPasteKind kind, std::string_view dat
 }
 
 void TCommands::RefuseUnmappedText() {
-  host_.ShowNotice("Nothing was pasted: the text holds a character the code page lacks.");
+  host_.ShowNotice(FixedText(TFixedText::ftPasteUnmapped));
 }
 
 namespace {
 
 bool AfterHistoryStep(ViewerHost& host, THistoryResult result) {
   if (result == THistoryResult::Stale) {
-    host.ShowNotice(
-        "The file no longer holds the bytes of that edit (another program changed them): the "
-        "edit history was cleared.");
+    host.ShowNotice(FixedText(TFixedText::ftHistoryStale));
   }
   return result != THistoryResult::Nothing;
 }

@@ -53,6 +53,13 @@ constexpr const char* FixedTexts[] = {
     "MB/s",                                        // ftRateUnit
     "Cursor:",                                     // ftStatusCursor
     "OVR",                                         // ftOverwrite
+    "The selection is larger than the 16 MiB a copy may hold: nothing was copied.",
+    "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between them.",
+    "Nothing was pasted: the text holds a character the code page lacks.",
+    " byte was left out: a paste never runs past the end of the page.",
+    " bytes were left out: a paste never runs past the end of the page.",
+    "The file no longer holds the bytes of that edit (another program changed them): the edit "
+    "history was cleared.",
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -96,22 +96,28 @@ const char* DefaultMenuCaption(TMenuItem item);
 
 // The texts the program shows that the language file does not replace.
 enum class TFixedText : int {
-  ftPendingEdits,    // the status bar's mark while the page holds edits
-  ftQuestionTitle,   // the caption of the write-back question
-  ftStatusOffset,    // the status bar's word before the offset under the pointer
-  ftStatusByte,      // the status bar's word before that byte's value
-  ftAboutTitle,      // the About box's label of the program's name
-  ftAboutVersion,    // the About box's label of the version
-  ftAboutCopyright,  // the About box's copyright line
-  ftAboutHomepage,   // the About box's address of the program's home
-  ftOpenHint,        // what the empty window's dump says
-  ftMissingFile,     // after a recent file's name in the menu when the file is gone
-  ftRateUnit,        // after the search's rate in the status bar
-  ftStatusCursor,    // the status bar's word before the cursor's offset and byte
-  ftOverwrite,       // the status bar's mark that typing overwrites
+  ftPendingEdits,     // the status bar's mark while the page holds edits
+  ftQuestionTitle,    // the caption of the write-back question
+  ftStatusOffset,     // the status bar's word before the offset under the pointer
+  ftStatusByte,       // the status bar's word before that byte's value
+  ftAboutTitle,       // the About box's label of the program's name
+  ftAboutVersion,     // the About box's label of the version
+  ftAboutCopyright,   // the About box's copyright line
+  ftAboutHomepage,    // the About box's address of the program's home
+  ftOpenHint,         // what the empty window's dump says
+  ftMissingFile,      // after a recent file's name in the menu when the file is gone
+  ftRateUnit,         // after the search's rate in the status bar
+  ftStatusCursor,     // the status bar's word before the cursor's offset and byte
+  ftOverwrite,        // the status bar's mark that typing overwrites
+  ftCopyTooLarge,     // a copy of more than a copy may hold
+  ftPasteInvalidHex,  // pasted hex text that is no whole bytes
+  ftPasteUnmapped,    // pasted text with a character the code page lacks
+  ftPasteLeftOne,     // after "1": one pasted byte ran past the page's end
+  ftPasteLeftMany,    // after a count: pasted bytes that ran past the page's end
+  ftHistoryStale,     // an undo or redo whose bytes another program changed
 };
-inline constexpr int FixedTextCount = 13;
-static_assert(static_cast<int>(TFixedText::ftOverwrite) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 19;
+static_assert(static_cast<int>(TFixedText::ftHistoryStale) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

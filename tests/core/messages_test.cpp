@@ -90,6 +90,19 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftRateUnit, "MB/s"},
       {TFixedText::ftStatusCursor, "Cursor:"},
       {TFixedText::ftOverwrite, "OVR"},
+      {TFixedText::ftCopyTooLarge,
+       "The selection is larger than the 16 MiB a copy may hold: nothing was copied."},
+      {TFixedText::ftPasteInvalidHex,
+       "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between them."},
+      {TFixedText::ftPasteUnmapped,
+       "Nothing was pasted: the text holds a character the code page lacks."},
+      {TFixedText::ftPasteLeftOne,
+       " byte was left out: a paste never runs past the end of the page."},
+      {TFixedText::ftPasteLeftMany,
+       " bytes were left out: a paste never runs past the end of the page."},
+      {TFixedText::ftHistoryStale,
+       "The file no longer holds the bytes of that edit (another program changed them): the edit "
+       "history was cleared."},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
