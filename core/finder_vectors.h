@@ -131,6 +131,21 @@ struct TAvx512Vectors {
   }
 };
 
+// Verifies a candidate at a, whose first and last bytes match the pattern x of m bytes: whether
+// the pattern lies there. The bytes compared are counted, and a mismatch adds its cost to work.
+template <class Count>
+bool Matches(const std::uint8_t* a, const std::uint8_t* x, Index m, Count count, Index& work) {
+  assert(m >= 2);
+  const Index same = EqualPrefix(a + 1, x + 1, m - 2);
+  if (same == m - 2) {
+    count.Verified(same);
+    return true;
+  }
+  count.Verified(same + 1);
+  work += same + CandidateCost;
+  return false;
+}
+
 // One round of the filter over the starts [p, p + RoundVectors * Width): byte b of `any` is zero
 // where some vector of the round has a candidate at its start b. Only the common case of no
 // candidate at all is decided so; a round with one is compared again vector by vector.

@@ -230,13 +230,7 @@ class TFilterFinder {
     while (mask != 0) {
       const Index start = base + __builtin_ctzll(mask);
       assert(start >= 0 && start + m_ <= n);
-      const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
-      if (same == m_ - 2) {
-        count_.Verified(same);
-        return start;
-      }
-      count_.Verified(same + 1);
-      work_ += same + CandidateCost;
+      if (Matches(y + start, x_, m_, count_, work_)) return start;
       // Checked after each candidate: one vector of long candidates is already 64 patterns.
       if (work_ > start + FilterWorkAllowance) return HandOver(y, n, start + 1);
       mask &= mask - 1;

@@ -136,13 +136,7 @@ class TBackwardFilter {
     while (mask != 0) {
       const int bit = 63 - __builtin_clzll(mask);
       const Index start = base + bit;
-      const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
-      if (same == m_ - 2) {
-        count_.Verified(same);
-        return start;
-      }
-      count_.Verified(same + 1);
-      work_ += same + CandidateCost;
+      if (Matches(y + start, x_, m_, count_, work_)) return start;
       if (work_ > (n - m_ + 1 - start) + FilterWorkAllowance) return HandOver(y, start);
       mask &= ~(std::uint64_t{1} << bit);
     }
