@@ -68,6 +68,9 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# The programs remember their window and recent files: here, never in the user's settings.
+export XDG_CONFIG_HOME="$WORK/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 FILE=$WORK/random.bin
 echo "Writing 1 GiB of random bytes to $FILE ..."

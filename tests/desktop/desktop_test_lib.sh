@@ -39,7 +39,8 @@ start_x_server() {
   command -v Xvfb >/dev/null || skip "Xvfb is not installed"
   command -v xdotool >/dev/null || skip "xdotool is not installed"
   local numberFile="$SCRATCH/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" \
+  # -noreset: a server that resets when its last client leaves refuses the next one for a while.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" \
     >"$SCRATCH/xvfb.log" 2>&1 &
   OWN_PIDS+=($!)
   local i
