@@ -7,32 +7,14 @@
 #include <cstring>
 #include <optional>
 
+#include "core/finder_vectors.h"
 #include "core/pattern_finder_internal.h"
-
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
 
 namespace quib {
 
 namespace {
 
-using Index = std::ptrdiff_t;
-
-// The shipped finders count nothing: every call on it compiles to nothing.
-struct TNoCount {
-  void Filtered(Index) const {}
-  void Verified(Index) const {}
-  void TwoWay(Index) const {}
-};
-
-// Adds to a work record, for the tests that bound the work.
-struct TCount {
-  TFindWork* work;
-  void Filtered(Index count) const { work->filteredBytes += count; }
-  void Verified(Index count) const { work->verifiedBytes += count; }
-  void TwoWay(Index count) const { work->twoWaySteps += count; }
-};
+using namespace finder;
 
 // The first occurrence of the byte in [data, data + count), or -1.
 Index FindByte(const std::uint8_t* data, Index count, std::uint8_t value) {
@@ -152,88 +134,6 @@ bool SearchImpossible(const std::uint8_t* data, std::int32_t length, const std::
 
 #if defined(__SSE2__)
 
-__m128i Load16(const std::uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// The number of leading bytes at a and b that are equal, at most count.
-Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
-  assert(count >= 0);
-  Index i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const auto differ =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(a + i), Load16(b + i)))) ^
-        0xFFFFu;
-    if (differ != 0) return i + __builtin_ctz(differ);
-  }
-  while (i < count && a[i] == b[i]) ++i;
-  return i;
-}
-
-// The vector operations of the filter, one instruction set each. Vectors pass by reference
-// only: a vector passed by value to or from code compiled for another instruction set changes
-// the calling convention, which both compilers refuse. Inlined into the finder for the same
-// set (FindByAvx2 and the like), the references vanish and the vectors stay in registers.
-struct TSse2Vectors {
-  using Vector = __m128i;
-  static constexpr Index Width = 16;
-  // Every byte of v: value.
-  static void Splat(Vector& v, std::uint8_t value) { v = _mm_set1_epi8(static_cast<char>(value)); }
-  // Byte b of v: zero where a[b] equals first's and c[b] last's, else not.
-  static void Misses(Vector& v, const std::uint8_t* a, const Vector& first, const std::uint8_t* c,
-                     const Vector& last) {
-    v = _mm_or_si128(_mm_xor_si128(Load16(a), first), _mm_xor_si128(Load16(c), last));
-  }
-  // Each byte of v: the smaller of its own and w's.
-  static void Min(Vector& v, const Vector& w) { v = _mm_min_epu8(v, w); }
-  // Bit b: byte b of v is zero.
-  static std::uint64_t ZeroBytes(const Vector& v) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
-  }
-};
-
-struct TAvx2Vectors {
-  using Vector = __m256i;
-  static constexpr Index Width = 32;
-  [[gnu::target("avx2")]] static Vector Load(const std::uint8_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  [[gnu::target("avx2")]] static void Splat(Vector& v, std::uint8_t value) {
-    v = _mm256_set1_epi8(static_cast<char>(value));
-  }
-  [[gnu::target("avx2")]] static void Misses(Vector& v, const std::uint8_t* a, const Vector& first,
-                                             const std::uint8_t* c, const Vector& last) {
-    v = _mm256_or_si256(_mm256_xor_si256(Load(a), first), _mm256_xor_si256(Load(c), last));
-  }
-  [[gnu::target("avx2")]] static void Min(Vector& v, const Vector& w) { v = _mm256_min_epu8(v, w); }
-  [[gnu::target("avx2")]] static std::uint64_t ZeroBytes(const Vector& v) {
-    const int bits = _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
-  }
-};
-
-struct TAvx512Vectors {
-  using Vector = __m512i;
-  static constexpr Index Width = 64;
-  [[gnu::target("avx512bw")]] static void Splat(Vector& v, std::uint8_t value) {
-    v = _mm512_set1_epi8(static_cast<char>(value));
-  }
-  [[gnu::target("avx512bw")]] static void Misses(Vector& v, const std::uint8_t* a,
-                                                 const Vector& first, const std::uint8_t* c,
-                                                 const Vector& last) {
-    // 0xF6 is x | (y ^ z): the second comparison and the combination in one instruction.
-    v = _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
-                                  _mm512_loadu_si512(c), last, 0xF6);
-  }
-  [[gnu::target("avx512bw")]] static void Min(Vector& v, const Vector& w) {
-    v = _mm512_min_epu8(v, w);
-  }
-  [[gnu::target("avx512bw")]] static std::uint64_t ZeroBytes(const Vector& v) {
-    return _mm512_testn_epi8_mask(v, v);
-  }
-};
-
 // Looks for the pattern by its first and last bytes, eight vectors of start positions a round,
 // and verifies each candidate. Repetitive data makes candidates dense and verification
 // quadratic, so the verification work is weighed against the bytes passed after every
@@ -242,7 +142,6 @@ template <class Vectors, class Count>
 class TFilterFinder {
   using Vector = typename Vectors::Vector;
   static constexpr Index Width = Vectors::Width;
-  static constexpr Index RoundVectors = 8;
   static constexpr Index RoundStarts = RoundVectors * Width;
 
  public:
@@ -283,13 +182,7 @@ class TFilterFinder {
       // The round's last load of last bytes ends at the data's end at most.
       assert(i + RoundStarts - 1 + lastOffset < n);
       Vector any;
-      Vectors::Misses(any, p, first, p + lastOffset, last);
-#pragma GCC unroll 16
-      for (Index part = 1; part < RoundVectors; ++part) {
-        Vector next;
-        Vectors::Misses(next, p + part * Width, first, p + part * Width + lastOffset, last);
-        Vectors::Min(any, next);
-      }
+      RoundMisses<Vectors>(any, p, lastOffset, first, last);
       // One test for the common case of no candidate at all. Candidates are rare, or dense
       // only until the hand-over; so hinted, the compiler keeps the scan loop's values in
       // registers.
@@ -328,9 +221,6 @@ class TFilterFinder {
   }
 
  private:
-  // What a verification costs beyond the bytes it compares, in bytes of scanning.
-  static constexpr Index CandidateCost = 32;
-
   // Verifies the candidates of the mask (bit b: start base + b) in order. The search's answer
   // once it is known: the first match, or, when verification has cost more than the starts
   // passed pay for, two-way matching's answer from the next start on. Nothing otherwise.
@@ -340,13 +230,7 @@ class TFilterFinder {
     while (mask != 0) {
       const Index start = base + __builtin_ctzll(mask);
       assert(start >= 0 && start + m_ <= n);
-      const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
-      if (same == m_ - 2) {
-        count_.Verified(same);
-        return start;
-      }
-      count_.Verified(same + 1);
-      work_ += same + CandidateCost;
+      if (Matches(y + start, x_, m_, count_, work_)) return start;
       // Checked after each candidate: one vector of long candidates is already 64 patterns.
       if (work_ > start + FilterWorkAllowance) return HandOver(y, n, start + 1);
       mask &= mask - 1;
@@ -407,8 +291,7 @@ Index FindByTwoWay(const std::uint8_t* y, Index n, const std::uint8_t* x, Index 
 // The finder of `path`, or of the widest narrower one where the processor lacks it.
 template <class Count>
 TLongPatternFinder<Count> FinderOn(TFinderPath path) {
-  while (!ProcessorHas(path)) path = static_cast<TFinderPath>(static_cast<int>(path) - 1);
-  switch (path) {
+  switch (finder::AvailablePath(path)) {
 #if defined(__SSE2__)
     case TFinderPath::Avx512:
       return FindByAvx512<Count>;

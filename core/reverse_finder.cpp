@@ -7,28 +7,13 @@
 #include <optional>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
+#include "core/finder_vectors.h"
 
 namespace quib {
 
 namespace {
 
-using Index = std::ptrdiff_t;
-
-struct TNoCount {
-  void Filtered(Index) const {}
-  void Verified(Index) const {}
-  [[nodiscard]] TFindWork* Work() const { return nullptr; }
-};
-
-struct TCount {
-  TFindWork* work;
-  void Filtered(Index count) const { work->filteredBytes += count; }
-  void Verified(Index count) const { work->verifiedBytes += count; }
-  [[nodiscard]] TFindWork* Work() const { return work; }
-};
+using namespace finder;
 
 // The last occurrence of the byte in [data, data + count), or -1.
 Index FindLastByte(const std::uint8_t* data, Index count, std::uint8_t value) {
@@ -72,82 +57,6 @@ class TSlowPath {
 
 #if defined(__SSE2__)
 
-__m128i Load16(const std::uint8_t* p) {
-  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
-
-// The number of leading bytes at a and b that are equal, at most count.
-Index EqualPrefix(const std::uint8_t* a, const std::uint8_t* b, Index count) {
-  Index i = 0;
-  for (; i + 16 <= count; i += 16) {
-    const auto differ =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(Load16(a + i), Load16(b + i)))) ^
-        0xFFFFu;
-    if (differ != 0) return i + __builtin_ctz(differ);
-  }
-  while (i < count && a[i] == b[i]) ++i;
-  return i;
-}
-
-// The filter's vector operations, one instruction set each; references only, for the reason
-// the forward finder gives.
-struct TSse2Vectors {
-  using Vector = __m128i;
-  static constexpr Index Width = 16;
-  static void Splat(Vector& v, std::uint8_t value) { v = _mm_set1_epi8(static_cast<char>(value)); }
-  // Byte b of v: zero where a[b] equals first's and c[b] last's, else not.
-  static void Misses(Vector& v, const std::uint8_t* a, const Vector& first, const std::uint8_t* c,
-                     const Vector& last) {
-    v = _mm_or_si128(_mm_xor_si128(Load16(a), first), _mm_xor_si128(Load16(c), last));
-  }
-  static void Min(Vector& v, const Vector& w) { v = _mm_min_epu8(v, w); }
-  // Bit b: byte b of v is zero.
-  static std::uint64_t ZeroBytes(const Vector& v) {
-    const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
-  }
-};
-
-struct TAvx2Vectors {
-  using Vector = __m256i;
-  static constexpr Index Width = 32;
-  [[gnu::target("avx2")]] static Vector Load(const std::uint8_t* p) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  }
-  [[gnu::target("avx2")]] static void Splat(Vector& v, std::uint8_t value) {
-    v = _mm256_set1_epi8(static_cast<char>(value));
-  }
-  [[gnu::target("avx2")]] static void Misses(Vector& v, const std::uint8_t* a, const Vector& first,
-                                             const std::uint8_t* c, const Vector& last) {
-    v = _mm256_or_si256(_mm256_xor_si256(Load(a), first), _mm256_xor_si256(Load(c), last));
-  }
-  [[gnu::target("avx2")]] static void Min(Vector& v, const Vector& w) { v = _mm256_min_epu8(v, w); }
-  [[gnu::target("avx2")]] static std::uint64_t ZeroBytes(const Vector& v) {
-    const int bits = _mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_setzero_si256()));
-    return static_cast<std::uint64_t>(static_cast<unsigned>(bits));
-  }
-};
-
-struct TAvx512Vectors {
-  using Vector = __m512i;
-  static constexpr Index Width = 64;
-  [[gnu::target("avx512bw")]] static void Splat(Vector& v, std::uint8_t value) {
-    v = _mm512_set1_epi8(static_cast<char>(value));
-  }
-  [[gnu::target("avx512bw")]] static void Misses(Vector& v, const std::uint8_t* a,
-                                                 const Vector& first, const std::uint8_t* c,
-                                                 const Vector& last) {
-    v = _mm512_ternarylogic_epi64(_mm512_xor_si512(_mm512_loadu_si512(a), first),
-                                  _mm512_loadu_si512(c), last, 0xF6);
-  }
-  [[gnu::target("avx512bw")]] static void Min(Vector& v, const Vector& w) {
-    v = _mm512_min_epu8(v, w);
-  }
-  [[gnu::target("avx512bw")]] static std::uint64_t ZeroBytes(const Vector& v) {
-    return _mm512_testn_epi8_mask(v, v);
-  }
-};
-
 // The forward finder's filter run from the last start down: candidates by the pattern's first
 // and last bytes, eight vectors of starts a round, verified from the highest start down. Its
 // verification work is weighed against the starts passed in the same way, and once it outgrows
@@ -156,7 +65,6 @@ template <class Vectors, class Count>
 class TBackwardFilter {
   using Vector = typename Vectors::Vector;
   static constexpr Index Width = Vectors::Width;
-  static constexpr Index RoundVectors = 8;
   static constexpr Index RoundStarts = RoundVectors * Width;
 
  public:
@@ -190,13 +98,7 @@ class TBackwardFilter {
       count_.Filtered(RoundStarts);
       const std::uint8_t* p = y + i - RoundStarts;
       Vector any;
-      Vectors::Misses(any, p, first, p + lastOffset, last);
-#pragma GCC unroll 16
-      for (Index part = 1; part < RoundVectors; ++part) {
-        Vector next;
-        Vectors::Misses(next, p + part * Width, first, p + part * Width + lastOffset, last);
-        Vectors::Min(any, next);
-      }
+      RoundMisses<Vectors>(any, p, lastOffset, first, last);
       if (Vectors::ZeroBytes(any) != 0) [[unlikely]] {
         for (Index part = i - Width; part >= i - RoundStarts; part -= Width) {
           Vectors::Misses(any, y + part, first, y + part + lastOffset, last);
@@ -227,8 +129,6 @@ class TBackwardFilter {
   }
 
  private:
-  static constexpr Index CandidateCost = 32;
-
   // Verifies the candidates of the mask (bit b: start base + b) from the highest down. The
   // search's answer once it is known: the last match, or the slow path's answer for the starts
   // below the candidate that tipped the balance. Nothing otherwise.
@@ -236,13 +136,7 @@ class TBackwardFilter {
     while (mask != 0) {
       const int bit = 63 - __builtin_clzll(mask);
       const Index start = base + bit;
-      const Index same = EqualPrefix(y + start + 1, x_ + 1, m_ - 2);
-      if (same == m_ - 2) {
-        count_.Verified(same);
-        return start;
-      }
-      count_.Verified(same + 1);
-      work_ += same + CandidateCost;
+      if (Matches(y + start, x_, m_, count_, work_)) return start;
       if (work_ > (n - m_ + 1 - start) + FilterWorkAllowance) return HandOver(y, start);
       mask &= ~(std::uint64_t{1} << bit);
     }
@@ -299,8 +193,7 @@ Index FindBackBySlowPath(const std::uint8_t* y, Index n, const std::uint8_t*, In
 
 template <class Count>
 TLongPatternFinder<Count> BackwardFinderOn(TFinderPath path) {
-  while (!ProcessorHas(path)) path = static_cast<TFinderPath>(static_cast<int>(path) - 1);
-  switch (path) {
+  switch (finder::AvailablePath(path)) {
 #if defined(__SSE2__)
     case TFinderPath::Avx512:
       return FindBackByAvx512<Count>;
