@@ -399,29 +399,16 @@ void TGlyphTextArea::ProbeSpills() {
   QImage probe(SlotsPerRow * slotWidth, ByteValues / SlotsPerRow * slotHeight,
                QImage::Format_RGB32);
   probe.fill(Qt::white);
-  std::vector<QList<quint32>> indexes(deviceFonts_.size());
-  std::vector<QList<QPointF>> positions(deviceFonts_.size());
   const auto slotOrigin = [&](int value) {
     return QPoint(value % SlotsPerRow * slotWidth + pad, value / SlotsPerRow * slotHeight + pad);
   };
-  for (int value = 0; value < ByteValues; ++value) {
-    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(static_cast<std::uint8_t>(value));
-    cellSpills_[std::size_t(value)] = 0;
-    if (glyph.Font < 0) continue;
-    indexes[std::size_t(glyph.Font)].append(glyph.Index);
-    positions[std::size_t(glyph.Font)].append(slotOrigin(value) + QPointF(0, deviceAscent_));
-  }
+  for (int value = 0; value < ByteValues; ++value) cellSpills_[std::size_t(value)] = 0;
   {
     QPainter painter(&probe);
     painter.setPen(Qt::black);
-    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
-      if (indexes[font].isEmpty()) continue;
-      QGlyphRun run;
-      run.setRawFont(deviceFonts_[font]);
-      run.setGlyphIndexes(indexes[font]);
-      run.setPositions(positions[font]);
-      painter.drawGlyphRun(QPointF(0, 0), run);
-    }
+    DrawByteGlyphs(painter, [&](std::uint8_t b) -> std::optional<QPointF> {
+      return QPointF(slotOrigin(b)) + QPointF(0, deviceAscent_);
+    });
   }
   for (int value = 0; value < ByteValues; ++value) {
     if (Glyphs().Of(static_cast<std::uint8_t>(value)).Font < 0) continue;
@@ -450,28 +437,42 @@ const uchar* TGlyphTextArea::Cell(std::uint8_t byte, TCellShade shade) {
     // copies a chunk at a time, and the next cell covers the rest.
     atlas = QImage(cellChunks_ * ChunkPixels, ByteValues * cellHeight_, QImage::Format_RGB32);
     atlas.fill(ShadeBackground(shade));
-    // One glyph run a font.
-    std::vector<QList<quint32>> indexes(deviceFonts_.size());
-    std::vector<QList<QPointF>> positions(deviceFonts_.size());
+    // Whether a glyph spills is known before the painter opens on the atlas.
+    std::array<bool, ByteValues> spills{};
     for (int value = 0; value < ByteValues; ++value) {
-      const auto b = static_cast<std::uint8_t>(value);
-      const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(b);
-      if (glyph.Font < 0 || Spills(b)) continue;
-      indexes[std::size_t(glyph.Font)].append(glyph.Index);
-      positions[std::size_t(glyph.Font)].append(QPointF(0, value * cellHeight_ + deviceAscent_));
+      spills[std::size_t(value)] = Spills(static_cast<std::uint8_t>(value));
     }
     QPainter painter(&atlas);
     painter.setPen(ShadeText(shade));
-    for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
-      if (indexes[font].isEmpty()) continue;
-      QGlyphRun run;
-      run.setRawFont(deviceFonts_[font]);
-      run.setGlyphIndexes(indexes[font]);
-      run.setPositions(positions[font]);
-      painter.drawGlyphRun(QPointF(0, 0), run);
-    }
+    DrawByteGlyphs(painter, [&](std::uint8_t b) -> std::optional<QPointF> {
+      if (spills[b]) return std::nullopt;
+      return QPointF(0, b * cellHeight_ + deviceAscent_);
+    });
   }
   return atlas.constScanLine(byte * cellHeight_);
+}
+
+void TGlyphTextArea::DrawByteGlyphs(
+    QPainter& painter, const std::function<std::optional<QPointF>(std::uint8_t)>& place) const {
+  std::vector<QList<quint32>> indexes(deviceFonts_.size());
+  std::vector<QList<QPointF>> positions(deviceFonts_.size());
+  for (int value = 0; value < ByteValues; ++value) {
+    const auto b = static_cast<std::uint8_t>(value);
+    const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(b);
+    if (glyph.Font < 0) continue;
+    const std::optional<QPointF> at = place(b);
+    if (!at) continue;
+    indexes[std::size_t(glyph.Font)].append(glyph.Index);
+    positions[std::size_t(glyph.Font)].append(*at);
+  }
+  for (std::size_t font = 0; font < deviceFonts_.size(); ++font) {
+    if (indexes[font].isEmpty()) continue;
+    QGlyphRun run;
+    run.setRawFont(deviceFonts_[font]);
+    run.setGlyphIndexes(indexes[font]);
+    run.setPositions(positions[font]);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+  }
 }
 
 bool TGlyphTextArea::LineSpills(const std::string& text) {

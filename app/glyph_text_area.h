@@ -14,7 +14,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // Finds out for every byte value at once.
   void ProbeSpills();
   bool LineSpills(const std::string& text);
+  // Draws the glyph of every byte value that `place` gives a position (device pixels, on the
+  // baseline), one glyph run a font; a byte it gives none, or that no font draws, is left out.
+  void DrawByteGlyphs(QPainter& painter,
+                      const std::function<std::optional<QPointF>(std::uint8_t)>& place) const;
   // The first line of pixels of the cell of `byte` in `shade`; the cells of a shade are made
   // together when the first is needed.
   const uchar* Cell(std::uint8_t byte, TCellShade shade);

@@ -58,8 +58,8 @@ constexpr const char* FixedTexts[] = {
     "Nothing was pasted: the text holds a character the code page lacks.",
     " byte was left out: a paste never runs past the end of the page.",
     " bytes were left out: a paste never runs past the end of the page.",
-    "The file no longer holds the bytes of that edit (another program changed them): the edit "
-    "history was cleared.",
+    ("The file no longer holds the bytes of that edit (another program changed them): the "
+     "edit history was cleared."),  // one entry in two lines
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 
