@@ -628,6 +628,7 @@ class BackwardReadAheadTest : public SearchBackwardTest {
   }
   static std::vector<std::int32_t> Starts(int blocks) {
     std::vector<std::int32_t> starts;
+    starts.reserve(static_cast<std::size_t>(blocks));
     for (int k = 0; k < blocks; ++k) starts.push_back(static_cast<std::int32_t>(BlockStart(k)));
     return starts;
   }
