@@ -18,7 +18,7 @@ class TDumpAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
     return QAccessibleWidget::interface_cast(type);
   }
 
-  QAccessible::State state() const override {
+  [[nodiscard]] QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
     s.editable = true;
     s.multiLine = true;
@@ -28,21 +28,25 @@ class TDumpAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
 
   // --- the text ---
 
-  QString text(int startOffset, int endOffset) const override {
+  [[nodiscard]] QString text(int startOffset, int endOffset) const override {
     const QString all = View()->Text();
     const auto from = std::clamp<qsizetype>(startOffset, 0, all.size());
     const auto to = std::clamp<qsizetype>(endOffset, from, all.size());
     return all.mid(from, to - from);
   }
-  QString text(QAccessible::Text kind) const override { return QAccessibleWidget::text(kind); }
-  int characterCount() const override { return static_cast<int>(View()->Text().size()); }
+  [[nodiscard]] QString text(QAccessible::Text kind) const override {
+    return QAccessibleWidget::text(kind);
+  }
+  [[nodiscard]] int characterCount() const override {
+    return static_cast<int>(View()->Text().size());
+  }
 
-  int cursorPosition() const override { return std::max(View()->CaretOffset(), 0); }
+  [[nodiscard]] int cursorPosition() const override { return std::max(View()->CaretOffset(), 0); }
   void setCursorPosition(int) override {
     // The cursor moves by the keys and the mouse, which go through the pending-edits rules.
   }
 
-  int selectionCount() const override { return View()->SelectionOffsets() ? 1 : 0; }
+  [[nodiscard]] int selectionCount() const override { return View()->SelectionOffsets() ? 1 : 0; }
   void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
     const auto offsets = View()->SelectionOffsets();
     *startOffset = *endOffset = 0;
@@ -55,7 +59,7 @@ class TDumpAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
   void removeSelection(int) override {}
   void setSelection(int, int, int) override {}
 
-  QRect characterRect(int offset) const override {
+  [[nodiscard]] QRect characterRect(int offset) const override {
     const auto [line, column] = Place(offset);
     const TDumpView* view = View();
     const QRect caret = view->CaretRect(line, column);
@@ -63,7 +67,7 @@ class TDumpAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
     const QRect local(caret.left(), caret.top(), std::max(right - caret.left(), 1), caret.height());
     return QRect(view->viewport()->mapToGlobal(local.topLeft()), local.size());
   }
-  int offsetAtPoint(const QPoint& point) const override {
+  [[nodiscard]] int offsetAtPoint(const QPoint& point) const override {
     const TDumpView* view = View();
     const TDumpCaret caret = view->CaretAt(view->viewport()->mapFromGlobal(point));
     return view->TextOffset(caret.Line, caret.Column);
@@ -76,9 +80,9 @@ class TDumpAccessible : public QAccessibleWidget, public QAccessibleTextInterfac
   }
 
  private:
-  TDumpView* View() const { return static_cast<TDumpView*>(widget()); }
+  [[nodiscard]] TDumpView* View() const { return static_cast<TDumpView*>(widget()); }
   // The line and column of a text offset.
-  std::pair<int, int> Place(int offset) const {
+  [[nodiscard]] std::pair<int, int> Place(int offset) const {
     const int full = static_cast<int>(View()->LineText(0).size()) + 1;
     if (full <= 1) return {0, 0};
     return {offset / full, offset % full};

@@ -77,7 +77,8 @@ std::optional<TCaretByte> TDumpView::ByteOfClick(QPoint point) const {
 
 void TDumpView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mousePressEvent(event);
+    // Past the text area, whose press would start a selection of characters.
+    QAbstractScrollArea::mousePressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
     return;
   }
   event->accept();
@@ -101,7 +102,7 @@ void TDumpView::mouseMoveEvent(QMouseEvent* event) {
 
 void TDumpView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);
+    QAbstractScrollArea::mouseReleaseEvent(event);  // NOLINT(bugprone-parent-virtual-call)
     return;
   }
   event->accept();

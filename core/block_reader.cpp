@@ -45,7 +45,7 @@ struct TBlockReader::THelper {
   explicit THelper(std::size_t capacity)
       : bytes(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)) {}
 
-  void Run(const TExamine& examine) {
+  void Run() {
     for (;;) {
       int now = state.load(std::memory_order_acquire);
       while (now == Idle || now == Done) now = WaitWhile(state, now);
@@ -97,6 +97,7 @@ struct TBlockReader::THelper {
   bool cached = false;  // the block was in memory and has been examined
   std::int32_t result = -1;
   std::exception_ptr error;
+  TExamine examine;    // the caller's, copied when the thread starts
   bool ready = false;  // the caller's: the result of the block given last is there
   std::thread thread;
 };
@@ -125,7 +126,8 @@ bool TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t c
   THelper& helper = *helpers_[started_];
   if (!helper.thread.joinable()) {
     try {
-      helper.thread = std::thread([&helper, this] { helper.Run(examine_); });
+      helper.examine = examine_;
+      helper.thread = std::thread([&helper] { helper.Run(); });
     } catch (const std::system_error&) {
       return false;  // no thread to spare: the block is read when it is taken
     }

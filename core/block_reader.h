@@ -18,7 +18,8 @@
 
 namespace quib {
 
-// What a scan looks for in a block: the bytes and their count in, a result out.
+// What a scan looks for in a block: the bytes and their count in, a result out. Each helper
+// examines with a copy of its own, so one that keeps scratch between blocks needs no lock.
 using TExamine = std::function<std::int32_t(const std::uint8_t*, std::int32_t)>;
 
 class TBlockReader {

@@ -5,11 +5,17 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/viewer_state.h"
 
 namespace quib {
+
+namespace search_run {
+struct TSearchSubject;
+struct TBlockWalk;
+}  // namespace search_run
 
 inline constexpr std::int32_t SearchBlockSize = 65536;
 // Searches that may run at once, each inside the last one's event processing: each holds its
@@ -36,8 +42,8 @@ class SearchWindow {
   virtual void RenderPage() = 0;
   // Before each block, beside the title: the search runs from file offset `from` towards `to`
   // (below `from` for a backward search) and has come to `at`. Ignored unless overridden.
-  virtual void ShowSearchProgress(std::int64_t /*from*/, std::int64_t /*at*/,
-                                  std::int64_t /*to*/) {}
+  virtual void ShowSearchProgress(std::int64_t /*from*/, std::int64_t /*at*/, std::int64_t /*to*/) {
+  }
   // After the last block, before the match or the notice shows. Ignored unless overridden.
   virtual void EndSearchProgress() {}
 };
@@ -74,6 +80,13 @@ class TSearchEngine {
  private:
   // Tests set what no command sets through this door; the program never does.
   friend class TSearchEngineTestDoor;
+
+  // Both directions' loop over the blocks: the title, progress and event pass before each, the
+  // blocks ahead read and examined on helper threads once the first sixteen are done. The
+  // match's file offset, or nothing when the walk ended without one.
+  std::optional<std::int64_t> WalkBlocks(const TViewerState& s, SearchWindow& window,
+                                         const search_run::TSearchSubject& subject,
+                                         const search_run::TBlockWalk& walk);
 
   int depth_ = 0;
   std::chrono::microseconds readAheadPatience_ = DefaultReadAheadPatience;

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/block_reader.h"
 #include "core/messages.h"
 #include "core/program.h"
 #include "core/search_engine.h"
@@ -65,6 +68,26 @@ struct TSearchSubject {
   std::int64_t fileLength = 0;
   // Which file this is: a file opened again may get the old one's address, never its count.
   std::uint64_t openCount = 0;
+};
+
+// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`.
+struct TSearchBlock {
+  std::int64_t start = 0;
+  std::int64_t length = 0;
+};
+
+// One direction's way through the file for TSearchEngine::WalkBlocks.
+struct TBlockWalk {
+  std::optional<TSearchBlock> first;  // none: nothing to read
+  // The block after one, in the search's direction; none after the last.
+  std::function<std::optional<TSearchBlock>(const TSearchBlock&)> next;
+  // Finds the pattern in a block; copied for each helper thread.
+  TExamine examine;
+  // The progress runs from `progressFrom` towards `progressTo` and has come to each block's
+  // start, or to its end for a walk towards the file's start.
+  std::int64_t progressFrom = 0;
+  std::int64_t progressTo = 0;
+  bool backward = false;
 };
 
 // The subject of a search starting now.

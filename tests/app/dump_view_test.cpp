@@ -82,7 +82,7 @@ TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.SetLines(ThreeLines());
-  const auto Drag = [&view](TDumpCaret from, TDumpCaret to) {
+  const auto drag = [&view](TDumpCaret from, TDumpCaret to) {
     QWidget* area = view.viewport();
     const QPoint start = view.CaretRect(from.Line, from.Column).center();
     const QPoint end = to.Line < view.LineCount()
@@ -108,14 +108,14 @@ TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
   };
   for (const auto& c : cases) {
     QGuiApplication::clipboard()->clear();
-    Drag(c.from, c.to);
+    drag(c.from, c.to);
     ASSERT_TRUE(view.HasSelection()) << c.name;
     QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
     EXPECT_EQ(view.SelectedText(), c.copied) << c.name;
   }
   // A click without a drag leaves nothing selected, and Copy then leaves the clipboard alone.
-  Drag({0, 12}, {0, 12});
+  drag({0, 12}, {0, 12});
   EXPECT_FALSE(view.HasSelection());
   EXPECT_EQ(view.Caret(), (TDumpCaret{0, 12}));
   QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
@@ -124,7 +124,7 @@ TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
   EXPECT_EQ(view.SelectedText(), QString(view.Text()).replace(QChar::Nbsp, u' '));
   EXPECT_EQ(view.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
   // New lines drop the selection.
-  Drag({0, 10}, {0, 15});
+  drag({0, 10}, {0, 15});
   view.SetLines(ThreeLines());
   EXPECT_FALSE(view.HasSelection());
 }

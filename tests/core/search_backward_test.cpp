@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -20,6 +21,14 @@
 #include "tests/support/viewer_test_door.h"
 
 namespace quib {
+
+class TSearchEngineTestDoor {
+ public:
+  static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
+    engine.readAheadPatience_ = patience;
+  }
+};
+
 namespace {
 
 using test::FaultyFileSystem;
@@ -582,6 +591,181 @@ TEST_F(SearchBackwardTest, WithoutAFileOrAPatternNothingIsRead) {
     EXPECT_TRUE(files.Log.empty());
     EXPECT_EQ(window.Log, SearchCalls({}, false));
     EXPECT_EQ(viewer.State().TopOffset, 64);
+  }
+}
+
+// A search long enough that its later blocks, further towards the file's start, are read and
+// examined ahead on other threads while the block above them is read and examined.
+class BackwardReadAheadTest : public SearchBackwardTest {
+ protected:
+  // Helpers always begin their blocks, however slowly the system starts them, so every block
+  // after the first sixteen is read ahead.
+  BackwardReadAheadTest() {
+    TSearchEngineTestDoor::SetReadAheadPatience(engine, std::chrono::hours(1));
+  }
+
+  static constexpr std::int32_t Length = 2 << 20;
+  // The search starts from the last line, with a 4-byte pattern.
+  static constexpr std::int32_t Top = Length - 16;
+  // Where block `k` ends and starts: each ends 3 bytes after the next one's start.
+  static std::int64_t BlockEnd(int k) {
+    return Top - 1 + 4 - std::int64_t{k} * (SearchBlockSize - 3);
+  }
+  static std::int64_t BlockStart(int k) {
+    return std::max<std::int64_t>(0, BlockEnd(k) - SearchBlockSize);
+  }
+  // The first block read ahead: the 16 before it are read where they are examined.
+  static constexpr int FirstAhead = 16;
+  // A match in it alone, away from its ends.
+  static constexpr std::int32_t InFirstAhead = 1000004;
+
+  static std::string ReadAtCall(int k) {
+    return "ReadCachedAt(" + std::to_string(BlockStart(k)) + ",65536)";
+  }
+  static std::string SeekCall(int k) { return "Seek(" + std::to_string(BlockStart(k)) + ")"; }
+  static bool Holds(const Calls& log, const std::string& call) {
+    return std::find(log.begin(), log.end(), call) != log.end();
+  }
+  static std::vector<std::int32_t> Starts(int blocks) {
+    std::vector<std::int32_t> starts;
+    starts.reserve(static_cast<std::size_t>(blocks));
+    for (int k = 0; k < blocks; ++k) starts.push_back(static_cast<std::int32_t>(BlockStart(k)));
+    return starts;
+  }
+
+  // Opens the file of zeros, with the pattern at InFirstAhead when `inFile`, from the last line.
+  void Arrange(bool inFile) {
+    OpenZerosWith(Length, FourBytes,
+                  inFile ? std::vector<std::int32_t>{InFirstAhead} : std::vector<std::int32_t>{});
+    MoveTo(Top);
+    SetPattern(FourBytes);
+    window.Reset();
+  }
+};
+
+TEST_F(BackwardReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
+  ASSERT_LE(BlockStart(FirstAhead), InFirstAhead);
+  ASSERT_LE(InFirstAhead + 4, BlockEnd(FirstAhead));
+  ASSERT_LT(InFirstAhead + 4, BlockStart(FirstAhead - 1));
+  ASSERT_GT(InFirstAhead, BlockEnd(FirstAhead + 1));
+  const struct {
+    const char* name;
+    bool inFile;                          // the pattern is in the file from the start
+    std::function<void(TViewer&)> write;  // during the first block read ahead's event pass
+    bool found;
+  } cases[] = {
+      {"nothing written: the block read ahead is taken as read", true, nullptr, true},
+      {"Save Buffer", false, [](TViewer& v) { v.WritePage(); }, true},
+      {"the write-back question answered Yes", false, [](TViewer& v) { v.OfferPendingEdits(); },
+       true},
+      {"the pattern written away again", true, [](TViewer& v) { v.WritePage(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrange(c.inFile);
+    bool readAheadBeforeItsPass = false;
+    std::size_t logAtWrite = 0;
+    window.OnEvents = [&](int round) {
+      if (round != FirstAhead + 1) return;
+      readAheadBeforeItsPass = Holds(files.Log, ReadAtCall(FirstAhead));
+      if (!c.write) return;
+      // Scrolling and typing work during a search; then the page is written into the block.
+      const std::int32_t line = InFirstAhead & ~15;
+      viewer.MoveViewTo(line);
+      const std::int32_t index = InFirstAhead - line;
+      viewer.StoreTyped(TTextKind::Hex, index, viewer.PageText(TTextKind::Hex, index, 4),
+                        c.inFile ? "00 00 00 00" : "01 02 03 04");
+      logAtWrite = files.Log.size();
+      c.write(viewer);
+    };
+
+    Search();
+
+    EXPECT_TRUE(readAheadBeforeItsPass);
+    EXPECT_EQ(viewer.State().TopOffset, c.found || c.write ? InFirstAhead & ~15 : Top);
+    if (c.found) {
+      EXPECT_EQ(window.Log, SearchCalls(Starts(FirstAhead + 1), true));
+      ASSERT_FALSE(window.Marked.empty());
+      EXPECT_EQ(window.Marked.back(), std::make_pair(InFirstAhead, 4));
+    } else {
+      // Every block to the file's start, the last of them read ahead too.
+      EXPECT_EQ(window.Log.back(), "SetAppTitle(data.bin)");
+      EXPECT_TRUE(Holds(window.Log, NotFoundNotice));
+      EXPECT_TRUE(Holds(window.Log, "SetAppTitle(" + OffsetToHex(0) + ")"));
+    }
+    const Calls afterWrite(files.Log.begin() + static_cast<std::ptrdiff_t>(logAtWrite),
+                           files.Log.end());
+    // Read again, with one seek and one read, only when something was written.
+    EXPECT_EQ(Holds(afterWrite, "Write(4)"), c.write != nullptr);
+    EXPECT_EQ(Holds(afterWrite, SeekCall(FirstAhead)), c.write != nullptr);
+    EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), ReadAtCall(FirstAhead)), 1);
+  }
+}
+
+TEST_F(BackwardReadAheadTest, AFileReopenedDuringTheSearchIsNotReadOn) {
+  Arrange(true);
+  window.OnEvents = [this](int round) {
+    // The blocks ahead fail to read; the file is reopened in the first one's event pass.
+    if (round == FirstAhead) {
+      files.FailAlways(TFileOp::ReadCachedAt, std::make_error_code(std::errc::io_error));
+    }
+    if (round == FirstAhead + 1) {
+      viewer.OpenDataFile(path);
+      files.Log.clear();
+    }
+  };
+
+  EXPECT_NO_THROW(Search());
+
+  // The failed reads ahead belonged to the file as it was: nothing is reported, nothing read.
+  EXPECT_EQ(window.Log, SearchCalls(Starts(FirstAhead + 1), false));
+  EXPECT_TRUE(files.Log.empty());
+  EXPECT_FALSE(engine.IsRunning());
+}
+
+TEST_F(BackwardReadAheadTest, AFailedReadAheadIsReportedForItsBlockAfterItsEventPass) {
+  const struct {
+    const char* name;
+    bool writeInItsPass;  // a write-back in the first block ahead's event pass
+    int failingBlock;
+    int readAtsBeforeItsPass;
+  } cases[] = {
+      {"every read ahead fails", false, FirstAhead, 3},
+      // The failed block is read again, and the next blocks ahead fail in their turn.
+      {"every read ahead fails, a write-back in the first one's pass", true, FirstAhead + 1, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Arrange(false);
+    files.FailAlways(TFileOp::ReadCachedAt, std::make_error_code(std::errc::io_error));
+    const int readAtsBefore = files.Count(TFileOp::ReadCachedAt);
+    int readAtsInTheFailingPass = -1;
+    window.OnEvents = [&](int round) {
+      if (c.writeInItsPass && round == FirstAhead + 1) {
+        viewer.StoreTyped(TTextKind::Hex, 0, viewer.PageText(TTextKind::Hex, 0, 1), "05");
+        viewer.WritePage();
+      }
+      if (round == c.failingBlock + 1) {
+        readAtsInTheFailingPass = files.Count(TFileOp::ReadCachedAt) - readAtsBefore;
+      }
+    };
+
+    try {
+      Search();
+      ADD_FAILURE() << "no IoError";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), std::make_error_code(std::errc::io_error));
+    }
+
+    // The failure had happened before the block's event pass; it is reported after it, and
+    // the block is not read again.
+    EXPECT_EQ(readAtsInTheFailingPass, c.readAtsBeforeItsPass);
+    EXPECT_EQ(window.Log, Join(Join(Calls{"GetAppTitle"}, Progress(Starts(c.failingBlock + 1))),
+                               Calls{"SetAppTitle(data.bin)"}));
+    EXPECT_EQ(Holds(files.Log, SeekCall(FirstAhead)), c.writeInItsPass);
+    EXPECT_FALSE(Holds(files.Log, SeekCall(c.failingBlock)));
+    EXPECT_EQ(viewer.State().TopOffset, Top);
+    EXPECT_FALSE(engine.IsRunning());
   }
 }
 
