@@ -135,6 +135,9 @@ void TMainForm::SetUpStatusBar() {
   cursorLabel_->setFixedSize(cursorLabel_->fontMetrics().horizontalAdvance(widest) +
                                  2 * cursorLabel_->fontMetrics().averageCharWidth(),
                              cursorLabel_->sizeHint().height());
+  // Opaque, it fills its own background: a new text repaints the label alone, not the status
+  // bar behind it.
+  cursorLabel_->setAutoFillBackground(true);
   ui_->StatusBar->addWidget(cursorLabel_);
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(progressBar_);

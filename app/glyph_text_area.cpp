@@ -110,10 +110,28 @@ int TGlyphTextArea::Pitch() const {
   return pitch_;
 }
 
+int TGlyphTextArea::SpillReach() const {
+  if (reach_ > 0) return reach_;
+  // From the glyphs' bounds, with two pixels to spare for antialiasing and the device rounding.
+  const TDumpGlyphs& glyphs = Glyphs();
+  const qreal pitch = Pitch();
+  qreal beyond = 0;
+  for (int value = 0; value < ByteValues; ++value) {
+    const TDumpGlyphs::TGlyph& glyph = glyphs.Of(static_cast<std::uint8_t>(value));
+    if (glyph.Font < 0) continue;
+    const QRectF ink = glyphs.Fonts()[std::size_t(glyph.Font)].boundingRect(glyph.Index);
+    beyond =
+        std::max({beyond, -(glyphs.Ascent() + ink.top()), glyphs.Ascent() + ink.bottom() - pitch});
+  }
+  reach_ = std::max(1, qCeil((beyond + 2) / pitch));
+  return reach_;
+}
+
 void TGlyphTextArea::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     glyphs_.reset();
     pitch_ = 0;
+    reach_ = 0;
     layoutRatio_ = 0;
     DropCells();
     viewport()->update();
@@ -163,9 +181,11 @@ int TGlyphTextArea::TextRight() const {
 }
 
 QRect TGlyphTextArea::LinesRect(int first, int last, int right) const {
-  // A glyph that reaches out of its cell may reach into the next line or the margins.
-  const int top = first <= 1 ? 0 : LineTop(first - 1);
-  const int bottom = last >= LineCount() - 2 ? viewport()->height() : LineTop(last + 2);
+  // A glyph that reaches out of its cell may reach into the lines around or the margins.
+  const int reach = SpillReach();
+  const int top = first - reach <= 0 ? 0 : LineTop(first - reach);
+  const int bottom =
+      last + reach >= LineCount() - 1 ? viewport()->height() : LineTop(last + reach + 1);
   return QRect(0, top, right, bottom - top);
 }
 
@@ -506,8 +526,10 @@ void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
     x += deviceAdvance_[byte];
   }
   const int end = std::min(x, right);
-  // Behind the row's end: what the last chunk copied there, and what the row held before.
-  const int clearTo = std::min(std::max(row.Right, end + ChunkPixels), frame_.width());
+  // Before the row and behind its end: what the last chunk copied there, what the row held
+  // before, and the ink of glyphs drawn over the cells.
+  const int clearFrom = std::min(xs[0], right);
+  const int clearTo = frame_.width();
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
   uchar* bits = frame_.bits();
   const qsizetype stride = frame_.bytesPerLine();
@@ -524,9 +546,9 @@ void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
         from += ChunkBytes;
       }
     }
+    std::fill(target, target + clearFrom, base);
     std::fill(target + end, target + clearTo, base);
   }
-  row.Right = end;
 }
 
 void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line) {
@@ -580,46 +602,72 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
       std::fill(target, target + std::min(right, frame_.width()), base);
     }
   };
-  // Which lines differ from what the frame holds, and whether a glyph reaching out of its cell
-  // was or will be drawn.
+  // Which lines differ from what the frame holds.
+  const int count = LineCount();
+  const int composed = static_cast<int>(rows_.size());
   std::vector<std::vector<TCellShade>> shades(lines_.size());
   std::vector<bool> changed(lines_.size(), false);
-  bool anyChanged = rows_.size() > lines_.size();
-  bool spills =
-      std::any_of(rows_.begin(), rows_.end(), [](const TComposedRow& row) { return row.Spills; });
-  for (int line = 0; line < LineCount(); ++line) {
+  bool anyChanged = composed > count;
+  for (int line = 0; line < count; ++line) {
     const auto at = static_cast<std::size_t>(line);
     shades[at] = LineShades(line);
     changed[at] =
         at >= rows_.size() || rows_[at].Text != lines_[at] || rows_[at].Shades != shades[at];
     anyChanged = anyChanged || changed[at];
-    if (changed[at]) spills = spills || LineSpills(lines_[at]);
   }
   if (!anyChanged) return;
-  // Lines no longer shown become background again.
-  for (int line = LineCount(); line < static_cast<int>(rows_.size()); ++line) {
-    fillRows(DeviceTop(line, ratio), DeviceTop(line + 1, ratio),
-             rows_[std::size_t(line)].Right + ChunkPixels);
-  }
-  rows_.resize(std::min(rows_.size(), lines_.size()));
-  if (!spills) {
-    for (int line = 0; line < LineCount(); ++line) {
-      if (changed[std::size_t(line)]) ComposeRow(line, std::move(shades[std::size_t(line)]));
-    }
+  if (count == 0) {
+    fillRows(0, frame_.height(), frame_.width());
+    rows_.clear();
     return;
   }
-  // A glyph that reaches out of its cell may reach into any neighbour or the margins: every
-  // row is composed again, the margins cleared, and the reaching glyphs drawn last.
-  const int top = DeviceTop(0, ratio);
-  const int bottom = DeviceTop(LineCount(), ratio);
-  fillRows(0, top, frame_.width());
-  fillRows(bottom, frame_.height(), frame_.width());
-  fillRows(top, bottom, qRound(DumpTextMargin * ratio));
-  for (int line = 0; line < LineCount(); ++line) {
-    ComposeRow(line, std::move(shades[std::size_t(line)]));
+  // The rows composed again: the changed ones, and around a row whose glyphs reach out of their
+  // cells, before or now, the rows they reach. The last row's band goes down to the frame's
+  // bottom, over the rows no longer shown.
+  const int reach = SpillReach();
+  std::vector<bool> compose(static_cast<std::size_t>(count), false);
+  const auto mark = [&](int first, int last) {
+    for (int line = std::max(first, 0); line <= std::min(last, count - 1); ++line) {
+      compose[std::size_t(line)] = true;
+    }
+  };
+  if (composed > count) mark(count - 1, count - 1);
+  for (int line = 0; line < std::max(count, composed); ++line) {
+    const auto at = static_cast<std::size_t>(line);
+    if (line < count && !changed[at]) continue;
+    mark(line, line);
+    const bool spilled = line < composed && rows_[at].Spills;
+    if (spilled || (line < count && LineSpills(lines_[at]))) mark(line - reach, line + reach);
   }
+  rows_.resize(std::min(rows_.size(), lines_.size()));
+  const auto bandTop = [&](int line) { return line == 0 ? 0 : DeviceTop(line, ratio); };
+  const auto bandBottom = [&](int line) {
+    return line == count - 1 ? frame_.height() : DeviceTop(line + 1, ratio);
+  };
+  QRegion bands;
+  for (int line = 0; line < count; ++line) {
+    if (!compose[std::size_t(line)]) continue;
+    if (line == 0) fillRows(0, DeviceTop(0, ratio), frame_.width());
+    if (line == count - 1) fillRows(DeviceTop(count, ratio), frame_.height(), frame_.width());
+    ComposeRow(line, std::move(shades[std::size_t(line)]));
+    bands += QRect(0, bandTop(line), frame_.width(), bandBottom(line) - bandTop(line));
+  }
+  // The glyphs that reach out of their cells, drawn over the new bands in the order of the
+  // lines, as over a whole frame: any row that can reach one of them.
+  std::vector<int> reaching;
+  for (int line = 0; line < count; ++line) {
+    if (!rows_[std::size_t(line)].Spills) continue;
+    bool near = false;
+    for (int other = std::max(line - reach, 0); other <= std::min(line + reach, count - 1) && !near;
+         ++other) {
+      near = compose[std::size_t(other)];
+    }
+    if (near) reaching.push_back(line);
+  }
+  if (reaching.empty()) return;
   QPainter painter(&frame_);
-  for (int line = 0; line < LineCount(); ++line) DrawSpilledGlyphs(painter, line);
+  painter.setClipRegion(bands);
+  for (const int line : reaching) DrawSpilledGlyphs(painter, line);
 }
 
 void TGlyphTextArea::paintEvent(QPaintEvent* event) {

@@ -124,11 +124,12 @@ class TGlyphTextArea : public QAbstractScrollArea {
   struct TComposedRow {
     std::string Text;
     std::vector<TCellShade> Shades;
-    int Right = 0;        // device x where its cells end
     bool Spills = false;  // a glyph reaches out of its cell: drawn over the cells
   };
 
   int Pitch() const;
+  // How many lines beyond its own a glyph's ink may reach; at least 1.
+  int SpillReach() const;
   // The device x of every caret place of every line, for `ratio`: the one walk over advances.
   const std::vector<std::vector<int>>& Layout(qreal ratio) const;
   int DeviceTop(int line, qreal ratio) const;
@@ -165,6 +166,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
   int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)
   mutable std::unique_ptr<TDumpGlyphs> glyphs_;  // for font(); made when first needed
   mutable int pitch_ = 0;                        // 0: not measured for font() yet
+  mutable int reach_ = 0;                        // 0: not measured for font() yet
   mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
   mutable std::vector<std::vector<int>> layout_;
 

@@ -11,11 +11,13 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRawFont>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -505,6 +507,75 @@ TEST(DumpPaintTest, PaintingOnlyTheChangedLinesLeavesNothingStale) {
   for (const auto* bytes : {&printable, &every}) {
     SCOPED_TRACE(bytes == &every ? "every byte value" : "printable ASCII");
     ExpectNothingStale(*bytes);
+  }
+}
+
+// Random bytes hold glyphs that reach out of their cells: a change next to them repaints only
+// the rows around it, and what the screen then shows must be what a view that paints the new
+// lines whole shows. Each row in turn takes the bytes of another, so that rows gain and lose such
+// glyphs and change beside rows that keep them; in every font at hand, small and large.
+void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
+  constexpr int Rows = 12;
+  std::mt19937 random(15);
+  std::vector<std::uint8_t> bytes(16 * Rows);
+  for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
+  const auto linesOf = [](const std::vector<std::uint8_t>& from) {
+    std::vector<std::string> lines;
+    for (std::size_t line = 0; line < from.size() / 16; ++line) {
+      lines.push_back(
+          FormatDumpLine(static_cast<std::int32_t>(16 * line), from.data() + 16 * line, 16));
+    }
+    return lines;
+  };
+  // At the screen's ratio the view's pixels as the screen holds them: only what was repainted is
+  // new. At another an image rendered whole from the view's frame, whose rows are kept.
+  const auto onScreen = [scale](TDumpView& view) {
+    QCoreApplication::processEvents();
+    if (scale == 1) {
+      return view.screen()
+          ->grabWindow(view.winId())
+          .toImage()
+          .convertToFormat(QImage::Format_RGB32);
+    }
+    QImage image(view.viewport()->size() * scale, QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    view.viewport()->render(&image);
+    return image;
+  };
+  TDumpView stepped;
+  TDumpView fresh;
+  for (TDumpView* view : {&stepped, &fresh}) {
+    view->setFont(font);
+    view->resize(900, 400);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  }
+  stepped.SetLines(linesOf(bytes));
+  QImage shown = onScreen(stepped);
+  for (int row = 0; row < Rows; ++row) {
+    SCOPED_TRACE("row " + std::to_string(row));
+    const auto other = static_cast<std::ptrdiff_t>(16 * ((row + 5) % Rows));
+    std::copy_n(bytes.begin() + other, 16, bytes.begin() + std::ptrdiff_t{16} * row);
+    bytes[std::size_t(16 * row)] ^= 0x5A;  // differs from the row it came from
+    stepped.SetLines(linesOf(bytes));
+    const QImage before = shown;
+    shown = onScreen(stepped);
+    fresh.SetLines(linesOf(bytes));
+    ASSERT_FALSE(before == shown);  // the change shows
+    ASSERT_TRUE(shown == onScreen(fresh));
+  }
+}
+
+TEST(DumpPaintTest, RepaintingNextToReachingGlyphsMatchesAWholePaint) {
+  for (const QString& family : QFontDatabase::families()) {
+    for (const int points : {7, 13}) {
+      for (const qreal scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(family.toStdString() + " " + std::to_string(points) + " points at " +
+                     std::to_string(scale));
+        ExpectRepaintsAsWhole(QFont(family, points), scale);
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
   }
 }
 
