@@ -517,7 +517,7 @@ TEST(DumpPaintTest, PaintingOnlyTheChangedLinesLeavesNothingStale) {
 void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
   constexpr int Rows = 12;
   std::mt19937 random(15);
-  std::vector<std::uint8_t> bytes(16 * Rows);
+  std::vector<std::uint8_t> bytes(std::size_t{16} * Rows);
   for (std::uint8_t& byte : bytes) byte = static_cast<std::uint8_t>(random());
   const auto linesOf = [](const std::vector<std::uint8_t>& from) {
     std::vector<std::string> lines;
@@ -556,7 +556,8 @@ void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
     SCOPED_TRACE("row " + std::to_string(row));
     const auto other = static_cast<std::ptrdiff_t>(16 * ((row + 5) % Rows));
     std::copy_n(bytes.begin() + other, 16, bytes.begin() + std::ptrdiff_t{16} * row);
-    bytes[std::size_t(16 * row)] ^= 0x5A;  // differs from the row it came from
+    bytes[std::size_t{16} * static_cast<std::size_t>(row)] ^=
+        0x5A;  // differs from the row it came from
     stepped.SetLines(linesOf(bytes));
     const QImage before = shown;
     shown = onScreen(stepped);
