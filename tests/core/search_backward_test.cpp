@@ -17,17 +17,11 @@
 #include "core/search_engine.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
+#include "tests/support/search_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewer_test_door.h"
 
 namespace quib {
-
-class TSearchEngineTestDoor {
- public:
-  static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
-    engine.readAheadPatience_ = patience;
-  }
-};
 
 namespace {
 
@@ -38,96 +32,15 @@ using test::TFileOp;
 using Bytes = std::vector<std::uint8_t>;
 using Calls = std::vector<std::string>;
 
-constexpr const char* SavedTitle = "data.bin";
-constexpr const char* NotFoundNotice = "ShowNotice(Not Found)";
-constexpr std::int32_t BigFileLength = 200000;
-const Bytes FourBytes = {1, 2, 3, 4};
-
-// Records the search's window calls in order; ProcessPendingEvents runs OnEvents with the
-// number of the round (1 for the first call). RenderPage records the match the viewer marks
-// then, as a file offset and a length.
-class RecordingSearchWindow : public SearchWindow {
- public:
-  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
-
-  Calls Log;
-  std::string Title = SavedTitle;
-  std::function<void(int)> OnEvents;
-  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
-
-  // Forgets everything, as a window just made.
-  void Reset() {
-    Log.clear();
-    Title = SavedTitle;
-    OnEvents = nullptr;
-    Marked.clear();
-    rounds_ = 0;
-  }
-
-  std::string GetAppTitle() override {
-    Log.push_back("GetAppTitle");
-    return Title;
-  }
-  void SetAppTitle(const std::string& text) override {
-    Log.push_back("SetAppTitle(" + text + ")");
-    Title = text;
-  }
-  void ProcessPendingEvents() override {
-    Log.push_back("ProcessPendingEvents");
-    ++rounds_;
-    if (OnEvents) OnEvents(rounds_);
-  }
-  void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
-  void RenderPage() override {
-    Log.push_back("RenderPage");
-    if (const auto run = viewer_.MarkedRun()) {
-      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
-    }
-  }
-
- private:
-  const TViewer& viewer_;
-  int rounds_ = 0;
-};
-
-Calls Progress(const std::vector<std::int32_t>& blockStarts) {
-  Calls calls;
-  for (std::int32_t start : blockStarts) {
-    calls.push_back("SetAppTitle(" + OffsetToHex(start) + ")");
-    calls.push_back("ProcessPendingEvents");
-  }
-  return calls;
-}
-
-// A whole search's window calls: the progress, then the match shown or the notice.
-Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
-                  const std::string& saved = SavedTitle) {
-  Calls calls = {"GetAppTitle"};
-  for (const auto& call : Progress(blockStarts)) calls.push_back(call);
-  calls.push_back("SetAppTitle(QUIB)");
-  if (found) {
-    calls.push_back("RenderPage");
-  } else {
-    calls.push_back(NotFoundNotice);
-  }
-  calls.push_back("SetAppTitle(" + saved + ")");
-  return calls;
-}
-
-// The file layer's log of one seek and one read for each (offset, count).
-Calls Transfers(std::initializer_list<std::pair<std::int64_t, std::int32_t>> transfers) {
-  Calls log;
-  for (const auto& [offset, count] : transfers) {
-    log.push_back("Seek(" + std::to_string(offset) + ")");
-    log.push_back("Read(" + std::to_string(count) + ")");
-  }
-  return log;
-}
-
-Calls Join(Calls first, const Calls& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
+using test::BigFileLength;
+using test::FourBytes;
+using test::Join;
+using test::NotFoundNotice;
+using test::Progress;
+using test::RecordingSearchWindow;
+using test::SavedTitle;
+using test::SearchCalls;
+using test::Transfers;
 
 // The plain reverse scan: the last start before `top` at which the whole pattern lies in the
 // file, or -1.

@@ -16,17 +16,11 @@
 #include "core/conversions.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
+#include "tests/support/search_test_support.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/viewer_test_door.h"
 
 namespace quib {
-
-class TSearchEngineTestDoor {
- public:
-  static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
-    engine.readAheadPatience_ = patience;
-  }
-};
 
 namespace {
 
@@ -37,98 +31,15 @@ using test::TFileOp;
 using Bytes = std::vector<std::uint8_t>;
 using Calls = std::vector<std::string>;
 
-constexpr const char* SavedTitle = "data.bin";
-constexpr const char* NotFoundNotice = "ShowNotice(Not Found)";
-constexpr std::int32_t BigFileLength = 200000;
-const Bytes FourBytes = {1, 2, 3, 4};
-
-// Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
-// the number of the round (1 for the first call). RenderPage records the match the viewer marks
-// then, as a file offset and a length.
-class RecordingSearchWindow : public SearchWindow {
- public:
-  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
-
-  Calls Log;
-  std::string Title = SavedTitle;
-  std::function<void(int)> OnEvents;
-  // The offset and length of the match marked at each RenderPage that had one.
-  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
-
-  // Forgets everything, as a window just made.
-  void Reset() {
-    Log.clear();
-    Title = SavedTitle;
-    OnEvents = nullptr;
-    Marked.clear();
-    rounds_ = 0;
-  }
-
-  std::string GetAppTitle() override {
-    Log.push_back("GetAppTitle");
-    return Title;
-  }
-  void SetAppTitle(const std::string& text) override {
-    Log.push_back("SetAppTitle(" + text + ")");
-    Title = text;
-  }
-  void ProcessPendingEvents() override {
-    Log.push_back("ProcessPendingEvents");
-    ++rounds_;
-    if (OnEvents) OnEvents(rounds_);
-  }
-  void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
-  void RenderPage() override {
-    Log.push_back("RenderPage");
-    if (const auto run = viewer_.MarkedRun()) {
-      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
-    }
-  }
-
- private:
-  const TViewer& viewer_;
-  int rounds_ = 0;
-};
-
-// The window calls of a progress title and its event processing, for each block start.
-Calls Progress(const std::vector<std::int32_t>& blockStarts) {
-  Calls calls;
-  for (std::int32_t start : blockStarts) {
-    calls.push_back("SetAppTitle(" + OffsetToHex(start) + ")");
-    calls.push_back("ProcessPendingEvents");
-  }
-  return calls;
-}
-
-// A whole search's window calls: the progress, then the match shown or the notice.
-Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
-                  const std::string& saved = SavedTitle) {
-  Calls calls = {"GetAppTitle"};
-  for (const auto& call : Progress(blockStarts)) calls.push_back(call);
-  calls.push_back("SetAppTitle(QUIB)");
-  if (found) {
-    calls.push_back("RenderPage");
-  } else {
-    calls.push_back(NotFoundNotice);
-  }
-  calls.push_back("SetAppTitle(" + saved + ")");
-  return calls;
-}
-
-// The file layer's log of one seek and one read for each (offset, count).
-Calls Transfers(std::initializer_list<std::pair<std::int64_t, std::int32_t>> transfers) {
-  Calls log;
-  for (const auto& [offset, count] : transfers) {
-    log.push_back("Seek(" + std::to_string(offset) + ")");
-    log.push_back("Read(" + std::to_string(count) + ")");
-  }
-  return log;
-}
-
-Calls Join(Calls first, const Calls& second) {
-  first.insert(first.end(), second.begin(), second.end());
-  return first;
-}
+using test::BigFileLength;
+using test::FourBytes;
+using test::Join;
+using test::NotFoundNotice;
+using test::Progress;
+using test::RecordingSearchWindow;
+using test::SavedTitle;
+using test::SearchCalls;
+using test::Transfers;
 
 // Public, so that the tables of cases can arrange a test through it.
 class SearchEngineTest : public ::testing::Test {
@@ -337,8 +248,8 @@ TEST_F(SearchEngineTest, ProgressGoesFromTheStartToTheEndOfTheWayAndEndsBeforeTh
   MoveTo(BigFileLength - 16);
   ProgressSearchWindow backward(viewer);
   engine.RunSearchBackward(viewer, backward);
-  EXPECT_EQ(backward.Log, progressOf({134451, 68918, 3385, 0}, 199987,
-                                     {199987, 134454, 68921, 3388}, 0));
+  EXPECT_EQ(backward.Log,
+            progressOf({134451, 68918, 3385, 0}, 199987, {199987, 134454, 68921, 3388}, 0));
 }
 
 TEST_F(SearchEngineTest, AbortDuringTheFirstBlocksEventProcessing) {

@@ -1,0 +1,125 @@
+// What the search tests of both directions share: a window that records the search's calls, the
+// calls a whole search makes, and the door to the engine's read-ahead patience.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/conversions.h"
+#include "core/search_engine.h"
+#include "core/viewer_state.h"
+
+namespace quib {
+
+class TSearchEngineTestDoor {
+ public:
+  static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
+    engine.readAheadPatience_ = patience;
+  }
+};
+
+namespace test {
+
+using Bytes = std::vector<std::uint8_t>;
+using Calls = std::vector<std::string>;
+
+inline constexpr const char* SavedTitle = "data.bin";
+inline constexpr const char* NotFoundNotice = "ShowNotice(Not Found)";
+inline constexpr std::int32_t BigFileLength = 200000;
+inline const Bytes FourBytes = {1, 2, 3, 4};
+
+// Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
+// the number of the round (1 for the first call). RenderPage records the match the viewer marks
+// then, as a file offset and a length.
+class RecordingSearchWindow : public SearchWindow {
+ public:
+  explicit RecordingSearchWindow(const TViewer& viewer) : viewer_(viewer) {}
+
+  Calls Log;
+  std::string Title = SavedTitle;
+  std::function<void(int)> OnEvents;
+  // The offset and length of the match marked at each RenderPage that had one.
+  std::vector<std::pair<std::int32_t, std::int32_t>> Marked;
+
+  // Forgets everything, as a window just made.
+  void Reset() {
+    Log.clear();
+    Title = SavedTitle;
+    OnEvents = nullptr;
+    Marked.clear();
+    rounds_ = 0;
+  }
+
+  std::string GetAppTitle() override {
+    Log.push_back("GetAppTitle");
+    return Title;
+  }
+  void SetAppTitle(const std::string& text) override {
+    Log.push_back("SetAppTitle(" + text + ")");
+    Title = text;
+  }
+  void ProcessPendingEvents() override {
+    Log.push_back("ProcessPendingEvents");
+    ++rounds_;
+    if (OnEvents) OnEvents(rounds_);
+  }
+  void ShowNotice(const std::string& text) override { Log.push_back("ShowNotice(" + text + ")"); }
+  void RenderPage() override {
+    Log.push_back("RenderPage");
+    if (const auto run = viewer_.MarkedRun()) {
+      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
+    }
+  }
+
+ private:
+  const TViewer& viewer_;
+  int rounds_ = 0;
+};
+
+// The window calls of a progress title and its event processing, for each block start.
+inline Calls Progress(const std::vector<std::int32_t>& blockStarts) {
+  Calls calls;
+  for (std::int32_t start : blockStarts) {
+    calls.push_back("SetAppTitle(" + OffsetToHex(start) + ")");
+    calls.push_back("ProcessPendingEvents");
+  }
+  return calls;
+}
+
+// A whole search's window calls: the progress, then the match shown or the notice.
+inline Calls SearchCalls(const std::vector<std::int32_t>& blockStarts, bool found,
+                         const std::string& saved = SavedTitle) {
+  Calls calls = {"GetAppTitle"};
+  for (const auto& call : Progress(blockStarts)) calls.push_back(call);
+  calls.push_back("SetAppTitle(QUIB)");
+  if (found) {
+    calls.push_back("RenderPage");
+  } else {
+    calls.push_back(NotFoundNotice);
+  }
+  calls.push_back("SetAppTitle(" + saved + ")");
+  return calls;
+}
+
+// The file layer's log of one seek and one read for each (offset, count).
+inline Calls Transfers(std::initializer_list<std::pair<std::int64_t, std::int32_t>> transfers) {
+  Calls log;
+  for (const auto& [offset, count] : transfers) {
+    log.push_back("Seek(" + std::to_string(offset) + ")");
+    log.push_back("Read(" + std::to_string(count) + ")");
+  }
+  return log;
+}
+
+inline Calls Join(Calls first, const Calls& second) {
+  first.insert(first.end(), second.begin(), second.end());
+  return first;
+}
+
+}  // namespace test
+}  // namespace quib
