@@ -44,6 +44,20 @@ std::vector<std::string> ThreeLines() {
   return lines;
 }
 
+// A drag with the left button from one caret place to another.
+void DragOn(TGlyphTextArea& view, TDumpCaret from, TDumpCaret to) {
+  QWidget* area = view.viewport();
+  const QPoint start = view.CaretRect(from.Line, from.Column).center();
+  const QPoint end = to.Line < view.LineCount()
+                         ? view.CaretRect(to.Line, to.Column).center()
+                         : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
+  QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
+  QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(area, &move);
+  QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
+}
+
 class DumpViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -54,19 +68,7 @@ class DumpViewTest : public ::testing::Test {
     view.SetLines(ThreeLines());
   }
 
-  // A drag with the left button from one caret place to another.
-  void Drag(TDumpCaret from, TDumpCaret to) {
-    QWidget* area = view.viewport();
-    const QPoint start = view.CaretRect(from.Line, from.Column).center();
-    const QPoint end = to.Line < view.LineCount()
-                           ? view.CaretRect(to.Line, to.Column).center()
-                           : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
-    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &move);
-    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
-  }
+  void Drag(TDumpCaret from, TDumpCaret to) { DragOn(view, from, to); }
 
   QImage Shown() { return view.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
   QRgb Base() const { return view.palette().color(QPalette::Base).rgb(); }
@@ -82,18 +84,7 @@ TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
   view.SetLines(ThreeLines());
-  const auto drag = [&view](TDumpCaret from, TDumpCaret to) {
-    QWidget* area = view.viewport();
-    const QPoint start = view.CaretRect(from.Line, from.Column).center();
-    const QPoint end = to.Line < view.LineCount()
-                           ? view.CaretRect(to.Line, to.Column).center()
-                           : QPoint(start.x(), view.LineTop(view.LineCount()) + 2);
-    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, start);
-    QMouseEvent move(QEvent::MouseMove, end, area->mapToGlobal(end), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(area, &move);
-    QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, end);
-  };
+  const auto drag = [&view](TDumpCaret from, TDumpCaret to) { DragOn(view, from, to); };
   const struct {
     const char* name;
     TDumpCaret from;
