@@ -3,6 +3,8 @@
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
 #include <array>
 #include <numeric>
 #include <vector>
@@ -182,6 +184,72 @@ TEST_F(FormTest, ResizeRepaintsTheScrollBarAtItsNewHeight) {
     EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << size.width() << "x" << size.height();
   }
 }
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The bar repaints on a move only when the thumb or an end's arrow changes: over a long file a
+// move of a line or a page shifts the thumb by less than a pixel. A grab between moves paints
+// the bar elsewhere and must not count as what the screen shows.
+struct TThumbCase {
+  const char* name;
+  std::int64_t length;
+  int start;  // the thumb's position before the moves; -1 for the middle
+  QAbstractSlider::SliderAction action;
+  bool repaints;
+};
+
+class ThumbTest : public FormTest, public ::testing::WithParamInterface<TThumbCase> {};
+
+TEST_P(ThumbTest, TheBarRepaintsExactlyWhenTheMoveShows) {
+  const TThumbCase& c = GetParam();
+  Start(dir.WriteCounting("data.bin", c.length));
+  QScrollBar* bar = form->ScrollBar();
+  bar->setSliderPosition(c.start < 0 ? bar->maximum() / 2 : c.start);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ScrollBarIsOnScreen(*form));
+  PaintCounter counter(bar);
+  for (int move = 0; move < 3; ++move) {
+    (void)bar->grab();
+    counter.paints = 0;
+    const int before = bar->value();
+    if (c.action == QAbstractSlider::SliderPageStepAdd) {
+      QTest::keyClick(form->Memo(), Qt::Key_PageDown);
+    } else {
+      bar->triggerAction(c.action);
+    }
+    QCoreApplication::processEvents();
+    if (move == 0) {
+      ASSERT_NE(bar->value(), before) << "the first move must move the thumb";
+      EXPECT_EQ(counter.paints > 0, c.repaints);
+    } else if (!c.repaints) {
+      EXPECT_EQ(counter.paints, 0) << "move " << move;
+    }
+    EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << "move " << move;
+  }
+}
+
+constexpr std::int64_t LongFile = std::int64_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ThumbTest,
+    ::testing::Values(
+        TThumbCase{"PagesOfALongFile", LongFile, -1, QAbstractSlider::SliderPageStepAdd, false},
+        TThumbCase{"LinesOfALongFile", LongFile, -1, QAbstractSlider::SliderSingleStepAdd, false},
+        TThumbCase{"PagesOfAShortFile", 2000, 0, QAbstractSlider::SliderPageStepAdd, true},
+        TThumbCase{"ToTheEndOfALongFile", LongFile, -1, QAbstractSlider::SliderToMaximum, true},
+        TThumbCase{"ALineUpToTheTop", LongFile, 1, QAbstractSlider::SliderSingleStepSub, true}),
+    CaseName());
 
 }  // namespace
 }  // namespace quib::test
