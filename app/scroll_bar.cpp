@@ -1,8 +1,10 @@
 #include "app/scroll_bar.h"
 
 #include <QBackingStore>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStyle>
-#include <QStyleOptionSlider>
+#include <algorithm>
 
 namespace quib {
 
@@ -19,13 +21,81 @@ void TScrollBar::sliderChange(SliderChange change) {
   QScrollBar::sliderChange(change);
 }
 
+void TScrollBar::mousePressEvent(QMouseEvent* event) {
+  held_ = true;
+  QScrollBar::mousePressEvent(event);
+}
+
+void TScrollBar::mouseReleaseEvent(QMouseEvent* event) {
+  held_ = event->buttons() != Qt::NoButton;
+  QScrollBar::mouseReleaseEvent(event);
+}
+
+const QImage& TScrollBar::Rendering(const QStyleOptionSlider& option, QImage::Format format) {
+  const qreal ratio = devicePixelRatioF();
+  const TRenderingKey key{option.rect,
+                          static_cast<int>(option.state),
+                          option.minimum,
+                          option.maximum,
+                          option.sliderPosition,
+                          option.sliderValue,
+                          option.pageStep,
+                          option.singleStep,
+                          option.upsideDown,
+                          palette().cacheKey(),
+                          ratio,
+                          format,
+                          style()};
+  const auto kept = std::find_if(renderings_.begin(), renderings_.end(),
+                                 [&](const TRendering& r) { return r.Key == key; });
+  if (kept != renderings_.end()) return kept->Image;
+  if (renderings_.size() == KeptRenderings) renderings_.erase(renderings_.begin());
+  const auto draw = [&](QImage::Format in) {
+    QImage image(option.rect.size() * ratio, in);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+    return image;
+  };
+  QImage covering = draw(QImage::Format_ARGB32_Premultiplied);
+  bool opaque = true;
+  for (int y = 0; y < covering.height() && opaque; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(covering.constScanLine(y));
+    opaque = std::all_of(line, line + covering.width(), [](QRgb p) { return qAlpha(p) == 255; });
+  }
+  // Drawn in the target's own format, so that gradients come out as they would drawn there.
+  QImage image;
+  if (opaque) image = format == covering.format() ? std::move(covering) : draw(format);
+  renderings_.push_back({key, std::move(image)});
+  return renderings_.back().Image;
+}
+
 void TScrollBar::paintEvent(QPaintEvent* event) {
   // grab() and render() paint the bar elsewhere; only the window's paint is on the screen.
+  QPaintDevice* target = redirected(nullptr);
   const QBackingStore* store = backingStore();
-  if (store != nullptr && redirected(nullptr) == const_cast<QBackingStore*>(store)->paintDevice()) {
+  if (store != nullptr && target == const_cast<QBackingStore*>(store)->paintDevice()) {
     painted_ = Look();
   }
-  QScrollBar::paintEvent(event);
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  // A hovered or held part, and a bar that fades, are drawn from states Qt keeps to itself; a
+  // device other than an image has no format to draw the kept images in.
+  if (held_ || underMouse() || style()->styleHint(QStyle::SH_ScrollBar_Transient, &option, this) ||
+      target == nullptr || target->devType() != QInternal::Image) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  option.subControls = QStyle::SC_All;
+  option.activeSubControls = QStyle::SC_None;
+  const QImage& image = Rendering(option, static_cast<const QImage*>(target)->format());
+  if (image.isNull()) {
+    QScrollBar::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  painter.drawImage(0, 0, image);
 }
 
 }  // namespace quib

@@ -1,17 +1,21 @@
 // The dump's lines against the room the text area really draws them in, for several fonts, and
 // the scroll bar's repaint after a resize.
+#include <QCursor>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
 #include "app/code_page.h"
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
+#include "app/scroll_bar.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
@@ -250,6 +254,75 @@ INSTANTIATE_TEST_SUITE_P(
         TThumbCase{"ToTheEndOfALongFile", LongFile, -1, QAbstractSlider::SliderToMaximum, true},
         TThumbCase{"ALineUpToTheTop", LongFile, 1, QAbstractSlider::SliderSingleStepSub, true}),
     CaseName());
+
+// The largest difference of a colour channel between two images of one size.
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return largest;
+}
+
+// The bar drawn from its kept renderings is the bar Qt draws, wherever the thumb stands, when a
+// rendering is taken again, and when the bar is disabled or its palette changes.
+TEST(ScrollBarLookTest, KeptRenderingsDrawWhatQtDraws) {
+  QWidget parent;
+  parent.resize(60, 320);
+  TScrollBar ours(Qt::Vertical, &parent);
+  QScrollBar plain(Qt::Vertical, &parent);
+  for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &plain}) {
+    bar->setGeometry(bar == &ours ? 0 : 30, 0, 17, 320);
+    bar->setRange(0, 32768);
+    bar->setPageStep(40);
+  }
+  // Away from the pointer: a hovered bar draws itself.
+  QCursor::setPos(0, 0);
+  parent.move(300, 300);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  ASSERT_FALSE(ours.underMouse());
+  QPalette dark = parent.palette();
+  dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  const struct {
+    const char* name;
+    int value;
+    bool enabled;
+    bool darkPalette;
+  } cases[] = {
+      {"top", 0, true, false},
+      {"a step on", 1, true, false},
+      {"middle", 16384, true, false},
+      {"bottom", 32768, true, false},
+      {"middle again", 16384, true, false},
+      {"disabled", 100, false, false},
+      {"dark", 20000, true, true},
+      {"light again", 20000, true, false},
+  };
+  for (const auto& c : cases) {
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &plain}) {
+      bar->setValue(c.value);
+      bar->setEnabled(c.enabled);
+      bar->setPalette(c.darkPalette ? dark : QPalette());
+    }
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      QImage shown(ours.size(), format);
+      QImage drawn(plain.size(), format);
+      shown.fill(Qt::red);
+      drawn.fill(Qt::red);
+      ours.render(&shown);
+      plain.render(&drawn);
+      EXPECT_EQ(LargestDifference(shown, drawn), 0) << c.name << ", format " << format;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace quib::test
