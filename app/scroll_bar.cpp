@@ -50,23 +50,20 @@ const QImage& TScrollBar::Rendering(const QStyleOptionSlider& option, QImage::Fo
                                  [&](const TRendering& r) { return r.Key == key; });
   if (kept != renderings_.end()) return kept->Image;
   if (renderings_.size() == KeptRenderings) renderings_.erase(renderings_.begin());
-  const auto draw = [&](QImage::Format in) {
-    QImage image(option.rect.size() * ratio, in);
-    image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
+  QImage image(option.rect.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::transparent);
+  {
     QPainter painter(&image);
     style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-    return image;
-  };
-  QImage covering = draw(QImage::Format_ARGB32_Premultiplied);
-  bool opaque = true;
-  for (int y = 0; y < covering.height() && opaque; ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(covering.constScanLine(y));
-    opaque = std::all_of(line, line + covering.width(), [](QRgb p) { return qAlpha(p) == 255; });
   }
-  // Drawn in the target's own format, so that gradients come out as they would drawn there.
-  QImage image;
-  if (opaque) image = format == covering.format() ? std::move(covering) : draw(format);
+  bool opaque = true;
+  for (int y = 0; y < image.height() && opaque; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    opaque = std::all_of(line, line + image.width(), [](QRgb p) { return qAlpha(p) == 255; });
+  }
+  // Opaque, it is the same in the target's format, where the copy needs no conversion.
+  image = opaque ? image.convertToFormat(format) : QImage();
   renderings_.push_back({key, std::move(image)});
   return renderings_.back().Image;
 }

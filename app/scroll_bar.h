@@ -58,8 +58,8 @@ class TScrollBar : public QScrollBar {
   };
 
   TLook Look() const;
-  // The bar as the style draws it into an image of `format`, or a null image when the style does
-  // not cover every pixel of it.
+  // The bar as the style draws it, in `format`, or a null image when the style does not cover
+  // every pixel of it.
   const QImage& Rendering(const QStyleOptionSlider& option, QImage::Format format);
 
   std::optional<TLook> painted_;
