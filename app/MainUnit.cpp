@@ -806,13 +806,15 @@ void TMainForm::ProcessPendingEvents() {
 
 void TMainForm::ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) {
   const std::chrono::nanoseconds now = clock_();
-  const bool starting = !progressShown_ || from != progressFrom_;
-  if (starting) {
+  if (!progressRunning_ || from != progressFrom_) {
+    progressRunning_ = true;
     progressFrom_ = from;
     progressStart_ = now;
   }
-  // Blocks come faster than frames: the texts change at most once a frame, as the title does.
-  if (!starting && now - progressShownAt_ < FramePeriod) return;
+  // A search done within the delay shows no bar, which would only flash; after it, blocks come
+  // faster than frames, and the texts change at most once a frame, as the title does.
+  if (now - progressStart_ < ProgressDelay) return;
+  if (progressShown_ && now - progressShownAt_ < FramePeriod) return;
   progressShownAt_ = now;
   progressBar_->setValue(ProgressPercent(from, at, to));
   const std::string rate = RateText(at > from ? at - from : from - at, now - progressStart_);
@@ -827,6 +829,7 @@ void TMainForm::ShowSearchProgress(std::int64_t from, std::int64_t at, std::int6
 }
 
 void TMainForm::EndSearchProgress() {
+  progressRunning_ = false;
   if (!progressShown_) return;
   progressShown_ = false;
   progressBar_->hide();

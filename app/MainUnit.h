@@ -60,6 +60,9 @@ class TMainForm : public QMainWindow,
                   private SearchWindow {
   Q_OBJECT
  public:
+  // How long a search runs before the status bar shows its progress.
+  static constexpr std::chrono::nanoseconds ProgressDelay = std::chrono::milliseconds(250);
+
   // Builds the window and runs FormCreate: language file, state, the file of the command line.
   TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent = nullptr);
   // Detaches the dialogs from the window.
@@ -224,6 +227,7 @@ class TMainForm : public QMainWindow,
   QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
   QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
   TFrameClock clock_;                    // times the rate
+  bool progressRunning_ = false;         // a search has shown its first block
   bool progressShown_ = false;
   std::int64_t progressFrom_ = 0;               // where the shown search started
   std::chrono::nanoseconds progressStart_{};    // when it showed its first block

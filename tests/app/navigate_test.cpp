@@ -14,7 +14,10 @@
 namespace quib::test {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::StartsWith;
 
 constexpr std::size_t Block = 65536;
 
@@ -95,8 +98,9 @@ std::vector<std::string> ProgressSeenDuring(TMainForm& form, const std::function
   std::vector<std::string> seen;
   QTimer recorder;
   QObject::connect(&recorder, &QTimer::timeout, [&] {
-    seen.push_back((bar->isVisible() ? std::to_string(bar->value()) + "% " : "hidden ") +
-                   rate->text().toStdString());
+    seen.push_back(bar->isVisible()
+                       ? std::to_string(bar->value()) + "% " + rate->text().toStdString()
+                       : "hidden");
   });
   recorder.start(0);
   action();
@@ -105,30 +109,49 @@ std::vector<std::string> ProgressSeenDuring(TMainForm& form, const std::function
 
 TEST_F(FormTest, TheProgressBarShowsTheShareAndTheRateWhileASearchRunsAndThenGoes) {
   clock = FrameByFrame();  // a block a frame: 65536 bytes in 16 ms
-  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+  constexpr std::int32_t Blocks = 24;
+  Start(dir.Write("big.bin", WithPattern(Blocks * Block, "\x12\x34", {Blocks * Block - 2})));
   auto* bar = form->StatusBar()->findChild<QProgressBar*>(QStringLiteral("SearchProgress"));
   ASSERT_NE(bar, nullptr);
   EXPECT_FALSE(bar->isVisible());
   dialogs.TextAnswers = {Accept("12 34")};
-  EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F1); }),
-              ElementsAre("0% ", "33% 4.1 MB/s", "66% 4.1 MB/s"));
+  // The first quarter of a second, 16 frames, shows nothing; then the share and the rate.
+  std::vector<std::string> expected(16, "hidden");
+  for (const char* shown : {"66%", "70%", "74%", "79%", "83%", "87%", "91%", "95%", "99%"}) {
+    expected.push_back(std::string(shown) + " 4.1 MB/s");
+  }
+  EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F1); }), ElementsAreArray(expected));
   EXPECT_FALSE(bar->isVisible());
   EXPECT_EQ(AppTitle(), "big.bin");  // the title kept its own progress
 
   // Backward, from the match's line to the file's start, the bar fills the same way.
   EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F3, Qt::ShiftModifier); }),
-              ElementsAre("0% ", "33% 4.1 MB/s", "66% 4.1 MB/s"));
+              ElementsAreArray(expected));
   EXPECT_THAT(dialogs.Notices, ElementsAre("Not Found"));
   EXPECT_FALSE(bar->isVisible());
 }
 
+// A search done within the delay never shows the bar: it would only flash.
+TEST_F(FormTest, AShortSearchShowsNoProgressBar) {
+  clock = FrameByFrame();
+  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {3 * Block - 2})));
+  dialogs.TextAnswers = {Accept("12 34")};
+  EXPECT_THAT(ProgressSeenDuring(*form, [this] { Key(Qt::Key_F1); }),
+              ElementsAre("hidden", "hidden", "hidden"));
+}
+
 TEST_F(FormTest, TheProgressBarGoesAlsoWhenTheSearchFails) {
+  clock = [now = std::chrono::nanoseconds(0)]() mutable {
+    return now += std::chrono::milliseconds(100);
+  };
   files = &faulty;
-  Start(dir.Write("big.bin", WithPattern(3 * Block, "\x12\x34", {})));
-  faulty.FailNth(TFileOp::Read, faulty.Count(TFileOp::Read) + 2,
+  Start(dir.Write("big.bin", WithPattern(24 * Block, "\x12\x34", {})));
+  // The read of the tenth block fails, after the bar has come up.
+  faulty.FailNth(TFileOp::Read, faulty.Count(TFileOp::Read) + 10,
                  std::error_code(EIO, std::system_category()));
   dialogs.TextAnswers = {Accept("12 34")};
-  Key(Qt::Key_F1);
+  const std::vector<std::string> seen = ProgressSeenDuring(*form, [this] { Key(Qt::Key_F1); });
+  EXPECT_THAT(seen, Contains(StartsWith("29%")));
   EXPECT_EQ(dialogs.Errors.size(), 1u);
   EXPECT_FALSE(
       form->StatusBar()->findChild<QProgressBar*>(QStringLiteral("SearchProgress"))->isVisible());
