@@ -516,23 +516,20 @@ bool TGlyphTextArea::LineSpills(const std::string& text) {
   return false;
 }
 
-QRgb* TGlyphTextArea::TPixels::At(int x, int y) const {
-  return reinterpret_cast<QRgb*>(Bits + qsizetype{y + Origin.y()} * Stride +
-                                 qsizetype{x + Origin.x()} * qsizetype{sizeof(QRgb)});
-}
-
 void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades,
                                 QRect clip) {
-  const int top = std::max(DeviceTop(line, cellRatio_), clip.top());
+  const int rowTop = DeviceTop(line, cellRatio_);
+  const int top = std::max(rowTop, clip.top());
   const int bottom = std::min(DeviceTop(line + 1, cellRatio_), clip.bottom() + 1);
   if (top >= bottom) return;
   const std::string& text = lines_[static_cast<std::size_t>(line)];
   const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
   const int left = clip.left();
   const int right = clip.right() + 1;
-  // The cells of the row, each line of pixels copied from them in one pass along the row, a
-  // chunk of pixels at a time: what a chunk copies beyond a cell, the next one covers. No chunk
-  // crosses the clip, whose neighbours may be other widgets' pixels.
+  // Each line of pixels is composed in a buffer from `left` on, then copied out whole: the
+  // cells' chunks overlap and run past the clip, whose neighbours may be other widgets' pixels,
+  // and writing them in a small buffer costs less than in the image. A chunk at a time: what one
+  // copies beyond a cell, the next covers.
   std::vector<TPiece>& pieces = pieces_;
   pieces.clear();
   int x = xs[0];
@@ -540,24 +537,26 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
     const auto byte = static_cast<std::uint8_t>(column < text.size() ? text[column] : ' ');
     const int advance = deviceAdvance_[byte];
     if (x + advance > left) {
-      const int from = std::max(x, left);
-      const int chunked = x + (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels;
-      const int pixels = std::min(chunked, right) - from;
+      const int from = std::max(x, left);  // a cell cut by the clip: from its middle
+      const int pixels = (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels - (from - x);
       pieces.push_back({Cell(byte, shades[column]) + qsizetype{from - x} * qsizetype{sizeof(QRgb)},
-                        from, pixels / ChunkPixels, pixels % ChunkPixels});
+                        from - left, pixels / ChunkPixels, pixels % ChunkPixels});
     }
     x += advance;
   }
-  // Before the row and behind its end: what the last chunk copied there, and what was there.
-  const int start = std::clamp(xs[0], left, right);
-  const int end = std::clamp(x, left, right);
+  const auto width = static_cast<std::size_t>(right - left);
+  line_.resize(width + std::size_t(cellChunks_) * ChunkPixels);
+  QRgb* buffer = line_.data();
+  // Before the row and behind its end: the ground, over what the last chunk copied there.
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  std::fill(buffer, buffer + (std::clamp(xs[0], left, right) - left), base);
+  QRgb* const end = buffer + (std::clamp(x, left, right) - left);
   const qsizetype cellStride = cellChunks_ * qsizetype{ChunkBytes};
   for (int y = top; y < bottom; ++y) {
-    const qsizetype inCell = y - DeviceTop(line, cellRatio_);
+    const qsizetype inCell = y - rowTop;
     for (const TPiece& piece : pieces) {
       const uchar* from = piece.Bits + inCell * cellStride;
-      auto* into = reinterpret_cast<uchar*>(to.At(piece.X, y));
+      auto* into = reinterpret_cast<uchar*>(buffer + piece.X);
       for (int chunk = 0; chunk < piece.Chunks; ++chunk) {
         std::memcpy(into, from, ChunkBytes);
         into += ChunkBytes;
@@ -565,8 +564,8 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
       }
       if (piece.Tail > 0) std::memcpy(into, from, std::size_t(piece.Tail) * sizeof(QRgb));
     }
-    std::fill(to.At(left, y), to.At(start, y), base);
-    std::fill(to.At(end, y), to.At(right, y), base);
+    std::fill(end, buffer + width, base);
+    std::memcpy(to.At(left, y), buffer, width * sizeof(QRgb));
   }
 }
 

@@ -165,7 +165,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
     uchar* Bits;
     qsizetype Stride;
     QPoint Origin;
-    QRgb* At(int x, int y) const;
+    QRgb* At(int x, int y) const {
+      return reinterpret_cast<QRgb*>(Bits + qsizetype{y + Origin.y()} * Stride +
+                                     qsizetype{x + Origin.x()} * qsizetype{sizeof(QRgb)});
+    }
   };
   // Composes the pixels of `line` inside `clip` (device pixels of the viewport): its cells, and
   // the ground before and behind them.
@@ -193,8 +196,8 @@ class TGlyphTextArea : public QAbstractScrollArea {
   mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
   mutable std::vector<std::vector<int>> layout_;
 
-  // A cell's part of a row: where its pixels are, where they go, how many whole chunks and
-  // pixels behind them are copied.
+  // A cell's part of a row: where its pixels are, where they go in the row's buffer, how many
+  // whole chunks and pixels behind them are copied.
   struct TPiece {
     const uchar* Bits;
     int X;
@@ -206,6 +209,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // what its lines were composed from.
   QImage frame_;
   std::vector<TPiece> pieces_;  // reused by every row
+  std::vector<QRgb> line_;      // a line of pixels as a row composes it
   qreal cellRatio_ = 0;         // of the cells and the frame; 0: none made
   std::vector<TComposedRow> rows_;
   int directPaints_ = 0;
