@@ -634,7 +634,8 @@ bool TGlyphTextArea::PaintDirect(QPainter& painter, const QPaintEvent& event) {
   QPaintDevice* device = engine->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* image = static_cast<QImage*>(device);
-  // Opaque cells are the same pixels in both formats.
+  // Opaque cells are the same pixels in both formats; a shared image would be copied by bits(),
+  // away from the pixels the engine paints.
   const bool fits = image->format() == QImage::Format_RGB32 ||
                     image->format() == QImage::Format_ARGB32_Premultiplied;
   if (!fits || !image->isDetached()) return false;
