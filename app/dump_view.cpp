@@ -15,6 +15,8 @@ TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
   setAccessibleName(QString::fromLatin1(DumpAccessibleName));
   // The status bar follows the byte under the pointer, also without a button held.
   viewport()->setMouseTracking(true);
+  dragTimer_.setInterval(DragScrollInterval);
+  connect(&dragTimer_, &QTimer::timeout, this, [this] { DragTick(); });
   connect(this, &TGlyphTextArea::LinesChanged, this, [this] {
     if (pointer_) emit PointerMoved();
     if (QAccessible::isActive()) {
@@ -84,6 +86,8 @@ void TDumpView::mousePressEvent(QMouseEvent* event) {
   event->accept();
   pressed_ = ByteOfClick(event->position().toPoint());
   dragged_ = false;
+  // A question that comes up during the drag takes the button's release.
+  window()->installEventFilter(this);
   if (pressed_) emit BytePressed(*pressed_, (event->modifiers() & Qt::ShiftModifier) != 0);
 }
 
@@ -96,8 +100,39 @@ void TDumpView::mouseMoveEvent(QMouseEvent* event) {
       dragged_ = true;
       emit ByteDragged(*byte);
     }
+    FollowDrag(*pointer_);
   }
   emit PointerMoved();
+}
+
+void TDumpView::FollowDrag(QPoint point) {
+  dragPoint_ = point;
+  const bool outside = point.y() < 0 || point.y() >= viewport()->height();
+  if (!outside) {
+    dragTimer_.stop();
+  } else if (!dragTimer_.isActive()) {
+    dragTimer_.start();
+  }
+}
+
+void TDumpView::DragTick() {
+  if (!pressed_) {
+    dragTimer_.stop();
+    return;
+  }
+  dragged_ = true;
+  emit CursorKey(dragPoint_.y() < 0 ? TCursorMove::Up : TCursorMove::Down, true);
+}
+
+void TDumpView::EndDrag() {
+  dragTimer_.stop();
+  pressed_.reset();
+  dragged_ = false;
+}
+
+bool TDumpView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window() && event->type() == QEvent::WindowBlocked) EndDrag();
+  return TGlyphTextArea::eventFilter(watched, event);
 }
 
 void TDumpView::mouseReleaseEvent(QMouseEvent* event) {
@@ -108,8 +143,9 @@ void TDumpView::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   const std::optional<TCaretByte> pressed = std::exchange(pressed_, std::nullopt);
   const bool shifted = (event->modifiers() & Qt::ShiftModifier) != 0;
-  if (pressed && !dragged_ && !shifted) emit ByteClicked(*pressed);
-  dragged_ = false;
+  const bool dragged = dragged_;
+  EndDrag();
+  if (pressed && !dragged && !shifted) emit ByteClicked(*pressed);
 }
 
 bool TDumpView::viewportEvent(QEvent* event) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QTimer>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -20,6 +21,9 @@ class TDumpView : public TGlyphTextArea {
  public:
   // Empty; follows the mouse pointer also without a button held.
   explicit TDumpView(QWidget* parent = nullptr);
+
+  // How often a drag held above or below the lines moves on by a line, in ms.
+  static constexpr int DragScrollInterval = 50;
 
   // Marks `count` page bytes from index `first` in both fields with the match highlight; a count
   // of 0 or below clears the mark. New lines keep it.
@@ -85,8 +89,15 @@ class TDumpView : public TGlyphTextArea {
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool focusNextPrevChild(bool next) override;
   bool viewportEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // A drag held above or below the lines moves the cursor on by a line each tick, scrolling
+  // the view as the cursor keys do.
+  void FollowDrag(QPoint point);
+  void DragTick();
+  void EndDrag();
+
   // The lines that bytes [first, first + count) of the page lie on, clamped to the lines shown.
   void RunChanged(std::int32_t first, std::int32_t count);
   // The text columns where the byte at page index `index` begins and ends in `field`.
@@ -100,6 +111,8 @@ class TDumpView : public TGlyphTextArea {
   std::int32_t selectionCount_ = 0;
   std::optional<TCaretByte> pressed_;  // where the left button went down, while it is held
   bool dragged_ = false;               // the held button has reached another byte
+  QPoint dragPoint_;                   // where the held button last was, in the viewport
+  QTimer dragTimer_;
 };
 
 }  // namespace quib

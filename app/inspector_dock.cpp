@@ -12,9 +12,24 @@ constexpr int NameColumn = 0;
 constexpr int ValueColumn = 1;
 }  // namespace
 
-TInspectorDock::TInspectorDock(QWidget* parent)
-    : QDockWidget(parent), table_(new QTableWidget(this)) {
+TInspectorDock::TInspectorDock(QWidget* parent) : QDockWidget(parent) {
   setObjectName(QStringLiteral("Inspector"));
+  hide();
+}
+
+QTableWidget* TInspectorDock::Table() {
+  MakeTable();
+  return table_;
+}
+
+void TInspectorDock::showEvent(QShowEvent* event) {
+  MakeTable();
+  QDockWidget::showEvent(event);
+}
+
+void TInspectorDock::MakeTable() {
+  if (table_ != nullptr) return;
+  table_ = new QTableWidget(this);
   const auto& fields = InspectorFields();
   table_->setObjectName(QStringLiteral("InspectorTable"));
   table_->setColumnCount(2);
@@ -35,11 +50,11 @@ TInspectorDock::TInspectorDock(QWidget* parent)
   setWidget(table_);
   connect(table_, &QTableWidget::itemChanged, this, &TInspectorDock::ItemChanged);
   ShowNothing();
-  hide();
 }
 
 void TInspectorDock::ShowValues(std::int32_t offset, const std::uint8_t* bytes,
                                 std::int32_t available) {
+  MakeTable();
   filling_ = true;
   offset_ = offset;
   const auto& fields = InspectorFields();
@@ -53,6 +68,7 @@ void TInspectorDock::ShowValues(std::int32_t offset, const std::uint8_t* bytes,
 }
 
 void TInspectorDock::ShowNothing() {
+  MakeTable();
   filling_ = true;
   offset_ = -1;
   for (int row = 0; row < table_->rowCount(); ++row) {

@@ -16,7 +16,8 @@ namespace quib {
 class TInspectorDock : public QDockWidget {
   Q_OBJECT
  public:
-  // Closed, with a row for each of InspectorFields().
+  // Closed; its table, a row for each of InspectorFields(), is made when it is first shown or
+  // filled, since most sessions never open it.
   explicit TInspectorDock(QWidget* parent = nullptr);
 
   // Shows the values of the `available` bytes at `bytes` (fewer than a field needs: NoValue),
@@ -25,7 +26,7 @@ class TInspectorDock : public QDockWidget {
   // Without a file: every value empty, none editable.
   void ShowNothing();
   // The table, for tests to look at and edit.
-  [[nodiscard]] QTableWidget* Table() const { return table_; }
+  [[nodiscard]] QTableWidget* Table();
   // The file offset the values were read at, -1 without a file.
   [[nodiscard]] std::int32_t Offset() const { return offset_; }
 
@@ -33,10 +34,14 @@ class TInspectorDock : public QDockWidget {
   // The user changed the value of field `field` to `typed` (8-bit text of the code page).
   void FieldEdited(quib::TInspectorField field, const std::string& typed);
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  void MakeTable();
   void ItemChanged(QTableWidgetItem* item);
 
-  QTableWidget* table_;
+  QTableWidget* table_ = nullptr;
   std::int32_t offset_ = -1;
   bool filling_ = false;  // the values being set by the program, not typed
 };

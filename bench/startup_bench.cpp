@@ -108,8 +108,9 @@ class TFirstDump : public QObject {
   }
 
  private:
+  // The empty window's hint is no dump.
   void NoteDump() {
-    if (DumpNs == 0 && memo_.LineCount() > 0) DumpNs = MonotonicNs() - startNs_;
+    if (DumpNs == 0 && expectDump_ && memo_.LineCount() > 0) DumpNs = MonotonicNs() - startNs_;
   }
 
   quib::TDumpView& memo_;
@@ -331,11 +332,11 @@ struct TCase {
 };
 
 // Every run must have shown what it was given: the file's length and its first line, or an
-// empty window.
+// empty window with at most its one line of hint.
 void CheckShown(const TCase& tested, const TChildRun& run) {
   const bool shown = tested.File ? run.Open && run.Length == tested.Length && run.Lines > 0 &&
                                        run.Top == "00000000" && run.DumpMs > 0
-                                 : !run.Open && run.Lines == 0 && run.DumpMs == 0;
+                                 : !run.Open && run.Lines <= 1 && run.DumpMs == 0;
   if (!shown) {
     throw std::runtime_error(std::string("the run over ") + tested.Name +
                              " did not show what it should: open=" + std::to_string(run.Open) +

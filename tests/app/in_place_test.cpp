@@ -6,14 +6,17 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +163,76 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   DumpKey(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(u"{ 0x"));
   EXPECT_THAT(dialogs.Notices, IsEmpty());
+}
+
+// Waits, with the events handled, until `done` holds or five seconds have passed.
+bool WaitFor(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < 5000) QTest::qWait(5);
+  return done();
+}
+
+// A drag held above or below the lines scrolls a line at a time and selects on, until the
+// pointer comes back, the button comes up or a question takes the mouse.
+TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
+  enum class TEnd { Back, Release, Blocked };
+  const struct {
+    const char* name;
+    std::int32_t top;  // the view's first offset when the drag starts
+    bool below;
+    TEnd end;
+  } cases[] = {
+      {"below, back inside", 0, true, TEnd::Back},
+      {"above, released there", 800, false, TEnd::Release},
+      {"below, a question blocks the window", 0, true, TEnd::Blocked},
+  };
+  for (const auto& c : cases) {
+    Start(dir.WriteCounting("data.bin", 4000), 4);
+    form->ScrollBar()->setSliderPosition(c.top / 16);
+    ASSERT_EQ(form->State().TopOffset, c.top) << c.name;
+    QWidget* area = form->Memo()->viewport();
+    const QRect byte = form->Memo()->CaretRect(1, 10 + 3 * 2);  // line 1, byte 2
+    const QPoint inside(byte.left() + 1, byte.center().y());
+    const auto moveTo = [&](QPoint point) {
+      QMouseEvent move(QEvent::MouseMove, point, area->mapToGlobal(point), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(area, &move);
+    };
+    QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, inside);
+    const std::int32_t pressed = c.top + 16 + 2;
+    moveTo(QPoint(inside.x(), c.below ? area->height() + 8 : -8));
+    ASSERT_TRUE(WaitFor([&] {
+      return c.below ? form->State().TopOffset >= c.top + 32
+                     : form->State().TopOffset <= c.top - 32;
+    })) << c.name;
+
+    const std::int32_t cursor = form->State().TopOffset + Cursor().Index;
+    ASSERT_TRUE(Selected().has_value()) << c.name;
+    EXPECT_EQ(Selected()->Start, std::min(pressed, cursor)) << c.name;
+    EXPECT_EQ(Selected()->Count, std::abs(cursor - pressed) + 1) << c.name;
+    EXPECT_EQ(Cursor().Index, c.below ? 3 * 16 + 2 : 2) << c.name;  // on the edge line
+    switch (c.end) {
+      case TEnd::Back:
+        moveTo(inside);
+        break;
+      case TEnd::Release:
+        QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(inside.x(), -8));
+        break;
+      case TEnd::Blocked: {
+        QEvent blocked(QEvent::WindowBlocked);
+        QCoreApplication::sendEvent(form.get(), &blocked);
+        break;
+      }
+    }
+    const std::int32_t top = form->State().TopOffset;
+    QTest::qWait(TDumpView::DragScrollInterval * 4);
+    EXPECT_EQ(form->State().TopOffset, top) << c.name << ": no scrolling once the drag ended";
+    // The button's late release is no click: the drag moved.
+    if (c.end != TEnd::Release) QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, inside);
+    EXPECT_THAT(dialogs.Log, IsEmpty()) << c.name;
+    TearDown();
+  }
 }
 
 TEST_F(InPlaceTest, AClickPlacesTheCursorBeforeItsEditDialogOpens) {

@@ -1,15 +1,21 @@
 // The dump's lines against the room the text area really draws them in, for several fonts, and
 // the scroll bar's repaint after a resize.
+#include <QCursor>
 #include <QFontDatabase>
 #include <QRawFont>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <numeric>
 #include <vector>
 
 #include "app/code_page.h"
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
+#include "app/scroll_bar.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
@@ -180,6 +186,141 @@ TEST_F(FormTest, ResizeRepaintsTheScrollBarAtItsNewHeight) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->ScrollBar()->height(), form->CentralWidget()->height());
     EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << size.width() << "x" << size.height();
+  }
+}
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The bar repaints on a move only when the thumb or an end's arrow changes: over a long file a
+// move of a line or a page shifts the thumb by less than a pixel. A grab between moves paints
+// the bar elsewhere and must not count as what the screen shows.
+struct TThumbCase {
+  const char* name;
+  std::int64_t length;
+  int start;  // the thumb's position before the moves; -1 for the middle
+  QAbstractSlider::SliderAction action;
+  bool repaints;
+};
+
+class ThumbTest : public FormTest, public ::testing::WithParamInterface<TThumbCase> {};
+
+TEST_P(ThumbTest, TheBarRepaintsExactlyWhenTheMoveShows) {
+  const TThumbCase& c = GetParam();
+  Start(dir.WriteCounting("data.bin", c.length));
+  QScrollBar* bar = form->ScrollBar();
+  bar->setSliderPosition(c.start < 0 ? bar->maximum() / 2 : c.start);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ScrollBarIsOnScreen(*form));
+  PaintCounter counter(bar);
+  for (int move = 0; move < 3; ++move) {
+    (void)bar->grab();
+    counter.paints = 0;
+    const int before = bar->value();
+    if (c.action == QAbstractSlider::SliderPageStepAdd) {
+      QTest::keyClick(form->Memo(), Qt::Key_PageDown);
+    } else {
+      bar->triggerAction(c.action);
+    }
+    QCoreApplication::processEvents();
+    if (move == 0) {
+      ASSERT_NE(bar->value(), before) << "the first move must move the thumb";
+      EXPECT_EQ(counter.paints > 0, c.repaints);
+    } else if (!c.repaints) {
+      EXPECT_EQ(counter.paints, 0) << "move " << move;
+    }
+    EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << "move " << move;
+  }
+}
+
+constexpr std::int64_t LongFile = std::int64_t{1} << 20;
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, ThumbTest,
+    ::testing::Values(
+        TThumbCase{"PagesOfALongFile", LongFile, -1, QAbstractSlider::SliderPageStepAdd, false},
+        TThumbCase{"LinesOfALongFile", LongFile, -1, QAbstractSlider::SliderSingleStepAdd, false},
+        TThumbCase{"PagesOfAShortFile", 2000, 0, QAbstractSlider::SliderPageStepAdd, true},
+        TThumbCase{"ToTheEndOfALongFile", LongFile, -1, QAbstractSlider::SliderToMaximum, true},
+        TThumbCase{"ALineUpToTheTop", LongFile, 1, QAbstractSlider::SliderSingleStepSub, true}),
+    CaseName());
+
+// The largest difference of a colour channel between two images of one size.
+int LargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                          std::abs(qBlue(p) - qBlue(q))});
+    }
+  }
+  return largest;
+}
+
+// The bar drawn from its kept renderings is the bar Qt draws, wherever the thumb stands, when a
+// rendering is taken again, and when the bar is disabled or its palette changes.
+TEST(ScrollBarLookTest, KeptRenderingsDrawWhatQtDraws) {
+  QWidget parent;
+  parent.resize(60, 320);
+  TScrollBar ours(Qt::Vertical, &parent);
+  QScrollBar plain(Qt::Vertical, &parent);
+  for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &plain}) {
+    bar->setGeometry(bar == &ours ? 0 : 30, 0, 17, 320);
+    bar->setRange(0, 32768);
+    bar->setPageStep(40);
+  }
+  // Away from the pointer: a hovered bar draws itself.
+  QCursor::setPos(0, 0);
+  parent.move(300, 300);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  ASSERT_FALSE(ours.underMouse());
+  QPalette dark = parent.palette();
+  dark.setColor(QPalette::Button, QColor(0x30, 0x30, 0x30));
+  dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+  const struct {
+    const char* name;
+    int value;
+    bool enabled;
+    bool darkPalette;
+  } cases[] = {
+      {"top", 0, true, false},
+      {"a step on", 1, true, false},
+      {"middle", 16384, true, false},
+      {"bottom", 32768, true, false},
+      {"middle again", 16384, true, false},
+      {"disabled", 100, false, false},
+      {"dark", 20000, true, true},
+      {"light again", 20000, true, false},
+  };
+  for (const auto& c : cases) {
+    for (QScrollBar* bar : {static_cast<QScrollBar*>(&ours), &plain}) {
+      bar->setValue(c.value);
+      bar->setEnabled(c.enabled);
+      bar->setPalette(c.darkPalette ? dark : QPalette());
+    }
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      QImage shown(ours.size(), format);
+      QImage drawn(plain.size(), format);
+      shown.fill(Qt::red);
+      drawn.fill(Qt::red);
+      ours.render(&shown);
+      plain.render(&drawn);
+      EXPECT_EQ(LargestDifference(shown, drawn), 0) << c.name << ", format " << format;
+    }
   }
 }
 
