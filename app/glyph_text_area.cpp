@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
@@ -56,6 +57,19 @@ QColor Blend(const QColor& from, const QColor& to, double share) {
 // be copied there; at least one, so that each character keeps a place of its own.
 int DeviceAdvance(qreal advance, qreal ratio) {
   return std::max(1, qRound(advance * ratio));
+}
+
+// The device pixels `rect` touches at `ratio`.
+QRect DeviceRect(QRect rect, qreal ratio) {
+  return QRect(
+      QPoint(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio)),
+      QPoint(qCeil((rect.right() + 1) * ratio) - 1, qCeil((rect.bottom() + 1) * ratio) - 1));
+}
+
+QRegion DeviceRegion(const QRegion& region, qreal ratio) {
+  QRegion device;
+  for (const QRect& rect : region) device += DeviceRect(rect, ratio);
+  return device;
 }
 
 }  // namespace
@@ -394,7 +408,7 @@ std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
 
 void TGlyphTextArea::DropCells() {
   frame_ = QImage();
-  frameRatio_ = 0;
+  cellRatio_ = 0;
   rows_.clear();
   for (QImage& atlas : atlases_) atlas = QImage();
   cellSpills_.clear();
@@ -411,7 +425,7 @@ void TGlyphTextArea::ProbeSpills() {
   // advance wide, the lowest line high), on an opaque ground: a glyph with ink outside its cell
   // is drawn over the cells instead. Ink leaves a cell across its edge, so a few pixels of
   // margin see it.
-  const int lowest = qFloor(Pitch() * frameRatio_);
+  const int lowest = qFloor(Pitch() * cellRatio_);
   const int pad = std::max(4, cellHeight_ / 4);
   const int slotWidth = cellChunks_ * ChunkPixels + 2 * pad;
   const int slotHeight = cellHeight_ + 2 * pad;
@@ -502,104 +516,184 @@ bool TGlyphTextArea::LineSpills(const std::string& text) {
   return false;
 }
 
-void TGlyphTextArea::ComposeRow(int line, std::vector<TCellShade> shades) {
-  const auto at = static_cast<std::size_t>(line);
-  if (rows_.size() <= at) rows_.resize(at + 1);
-  TComposedRow& row = rows_[at];
-  row.Text = lines_[at];
-  row.Shades = std::move(shades);
-  row.Spills = LineSpills(row.Text);
-  const int top = std::min(DeviceTop(line, frameRatio_), frameSize_.height());
-  const int bottom = std::min(DeviceTop(line + 1, frameRatio_), frameSize_.height());
-  const std::vector<int>& xs = Layout(frameRatio_)[at];
-  const int right = frameSize_.width();
-  // The cells of the row, each line of pixels copied from them in one pass along the row, a
-  // chunk of pixels at a time: what a chunk copies beyond a cell, the next one covers.
+void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades,
+                                QRect clip) {
+  const int rowTop = DeviceTop(line, cellRatio_);
+  const int top = std::max(rowTop, clip.top());
+  const int bottom = std::min(DeviceTop(line + 1, cellRatio_), clip.bottom() + 1);
+  if (top >= bottom) return;
+  const std::string& text = lines_[static_cast<std::size_t>(line)];
+  const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
+  const int left = clip.left();
+  const int right = clip.right() + 1;
+  // Each line of pixels is composed in a buffer from `left` on, then copied out whole: the
+  // cells' chunks overlap and run past the clip, whose neighbours may be other widgets' pixels,
+  // and writing them in a small buffer costs less than in the image. A chunk at a time: what one
+  // copies beyond a cell, the next covers.
   std::vector<TPiece>& pieces = pieces_;
   pieces.clear();
   int x = xs[0];
-  for (std::size_t column = 0; column <= row.Text.size() && x < right; ++column) {
-    const auto byte = static_cast<std::uint8_t>(column < row.Text.size() ? row.Text[column] : ' ');
-    const int room = (frame_.width() - x) / ChunkPixels;  // the frame's padding covers `right`
-    const int chunks = (deviceAdvance_[byte] + ChunkPixels - 1) / ChunkPixels;
-    pieces.push_back({Cell(byte, row.Shades[column]), x, std::min(chunks, room)});
-    x += deviceAdvance_[byte];
+  for (std::size_t column = 0; column <= text.size() && x < right; ++column) {
+    const auto byte = static_cast<std::uint8_t>(column < text.size() ? text[column] : ' ');
+    const int advance = deviceAdvance_[byte];
+    if (x + advance > left) {
+      const int from = std::max(x, left);  // a cell cut by the clip: from its middle
+      const int pixels = (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels - (from - x);
+      pieces.push_back({Cell(byte, shades[column]) + qsizetype{from - x} * qsizetype{sizeof(QRgb)},
+                        from - left, pixels / ChunkPixels, pixels % ChunkPixels});
+    }
+    x += advance;
   }
-  const int end = std::min(x, right);
-  // Before the row and behind its end: what the last chunk copied there, what the row held
-  // before, and the ink of glyphs drawn over the cells.
-  const int clearFrom = std::min(xs[0], right);
-  const int clearTo = frame_.width();
+  const auto width = static_cast<std::size_t>(right - left);
+  line_.resize(width + std::size_t(cellChunks_) * ChunkPixels);
+  QRgb* buffer = line_.data();
+  // Before the row and behind its end: the ground, over what the last chunk copied there.
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
-  uchar* bits = frame_.bits();
-  const qsizetype stride = frame_.bytesPerLine();
+  std::fill(buffer, buffer + (std::clamp(xs[0], left, right) - left), base);
+  QRgb* const end = buffer + (std::clamp(x, left, right) - left);
   const qsizetype cellStride = cellChunks_ * qsizetype{ChunkBytes};
   for (int y = top; y < bottom; ++y) {
-    auto* target = reinterpret_cast<QRgb*>(bits + y * stride);
-    const qsizetype inCell = y - top;
+    const qsizetype inCell = y - rowTop;
     for (const TPiece& piece : pieces) {
       const uchar* from = piece.Bits + inCell * cellStride;
-      auto* to = reinterpret_cast<uchar*>(target + piece.X);
+      auto* into = reinterpret_cast<uchar*>(buffer + piece.X);
       for (int chunk = 0; chunk < piece.Chunks; ++chunk) {
-        std::memcpy(to, from, ChunkBytes);
-        to += ChunkBytes;
+        std::memcpy(into, from, ChunkBytes);
+        into += ChunkBytes;
         from += ChunkBytes;
       }
+      if (piece.Tail > 0) std::memcpy(into, from, std::size_t(piece.Tail) * sizeof(QRgb));
     }
-    std::fill(target, target + clearFrom, base);
-    std::fill(target + end, target + clearTo, base);
+    std::fill(end, buffer + width, base);
+    std::memcpy(to.At(left, y), buffer, width * sizeof(QRgb));
   }
 }
 
-void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line) {
-  const TComposedRow& row = rows_[static_cast<std::size_t>(line)];
-  if (!row.Spills) return;
-  const std::vector<int>& xs = Layout(frameRatio_)[static_cast<std::size_t>(line)];
-  const int baseline = DeviceTop(line, frameRatio_) + deviceAscent_;
-  for (std::size_t column = 0; column < row.Text.size(); ++column) {
-    const auto byte = static_cast<std::uint8_t>(row.Text[column]);
+void TGlyphTextArea::ComposeRect(const TPixels& to, QRect clip) {
+  const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
+  const auto fill = [&](int top, int bottom) {
+    for (int y = std::max(top, clip.top()); y < std::min(bottom, clip.bottom() + 1); ++y) {
+      std::fill(to.At(clip.left(), y), to.At(clip.right() + 1, y), base);
+    }
+  };
+  const int count = LineCount();
+  if (count == 0) {
+    fill(clip.top(), clip.bottom() + 1);
+    return;
+  }
+  fill(clip.top(), DeviceTop(0, cellRatio_));
+  for (int line = 0; line < count; ++line) {
+    if (DeviceTop(line + 1, cellRatio_) <= clip.top()) continue;
+    if (DeviceTop(line, cellRatio_) > clip.bottom()) break;
+    ComposeRow(to, line, LineShades(line), clip);
+  }
+  fill(DeviceTop(count, cellRatio_), clip.bottom() + 1);
+}
+
+void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line,
+                                       const std::vector<TCellShade>& shades) {
+  const std::string& text = lines_[static_cast<std::size_t>(line)];
+  const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
+  const int baseline = DeviceTop(line, cellRatio_) + deviceAscent_;
+  for (std::size_t column = 0; column < text.size(); ++column) {
+    const auto byte = static_cast<std::uint8_t>(text[column]);
     if (cellSpills_[byte] != 1) continue;
     const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
     DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
-              QPoint(xs[column], baseline), ShadeText(row.Shades[column]));
+              QPoint(xs[column], baseline), ShadeText(shades[column]));
   }
 }
 
-void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
-  if (frameRatio_ != ratio) DropCells();
-  if (frameSize_ != size || frame_.isNull()) {
-    // Room behind the right edge for the chunk a row's last cell copies.
-    frame_ = QImage(size.width() + 2 * ChunkPixels, size.height(), QImage::Format_RGB32);
+void TGlyphTextArea::PrepareCells(qreal ratio) {
+  if (cellRatio_ != ratio) DropCells();
+  cellRatio_ = ratio;
+  if (!deviceFonts_.empty()) return;
+  const TDumpGlyphs& glyphs = Glyphs();
+  for (QRawFont font : glyphs.Fonts()) {
+    font.setPixelSize(font.pixelSize() * ratio);
+    deviceFonts_.push_back(font);
+  }
+  deviceAdvance_.assign(ByteValues, 0);
+  for (int byte = 0; byte < ByteValues; ++byte) {
+    deviceAdvance_[std::size_t(byte)] =
+        DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
+  }
+  deviceAscent_ = qRound(glyphs.Ascent() * ratio);
+  for (QImage& atlas : atlases_) atlas = QImage();
+  cellSpills_.assign(ByteValues, -1);
+  const int widest = *std::max_element(deviceAdvance_.begin(), deviceAdvance_.end());
+  cellChunks_ = (widest + ChunkPixels - 1) / ChunkPixels;
+  cellHeight_ = qCeil(Pitch() * ratio) + 1;
+}
+
+// Composing into the device's own pixels saves the frame's copy, a whole pass over the pixels
+// of a paint: the raster engine's images of the backing store, grab() and render() take it.
+bool TGlyphTextArea::PaintDirect(QPainter& painter, const QPaintEvent& event) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return false;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  // Opaque cells are the same pixels in both formats; a shared image would be copied by bits(),
+  // away from the pixels the engine paints.
+  const bool fits = image->format() == QImage::Format_RGB32 ||
+                    image->format() == QImage::Format_ARGB32_Premultiplied;
+  if (!fits || !image->isDetached()) return false;
+  // Only the image's own scale and a move by whole device pixels.
+  const QTransform transform = painter.deviceTransform();
+  const qreal ratio = transform.m11();
+  const QPoint origin(qRound(transform.dx()), qRound(transform.dy()));
+  if (transform.type() > QTransform::TxScale || ratio != image->devicePixelRatio() ||
+      transform.m22() != ratio || transform.dx() != origin.x() || transform.dy() != origin.y()) {
+    return false;
+  }
+  PrepareCells(ratio);
+  // What Qt lets this paint touch, never outside the viewport or the image.
+  const QRegion allowed = engine->systemClip();
+  QRegion clip =
+      allowed.isEmpty() ? DeviceRegion(event.region(), ratio) : allowed.translated(-origin);
+  clip &= QRect(0, 0, qCeil(viewport()->width() * ratio), qCeil(viewport()->height() * ratio));
+  clip &= image->rect().translated(-origin);
+  ++directPaints_;
+  if (clip.isEmpty()) return true;
+  const TPixels pixels{image->bits(), image->bytesPerLine(), origin};
+  for (const QRect& rect : clip) ComposeRect(pixels, rect);
+  DrawReachingGlyphs(painter, clip);
+  return true;
+}
+
+void TGlyphTextArea::DrawReachingGlyphs(QPainter& painter, const QRegion& clip) {
+  const int reach = SpillReach();
+  const QRect bounds = clip.boundingRect();
+  bool any = false;
+  for (int line = 0; line < LineCount(); ++line) {
+    const bool near = DeviceTop(line - reach, cellRatio_) <= bounds.bottom() &&
+                      DeviceTop(line + reach + 1, cellRatio_) > bounds.top();
+    if (!near || !LineSpills(lines_[static_cast<std::size_t>(line)])) continue;
+    if (!any) {
+      // In device pixels of the viewport, as the frame draws them.
+      painter.save();
+      painter.setWorldTransform(QTransform::fromScale(1 / cellRatio_, 1 / cellRatio_));
+      painter.setClipRegion(clip);
+      any = true;
+    }
+    DrawSpilledGlyphs(painter, line, LineShades(line));
+  }
+  if (any) painter.restore();
+}
+
+void TGlyphTextArea::ComposeFrame(QSize size) {
+  if (frame_.size() != size) {
+    frame_ = QImage(size, QImage::Format_RGB32);
     frame_.fill(ShadeBackground(TCellShade::Plain));
-    frameSize_ = size;
     rows_.clear();
   }
-  frameRatio_ = ratio;
-  if (deviceFonts_.empty()) {
-    const TDumpGlyphs& glyphs = Glyphs();
-    for (QRawFont font : glyphs.Fonts()) {
-      font.setPixelSize(font.pixelSize() * ratio);
-      deviceFonts_.push_back(font);
-    }
-    deviceAdvance_.assign(ByteValues, 0);
-    for (int byte = 0; byte < ByteValues; ++byte) {
-      deviceAdvance_[std::size_t(byte)] =
-          DeviceAdvance(glyphs.Of(static_cast<std::uint8_t>(byte)).Advance, ratio);
-    }
-    deviceAscent_ = qRound(glyphs.Ascent() * ratio);
-    for (QImage& atlas : atlases_) atlas = QImage();
-    cellSpills_.assign(ByteValues, -1);
-    const int widest = *std::max_element(deviceAdvance_.begin(), deviceAdvance_.end());
-    cellChunks_ = (widest + ChunkPixels - 1) / ChunkPixels;
-    cellHeight_ = qCeil(Pitch() * ratio) + 1;
-  }
-
+  const TPixels pixels{frame_.bits(), frame_.bytesPerLine(), QPoint(0, 0)};
+  const QRect whole = frame_.rect();
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
-  const auto fillRows = [&](int top, int bottom, int right) {
-    uchar* bits = frame_.bits();
+  const auto fillRows = [&](int top, int bottom) {
     for (int y = std::max(top, 0); y < std::min(bottom, frame_.height()); ++y) {
-      auto* target = reinterpret_cast<QRgb*>(bits + y * frame_.bytesPerLine());
-      std::fill(target, target + std::min(right, frame_.width()), base);
+      std::fill(pixels.At(0, y), pixels.At(frame_.width(), y), base);
     }
   };
   // Which lines differ from what the frame holds.
@@ -617,7 +711,7 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
   }
   if (!anyChanged) return;
   if (count == 0) {
-    fillRows(0, frame_.height(), frame_.width());
+    fillRows(0, frame_.height());
     rows_.clear();
     return;
   }
@@ -640,16 +734,19 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
     if (spilled || (line < count && LineSpills(lines_[at]))) mark(line - reach, line + reach);
   }
   rows_.resize(std::min(rows_.size(), lines_.size()));
-  const auto bandTop = [&](int line) { return line == 0 ? 0 : DeviceTop(line, ratio); };
+  const auto bandTop = [&](int line) { return line == 0 ? 0 : DeviceTop(line, cellRatio_); };
   const auto bandBottom = [&](int line) {
-    return line == count - 1 ? frame_.height() : DeviceTop(line + 1, ratio);
+    return line == count - 1 ? frame_.height() : DeviceTop(line + 1, cellRatio_);
   };
   QRegion bands;
   for (int line = 0; line < count; ++line) {
-    if (!compose[std::size_t(line)]) continue;
-    if (line == 0) fillRows(0, DeviceTop(0, ratio), frame_.width());
-    if (line == count - 1) fillRows(DeviceTop(count, ratio), frame_.height(), frame_.width());
-    ComposeRow(line, std::move(shades[std::size_t(line)]));
+    const auto at = static_cast<std::size_t>(line);
+    if (!compose[at]) continue;
+    if (line == 0) fillRows(0, DeviceTop(0, cellRatio_));
+    if (line == count - 1) fillRows(DeviceTop(count, cellRatio_), frame_.height());
+    ComposeRow(pixels, line, shades[at], whole);
+    if (rows_.size() <= at) rows_.resize(at + 1);
+    rows_[at] = TComposedRow{lines_[at], std::move(shades[at]), LineSpills(lines_[at])};
     bands += QRect(0, bandTop(line), frame_.width(), bandBottom(line) - bandTop(line));
   }
   // The glyphs that reach out of their cells, drawn over the new bands in the order of the
@@ -667,20 +764,17 @@ void TGlyphTextArea::ComposeFrame(qreal ratio, QSize size) {
   if (reaching.empty()) return;
   QPainter painter(&frame_);
   painter.setClipRegion(bands);
-  for (const int line : reaching) DrawSpilledGlyphs(painter, line);
+  for (const int line : reaching) {
+    DrawSpilledGlyphs(painter, line, rows_[std::size_t(line)].Shades);
+  }
 }
 
-void TGlyphTextArea::paintEvent(QPaintEvent* event) {
-  QPainter painter(viewport());
+void TGlyphTextArea::PaintFromFrame(QPainter& painter, const QPaintEvent& event) {
   // The device pixels a pixel of this paint: the screen's ratio, or that of an image rendered to.
   const qreal ratio = painter.deviceTransform().m11();
-  const QSize size(qCeil(viewport()->width() * ratio), qCeil(viewport()->height() * ratio));
-  ComposeFrame(ratio, size);
-  const QRect dirty = event->rect();
-  const QRect source = QRect(QPoint(qFloor(dirty.left() * ratio), qFloor(dirty.top() * ratio)),
-                             QPoint(qCeil((dirty.right() + 1) * ratio) - 1,
-                                    qCeil((dirty.bottom() + 1) * ratio) - 1)) &
-                       QRect(QPoint(0, 0), frameSize_);
+  PrepareCells(ratio);
+  ComposeFrame(QSize(qCeil(viewport()->width() * ratio), qCeil(viewport()->height() * ratio)));
+  const QRect source = DeviceRect(event.rect(), ratio) & frame_.rect();
   if (source.isEmpty()) return;
   // The dirty part as an image of its own over the frame's pixels: Qt copies an image drawn
   // whole at a point line by line, where a part of one would go through its blending.
@@ -688,6 +782,11 @@ void TGlyphTextArea::paintEvent(QPaintEvent* event) {
               source.height(), frame_.bytesPerLine(), frame_.format());
   part.setDevicePixelRatio(ratio);
   painter.drawImage(QPointF(source.left() / ratio, source.top() / ratio), part);
+}
+
+void TGlyphTextArea::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  if (!PaintDirect(painter, *event)) PaintFromFrame(painter, *event);
 }
 
 // --- input ---

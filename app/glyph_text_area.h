@@ -93,6 +93,9 @@ class TGlyphTextArea : public QAbstractScrollArea {
   QPoint GlyphOrigin(int line, int column, qreal ratio) const;
   // The glyph table of the current font.
   const TDumpGlyphs& Glyphs() const;
+  // How many paints wrote straight into their device's pixels rather than copying the frame:
+  // tells which way a paint went.
+  int DirectPaints() const { return directPaints_; }
 
  signals:
   // A left click has been handled; the caret stands at the clicked place.
@@ -154,10 +157,33 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // The first line of pixels of the cell of `byte` in `shade`; the cells of a shade are made
   // together when the first is needed.
   const uchar* Cell(std::uint8_t byte, TCellShade shade);
-  // Brings the frame up to the lines for a paint at `ratio` of `size` device pixels.
-  void ComposeFrame(qreal ratio, QSize size);
-  void ComposeRow(int line, std::vector<TCellShade> shades);
-  void DrawSpilledGlyphs(QPainter& painter, int line);
+  // Makes the device fonts and the cells' sizes for a paint at `ratio`.
+  void PrepareCells(qreal ratio);
+
+  // 32-bit pixels of an image a paint writes, the viewport's top left at device pixel `Origin`.
+  struct TPixels {
+    uchar* Bits;
+    qsizetype Stride;
+    QPoint Origin;
+    QRgb* At(int x, int y) const {
+      return reinterpret_cast<QRgb*>(Bits + qsizetype{y + Origin.y()} * Stride +
+                                     qsizetype{x + Origin.x()} * qsizetype{sizeof(QRgb)});
+    }
+  };
+  // Composes the pixels of `line` inside `clip` (device pixels of the viewport): its cells, and
+  // the ground before and behind them.
+  void ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades, QRect clip);
+  // Composes every line and margin inside `clip`.
+  void ComposeRect(const TPixels& to, QRect clip);
+  void DrawSpilledGlyphs(QPainter& painter, int line, const std::vector<TCellShade>& shades);
+  // Paints straight into the painter's image when the cells' pixels can be copied there as they
+  // are; false when the paint must go through the frame.
+  bool PaintDirect(QPainter& painter, const QPaintEvent& event);
+  // Draws the glyphs that reach out of their cells over `clip`, in the order of the lines.
+  void DrawReachingGlyphs(QPainter& painter, const QRegion& clip);
+  // Brings the frame up to the lines for a paint of `size` device pixels, and copies it.
+  void ComposeFrame(QSize size);
+  void PaintFromFrame(QPainter& painter, const QPaintEvent& event);
 
   std::vector<std::string> lines_;
   TDumpCaret anchor_;
@@ -170,19 +196,23 @@ class TGlyphTextArea : public QAbstractScrollArea {
   mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
   mutable std::vector<std::vector<int>> layout_;
 
-  // A cell's part of a frame row: where its pixels are and where they go.
+  // A cell's part of a row: where its pixels are, where they go in the row's buffer, how many
+  // whole chunks and pixels behind them are copied.
   struct TPiece {
     const uchar* Bits;
     int X;
     int Chunks;
+    int Tail;
   };
 
-  // The frame the paints copy from, in device pixels, and what its lines were composed from.
+  // The frame the paints that cannot write into their device copy from, in device pixels, and
+  // what its lines were composed from.
   QImage frame_;
-  QSize frameSize_;  // the viewport's part of the frame; the rest is room for the last chunk
   std::vector<TPiece> pieces_;  // reused by every row
-  qreal frameRatio_ = 0;
+  std::vector<QRgb> line_;      // a line of pixels as a row composes it
+  qreal cellRatio_ = 0;         // of the cells and the frame; 0: none made
   std::vector<TComposedRow> rows_;
+  int directPaints_ = 0;
   // The cells of each shade, one above the other by byte value, null until first needed; each
   // cellChunks_ chunks wide and cellHeight_ high. Device fonts for the glyphs.
   std::array<QImage, CellShadeCount> atlases_;

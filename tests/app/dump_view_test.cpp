@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPicture>
 #include <QRawFont>
 #include <QScreen>
 #include <QSignalSpy>
@@ -297,6 +298,78 @@ std::vector<TPaintCase> PaintCases() {
   return cases;
 }
 
+// Every byte value once, in the character field of 16 lines.
+std::vector<std::string> EveryByteLines() {
+  std::vector<std::uint8_t> bytes(256);
+  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+  std::vector<std::string> lines;
+  lines.reserve(16);
+  for (std::int32_t line = 0; line < 16; ++line) {
+    lines.push_back(
+        FormatDumpLine(0x1000 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
+  }
+  return lines;
+}
+
+// The ways a paint reaches pixels: straight into a raster image whose pixels the cells are, or
+// through the view's frame for any other device.
+enum class TDevice { Image, PremultipliedImage, UnpremultipliedImage, Picture };
+
+struct TDeviceCase {
+  const char* name;
+  TDevice device;
+  bool direct;  // the view writes the image's pixels itself
+};
+
+constexpr TDeviceCase Devices[] = {
+    {"RGB32 image", TDevice::Image, true},
+    {"premultiplied image", TDevice::PremultipliedImage, true},
+    {"unpremultiplied image", TDevice::UnpremultipliedImage, false},
+    {"picture", TDevice::Picture, false},
+};
+
+// A picture records the paint in pixels of its own, a ratio of 1.
+bool Renders(const TDeviceCase& device, qreal scale) {
+  return device.device != TDevice::Picture || scale == 1;
+}
+
+constexpr QRgb Sentinel = 0xFFFF00FFu;
+
+// An image of `size` pixels at `scale` filled with the sentinel: what no paint writes.
+QImage SentinelImage(QSize size, qreal scale, QImage::Format format = QImage::Format_RGB32) {
+  QImage image(size * scale, format);
+  image.setDevicePixelRatio(scale);
+  image.fill(Sentinel);
+  return image;
+}
+
+// The viewport painted whole through `device` at `scale`, over the sentinel and without a
+// background of Qt's, as an RGB32 image of device pixels; fails the test when the paint did not
+// go the device's way.
+QImage RenderedThrough(TGlyphTextArea& view, const TDeviceCase& device, qreal scale) {
+  constexpr QWidget::RenderFlags Alone = QWidget::DrawChildren;
+  const QSize size = view.viewport()->size();
+  const int before = view.DirectPaints();
+  QImage image;
+  if (device.device == TDevice::Picture) {
+    QPicture picture;
+    view.viewport()->render(&picture, QPoint(), QRegion(), Alone);
+    image = SentinelImage(size, scale);
+    QPainter painter(&image);
+    painter.drawPicture(0, 0, picture);
+  } else {
+    const QImage::Format format = device.device == TDevice::Image ? QImage::Format_RGB32
+                                  : device.device == TDevice::PremultipliedImage
+                                      ? QImage::Format_ARGB32_Premultiplied
+                                      : QImage::Format_ARGB32;
+    image = SentinelImage(size, scale, format);
+    view.viewport()->render(&image, QPoint(), QRegion(), Alone);
+  }
+  EXPECT_EQ(view.DirectPaints() - before, device.direct ? 1 : 0) << device.name;
+  image.setDevicePixelRatio(1);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
 // The dump as plain text drawing makes it: each cell's background, then every glyph blended over
 // it at the view's own glyph origins.
 QImage ReferenceRendering(const TDumpView& view, qreal scale,
@@ -357,20 +430,11 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
     dark.setColor(QPalette::HighlightedText, Qt::white);
     view.setPalette(dark);
   }
-  // Every byte value once, in the character field of 16 lines.
-  std::vector<std::uint8_t> bytes(256);
-  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
-  std::vector<std::string> lines;
-  lines.reserve(16);
-  for (std::int32_t line = 0; line < 16; ++line) {
-    lines.push_back(
-        FormatDumpLine(0x1000 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
-  }
   const QFontMetrics metrics(view.font());
   view.resize(80 * metrics.maxWidth() + 40, 16 * metrics.height() * 2 + 40);
   view.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.SetLines(lines);
+  view.SetLines(EveryByteLines());
   view.SetMark(20, 30);  // from byte 4 of line 1 to byte 1 of line 3
   // Selected: byte 6 of line 5 to byte 5 of line 7, over both fields; the cursor inside it, in
   // the character field, and a second view's cursor would stand in the hex field alike.
@@ -404,7 +468,9 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
 
   QImage painted(view.viewport()->size() * c.scale, QImage::Format_RGB32);
   painted.setDevicePixelRatio(c.scale);
+  const int direct = view.DirectPaints();
   view.viewport()->render(&painted);
+  EXPECT_EQ(view.DirectPaints(), direct + 1);  // straight into the image
   painted.setDevicePixelRatio(1);
   const QImage reference = ReferenceRendering(view, c.scale, shadeOf);
   ASSERT_EQ(painted.size(), reference.size());
@@ -443,11 +509,13 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
   }
 }
 
-// What a view shows after a series of changes, each painted, against a view that paints the
-// end state at once: the lines kept from one paint to the next must not keep stale pixels.
-// Printable ASCII bytes draw inside their cells in the fonts at hand; other bytes (accented
-// capitals) reach above the line in some, which takes the other way of painting.
-void ExpectNothingStale(const std::vector<std::uint8_t>& bytes) {
+// What a view shows after a series of changes, each painted through the devices of `series` in
+// turn, against a view that paints the end state at once: the lines the frame keeps from one
+// paint to the next, and those it missed while paints went straight to their devices, must not
+// keep stale pixels. Printable ASCII bytes draw inside their cells in the fonts at hand; other
+// bytes (accented capitals) reach above the line in some, which takes the other way of painting.
+void ExpectNothingStale(const std::vector<std::uint8_t>& bytes,
+                        const std::vector<TDeviceCase>& series) {
   const auto linesFrom = [&](int first, int count) {
     std::vector<std::string> lines;
     for (int line = first; line < first + count; ++line) {
@@ -456,10 +524,9 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes) {
     }
     return lines;
   };
-  const auto rendered = [](TDumpView& view) {
-    QImage image(view.viewport()->size(), QImage::Format_RGB32);
-    view.viewport()->render(&image);
-    return image;
+  std::size_t step = 0;
+  const auto rendered = [&](TDumpView& view) {
+    return RenderedThrough(view, series[step++ % series.size()], 1);
   };
   TDumpView stepped;
   TDumpView fresh;
@@ -481,11 +548,13 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes) {
   stepped.SetLines(shorter);
   rendered(stepped);
   stepped.SetMark(3, 2);
-  const QImage afterSteps = rendered(stepped);
-
   fresh.SetLines(shorter);
   fresh.SetMark(3, 2);
-  EXPECT_TRUE(afterSteps == rendered(fresh));
+  // The end through every device, the fresh view through the same one.
+  for (const TDeviceCase& device : Devices) {
+    SCOPED_TRACE(device.name);
+    EXPECT_TRUE(RenderedThrough(stepped, device, 1) == RenderedThrough(fresh, device, 1));
+  }
 }
 
 // What a view shows after a series of changes, each painted, against a view that paints the
@@ -495,9 +564,20 @@ TEST(DumpPaintTest, PaintingOnlyTheChangedLinesLeavesNothingStale) {
   std::iota(printable.begin(), printable.end(), std::uint8_t{0x20});
   std::vector<std::uint8_t> every(256);
   std::iota(every.begin(), every.end(), std::uint8_t{0});
+  const struct {
+    const char* name;
+    std::vector<TDeviceCase> series;
+  } serieses[] = {
+      {"through the frame", {Devices[2]}},
+      {"straight", {Devices[0]}},
+      {"by turns", {Devices[0], Devices[3], Devices[1], Devices[2]}},
+  };
   for (const auto* bytes : {&printable, &every}) {
-    SCOPED_TRACE(bytes == &every ? "every byte value" : "printable ASCII");
-    ExpectNothingStale(*bytes);
+    for (const auto& s : serieses) {
+      SCOPED_TRACE(std::string(bytes == &every ? "every byte value " : "printable ASCII ") +
+                   s.name);
+      ExpectNothingStale(*bytes, s.series);
+    }
   }
 }
 
@@ -518,20 +598,19 @@ void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
     }
     return lines;
   };
-  // At the screen's ratio the view's pixels as the screen holds them: only what was repainted is
-  // new. At another an image rendered whole from the view's frame, whose rows are kept.
-  const auto onScreen = [scale](TDumpView& view) {
-    QCoreApplication::processEvents();
+  // At every ratio an image rendered whole from the view's frame, whose rows are kept; at the
+  // screen's also the view's pixels as the screen holds them, painted straight into its backing
+  // store: only what was repainted is new.
+  const auto shownBy = [scale](TDumpView& view) {
+    std::vector<QImage> images{RenderedThrough(view, Devices[2], scale)};
     if (scale == 1) {
-      return view.screen()
-          ->grabWindow(view.winId())
-          .toImage()
-          .convertToFormat(QImage::Format_RGB32);
+      const int direct = view.DirectPaints();
+      QCoreApplication::processEvents();
+      EXPECT_GT(view.DirectPaints(), direct);
+      images.push_back(
+          view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32));
     }
-    QImage image(view.viewport()->size() * scale, QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    view.viewport()->render(&image);
-    return image;
+    return images;
   };
   TDumpView stepped;
   TDumpView fresh;
@@ -542,7 +621,7 @@ void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
   }
   stepped.SetLines(linesOf(bytes));
-  QImage shown = onScreen(stepped);
+  std::vector<QImage> shown = shownBy(stepped);
   for (int row = 0; row < Rows; ++row) {
     SCOPED_TRACE("row " + std::to_string(row));
     const auto other = static_cast<std::ptrdiff_t>(16 * ((row + 5) % Rows));
@@ -550,11 +629,13 @@ void ExpectRepaintsAsWhole(const QFont& font, qreal scale) {
     bytes[std::size_t{16} * static_cast<std::size_t>(row)] ^=
         0x5A;  // differs from the row it came from
     stepped.SetLines(linesOf(bytes));
-    const QImage before = shown;
-    shown = onScreen(stepped);
+    const std::vector<QImage> before = shown;
+    shown = shownBy(stepped);
     fresh.SetLines(linesOf(bytes));
-    ASSERT_FALSE(before == shown);  // the change shows
-    ASSERT_TRUE(shown == onScreen(fresh));
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      ASSERT_FALSE(before[i] == shown[i]) << i;  // the change shows
+    }
+    ASSERT_TRUE(shown == shownBy(fresh));
   }
 }
 
@@ -567,6 +648,155 @@ TEST(DumpPaintTest, RepaintingNextToReachingGlyphsMatchesAWholePaint) {
         ExpectRepaintsAsWhole(QFont(family, points), scale);
         if (::testing::Test::HasFailure()) return;
       }
+    }
+  }
+}
+
+// A dump of every byte value with a mark, a selection and the cursor, in `font`.
+void ShowEveryByte(TDumpView& view, const QFont& font, QSize size) {
+  view.setFont(font);
+  view.resize(size);
+  view.show();
+  if (view.isWindow()) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  view.SetLines(EveryByteLines());
+  view.SetMark(20, 30);
+  view.SetSelection(86, 32);
+  view.SetCursor(TByteCursor{100, TDumpField::Character, false});
+}
+
+// Checks `image` (device pixels at `scale`) against a paint of `region` (pixels of `logical`
+// size): each pixel wholly inside holds what `whole` holds `at` it (or, without `whole`, anything
+// but the sentinel), each pixel the region does not touch still holds the sentinel. A pixel the
+// region covers in part may hold either.
+void ExpectPaintedOnlyIn(const QImage& image, const QRegion& region, QSize logical, qreal scale,
+                         const QImage* whole = nullptr, QPoint at = QPoint()) {
+  QImage mask(logical, QImage::Format_Grayscale8);
+  mask.fill(0);
+  {
+    QPainter painter(&mask);
+    for (const QRect& rect : region) painter.fillRect(rect, Qt::white);
+  }
+  int wrongInside = 0;
+  int wrongOutside = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const int top = qFloor(y / scale);
+    const int bottom = std::min(qCeil((y + 1) / scale), logical.height());
+    for (int x = 0; x < image.width(); ++x) {
+      const int left = qFloor(x / scale);
+      const int right = std::min(qCeil((x + 1) / scale), logical.width());
+      int covered = 0;
+      for (int ly = top; ly < bottom; ++ly) {
+        for (int lx = left; lx < right; ++lx) covered += mask.constScanLine(ly)[lx] != 0 ? 1 : 0;
+      }
+      const QRgb pixel = image.pixel(x, y);
+      if (covered == 0) {
+        wrongOutside += pixel != Sentinel ? 1 : 0;
+      } else if (covered == (bottom - top) * (right - left)) {
+        const bool expected =
+            whole ? pixel == whole->pixel(x - at.x(), y - at.y()) : pixel != Sentinel;
+        wrongInside += expected ? 0 : 1;
+      }
+    }
+  }
+  EXPECT_EQ(wrongOutside, 0) << "pixels written outside the region";
+  EXPECT_EQ(wrongInside, 0) << "pixels inside the region not as a whole paint";
+}
+
+// Every device shows the same pixels, whichever way the paint went.
+TEST(DumpPaintTest, EveryDeviceShowsTheSamePixels) {
+  for (const QString& family : QFontDatabase::families()) {
+    for (const int points : {7, 13}) {
+      TDumpView view;
+      ShowEveryByte(view, QFont(family, points), QSize(900, 420));
+      for (const qreal scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(family.toStdString() + " " + std::to_string(points) + " points at " +
+                     std::to_string(scale));
+        const QImage straight = RenderedThrough(view, Devices[0], scale);
+        for (const TDeviceCase& device : Devices) {
+          if (!Renders(device, scale)) continue;
+          EXPECT_TRUE(RenderedThrough(view, device, scale) == straight) << device.name;
+        }
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// Qt asks for any part of the viewport: a paint of a region writes all of it as a whole paint
+// would, and nothing else, straight into the image.
+TEST(DumpPaintTest, APaintOfARegionWritesItAndNothingElse) {
+  for (const QString& family : QFontDatabase::families()) {
+    TDumpView view;
+    ShowEveryByte(view, QFont(family, 13), QSize(700, 420));
+    const QSize logical = view.viewport()->size();
+    const int pitch = view.LineTop(1) - view.LineTop(0);
+    const struct {
+      const char* name;
+      QRegion region;
+    } cases[] = {
+        {"a changed row", QRect(0, view.LineTop(3), logical.width(), pitch)},
+        {"a rectangle in the middle", QRect(37, 23, 101, 45)},
+        {"two apart", QRegion(5, 3, 60, 9) + QRegion(250, 70, 33, 41)},
+        {"the right edge", QRect(logical.width() - 13, 0, 13, logical.height())},
+        {"a column of one pixel", QRect(201, 0, 1, logical.height())},
+        {"below the lines", QRect(0, view.LineTop(view.LineCount()) + 1, logical.width(), 7)},
+        {"the left margin", QRect(0, 0, 3, logical.height())},
+    };
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+      const QImage whole = RenderedThrough(view, Devices[0], scale);
+      for (const auto& c : cases) {
+        SCOPED_TRACE(family.toStdString() + " at " + std::to_string(scale) + ": " + c.name);
+        QImage image = SentinelImage(logical, scale);
+        const int direct = view.DirectPaints();
+        // At the region's own place, so that the image's pixels are the viewport's.
+        view.viewport()->render(&image, c.region.boundingRect().topLeft(), c.region,
+                                QWidget::DrawChildren);
+        EXPECT_EQ(view.DirectPaints(), direct + 1);
+        image.setDevicePixelRatio(1);
+        ExpectPaintedOnlyIn(image, c.region, logical, scale, &whole);
+      }
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
+// The viewport's neighbours in the window are other widgets' pixels: a paint of the view inside
+// another widget leaves every pixel around the viewport as it was, when the lines reach past its
+// right edge and when they end short of it, at a whole and a fractional ratio.
+TEST(DumpPaintTest, NothingIsWrittenOutsideTheViewport) {
+  const struct {
+    const char* name;
+    QPoint place;
+    QSize size;
+    bool straightAtFractions;  // the viewport starts on a whole device pixel at 1.5 too
+  } cases[] = {
+      {"cut at the right edge", QPoint(10, 6), QSize(301, 151), true},
+      {"short of the right edge", QPoint(10, 6), QSize(900, 120), true},
+      {"between device pixels", QPoint(7, 5), QSize(301, 151), false},
+  };
+  for (const auto& c : cases) {
+    QWidget parent;
+    parent.resize(c.size + QSize(40, 30));
+    auto* view = new TDumpView(&parent);
+    view->setFrameShape(QFrame::NoFrame);
+    view->move(c.place);
+    ShowEveryByte(*view, QFont(QStringLiteral("DejaVu Sans Mono"), 13), c.size);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    const QRect viewport(view->viewport()->mapTo(&parent, QPoint(0, 0)), view->viewport()->size());
+    for (const qreal scale : {1.0, 1.5}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+      const bool straight = scale == 1 || c.straightAtFractions;
+      const QImage alone = RenderedThrough(*view, Devices[0], scale);
+      QImage image = SentinelImage(parent.size(), scale);
+      const int direct = view->DirectPaints();
+      parent.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      EXPECT_EQ(view->DirectPaints(), direct + (straight ? 1 : 0));
+      image.setDevicePixelRatio(1);
+      ExpectPaintedOnlyIn(image, viewport, parent.size(), scale, straight ? &alone : nullptr,
+                          viewport.topLeft() * scale);
     }
   }
 }
