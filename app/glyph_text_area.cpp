@@ -551,6 +551,11 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
   const QRgb base = ShadeBackground(TCellShade::Plain).rgb();
   std::fill(buffer, buffer + (std::clamp(xs[0], left, right) - left), base);
   QRgb* const end = buffer + (std::clamp(x, left, right) - left);
+  QRgb* const bufferEnd = buffer + width;
+  // Behind the row's end only the last cell's overhang changes from one line of pixels to the
+  // next; the rest of the ground is filled once.
+  std::fill(end, bufferEnd, base);
+  QRgb* const overhang = std::min(end + std::ptrdiff_t{cellChunks_} * ChunkPixels, bufferEnd);
   const qsizetype cellStride = cellChunks_ * qsizetype{ChunkBytes};
   for (int y = top; y < bottom; ++y) {
     const qsizetype inCell = y - rowTop;
@@ -564,7 +569,7 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
       }
       if (piece.Tail > 0) std::memcpy(into, from, std::size_t(piece.Tail) * sizeof(QRgb));
     }
-    std::fill(end, buffer + width, base);
+    std::fill(end, overhang, base);
     std::memcpy(to.At(left, y), buffer, width * sizeof(QRgb));
   }
 }
