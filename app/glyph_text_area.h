@@ -165,7 +165,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
     uchar* Bits;
     qsizetype Stride;
     QPoint Origin;
-    QRgb* At(int x, int y) const {
+    [[nodiscard]] QRgb* At(int x, int y) const {
       return reinterpret_cast<QRgb*>(Bits + qsizetype{y + Origin.y()} * Stride +
                                      qsizetype{x + Origin.x()} * qsizetype{sizeof(QRgb)});
     }

@@ -57,7 +57,7 @@ class TScrollBar : public QScrollBar {
     QImage Image;  // null where the style leaves pixels of the bar to the background
   };
 
-  TLook Look() const;
+  [[nodiscard]] TLook Look() const;
   // The bar as the style draws it, in `format`, or a null image when the style does not cover
   // every pixel of it.
   const QImage& Rendering(const QStyleOptionSlider& option, QImage::Format format);
