@@ -34,6 +34,7 @@ using Calls = std::vector<std::string>;
 
 using test::BigFileLength;
 using test::FourBytes;
+using test::Holds;
 using test::Join;
 using test::NotFoundNotice;
 using test::Progress;
@@ -41,6 +42,7 @@ using test::RecordingSearchWindow;
 using test::SavedTitle;
 using test::SearchCalls;
 using test::Transfers;
+using test::TypeFourBytesAt;
 
 // The plain reverse scan: the last start before `top` at which the whole pattern lies in the
 // file, or -1.
@@ -536,9 +538,6 @@ class BackwardReadAheadTest : public SearchBackwardTest {
     return "ReadCachedAt(" + std::to_string(BlockStart(k)) + ",65536)";
   }
   static std::string SeekCall(int k) { return "Seek(" + std::to_string(BlockStart(k)) + ")"; }
-  static bool Holds(const Calls& log, const std::string& call) {
-    return std::find(log.begin(), log.end(), call) != log.end();
-  }
   static std::vector<std::int32_t> Starts(int blocks) {
     std::vector<std::int32_t> starts;
     starts.reserve(static_cast<std::size_t>(blocks));
@@ -583,11 +582,7 @@ TEST_F(BackwardReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEven
       readAheadBeforeItsPass = Holds(files.Log, ReadAtCall(FirstAhead));
       if (!c.write) return;
       // Scrolling and typing work during a search; then the page is written into the block.
-      const std::int32_t line = InFirstAhead & ~15;
-      viewer.MoveViewTo(line);
-      const std::int32_t index = InFirstAhead - line;
-      viewer.StoreTyped(TTextKind::Hex, index, viewer.PageText(TTextKind::Hex, index, 4),
-                        c.inFile ? "00 00 00 00" : "01 02 03 04");
+      TypeFourBytesAt(viewer, InFirstAhead, c.inFile ? "00 00 00 00" : "01 02 03 04");
       logAtWrite = files.Log.size();
       c.write(viewer);
     };

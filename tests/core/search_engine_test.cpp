@@ -33,6 +33,7 @@ using Calls = std::vector<std::string>;
 
 using test::BigFileLength;
 using test::FourBytes;
+using test::Holds;
 using test::Join;
 using test::NotFoundNotice;
 using test::Progress;
@@ -40,6 +41,7 @@ using test::RecordingSearchWindow;
 using test::SavedTitle;
 using test::SearchCalls;
 using test::Transfers;
+using test::TypeFourBytesAt;
 
 // Public, so that the tables of cases can arrange a test through it.
 class SearchEngineTest : public ::testing::Test {
@@ -540,9 +542,6 @@ class ReadAheadTest : public SearchEngineTest {
   static std::string ReadAtCall(int k) {
     return "ReadCachedAt(" + std::to_string(BlockStart(k)) + ",65536)";
   }
-  static bool Holds(const Calls& log, const std::string& call) {
-    return std::find(log.begin(), log.end(), call) != log.end();
-  }
   static std::vector<std::int32_t> Starts(int blocks) {
     std::vector<std::int32_t> starts;
     starts.reserve(static_cast<std::size_t>(blocks));
@@ -578,11 +577,7 @@ TEST_F(ReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
       readAheadBeforeItsPass = Holds(files.Log, ReadAtCall(FirstAhead));
       if (!c.write) return;
       // Scrolling and typing work during a search; then the page is written into the block.
-      const std::int32_t line = InFirstAhead & ~15;
-      viewer.MoveViewTo(line);
-      const std::int32_t index = InFirstAhead - line;
-      viewer.StoreTyped(TTextKind::Hex, index, viewer.PageText(TTextKind::Hex, index, 4),
-                        c.inFile ? "00 00 00 00" : "01 02 03 04");
+      TypeFourBytesAt(viewer, InFirstAhead, c.inFile ? "00 00 00 00" : "01 02 03 04");
       logAtWrite = files.Log.size();
       c.write(viewer);
     };

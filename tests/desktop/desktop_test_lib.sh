@@ -100,6 +100,17 @@ wait_window() {
   fail "no window named /$1/ appeared; windows: $(window_names)"
 }
 
+# wait_file_holds FILE EXPECTED: waits for FILE to hold the bytes of EXPECTED.
+wait_file_holds() {
+  local i
+  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
+    cmp -s "$1" "$2" && return 0
+    sleep 0.1
+  done
+  cmp -l "$1" "$2" | head -n 5 >&2
+  fail "$(basename "$1") on disk does not hold $(basename "$2")"
+}
+
 # wait_closed ID: until the window is no longer shown.
 wait_closed() {
   local i shown

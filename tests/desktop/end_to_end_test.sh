@@ -45,17 +45,6 @@ edit_hex() {
   focus "$main"
 }
 
-# file_is PATH: waits for the data file to hold the bytes of PATH.
-file_is() {
-  local i
-  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
-    cmp -s "$data" "$1" && return 0
-    sleep 0.1
-  done
-  cmp -l "$data" "$1" | head -n 5 >&2
-  fail "the file on disk does not hold $(basename "$1")"
-}
-
 "$P/bin/quib" "$data" &
 program=$!
 OWN_PIDS+=("$program")
@@ -68,7 +57,7 @@ edit_hex 10 "41 42 43"
 write_file "$SCRATCH/original.bin" "$LENGTH"
 cmp -s "$data" "$SCRATCH/original.bin" || fail "the file changed before Save Buffer"
 xdotool key ctrl+s
-file_is "$SCRATCH/saved.bin"
+wait_file_holds "$data" "$SCRATCH/saved.bin"
 
 # Search(String): the match's line comes to the top; Jump offers the top line's offset, which
 # Ctrl+C copies out of its field.
@@ -98,6 +87,6 @@ focus "$question"
 xdotool key Return
 wait_exit "$program"
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Quit"
-file_is "$SCRATCH/expected.bin"
+wait_file_holds "$data" "$SCRATCH/expected.bin"
 [ "$(stat -c %s "$data")" = "$LENGTH" ] || fail "the file's length changed"
 echo "PASS: edit, save, search and quit on $DISPLAY"

@@ -17,17 +17,6 @@ cp "$data" "$SCRATCH/original.bin"
 cp "$data" "$SCRATCH/typed-expected.bin"
 printf 'AB' | dd of="$SCRATCH/typed-expected.bin" bs=1 seek=0 conv=notrunc status=none
 
-# file_is PATH: waits for the data file to hold the bytes of PATH.
-file_is() {
-  local i
-  for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
-    cmp -s "$data" "$1" && return 0
-    sleep 0.1
-  done
-  cmp -l "$data" "$1" | head -n 5 >&2
-  fail "the file on disk does not hold $(basename "$1")"
-}
-
 "$P/bin/quib" "$data" &
 program=$!
 OWN_PIDS+=("$program")
@@ -38,14 +27,14 @@ xdotool type --delay 30 "41 42"
 sleep 0.3
 cmp -s "$data" "$SCRATCH/original.bin" || fail "typing wrote to the file before Ctrl+S"
 xdotool key ctrl+s
-file_is "$SCRATCH/typed-expected.bin"
+wait_file_holds "$data" "$SCRATCH/typed-expected.bin"
 xdotool key ctrl+z
 xdotool key ctrl+s
-file_is "$SCRATCH/original.bin"
+wait_file_holds "$data" "$SCRATCH/original.bin"
 # Redo after that save brings the typed bytes back once more.
 xdotool key ctrl+y
 xdotool key ctrl+s
-file_is "$SCRATCH/typed-expected.bin"
+wait_file_holds "$data" "$SCRATCH/typed-expected.bin"
 xdotool key ctrl+q
 wait_exit "$program"
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after Quit"

@@ -1,7 +1,9 @@
 // What the search tests of both directions share: a window that records the search's calls, the
-// calls a whole search makes, and the door to the engine's read-ahead patience.
+// calls a whole search makes, a write into the file during a search, and the door to the
+// engine's read-ahead patience.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -119,6 +121,20 @@ inline Calls Transfers(std::initializer_list<std::pair<std::int64_t, std::int32_
 inline Calls Join(Calls first, const Calls& second) {
   first.insert(first.end(), second.begin(), second.end());
   return first;
+}
+
+// Whether `log` holds `call`.
+inline bool Holds(const Calls& log, const std::string& call) {
+  return std::find(log.begin(), log.end(), call) != log.end();
+}
+
+// Scrolling and typing as they work during a search: the view moved to the line of `at`, and
+// four bytes typed over those at `at` (hex text), pending in the page.
+inline void TypeFourBytesAt(TViewer& viewer, std::int32_t at, const std::string& hex) {
+  const std::int32_t line = at & ~15;
+  viewer.MoveViewTo(line);
+  const std::int32_t index = at - line;
+  viewer.StoreTyped(TTextKind::Hex, index, viewer.PageText(TTextKind::Hex, index, 4), hex);
 }
 
 }  // namespace test
