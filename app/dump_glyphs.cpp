@@ -113,6 +113,13 @@ void TDumpGlyphs::DrawUndefinedAsControls() {
   for (const int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
     glyphs_[static_cast<std::size_t>(undefined)] = glyphs_[ReplacementChar];
   }
+  // A symbol font claims characters it has no glyph for (index 0, which it draws empty), and Qt
+  // then looks for no fallback: such a byte looks like a control byte too, rather than a blank.
+  const TGlyph control = glyphs_[ReplacementChar];
+  if (control.Font < 0 || control.Index == 0) return;
+  for (TGlyph& glyph : glyphs_) {
+    if (glyph.Font >= 0 && glyph.Index == 0) glyph = control;
+  }
 }
 
 }  // namespace quib
