@@ -640,19 +640,30 @@ void TMainForm::ShowHistoryCaptions() {
 // --- searching ---
 
 void TMainForm::miSearchHexClick() {
-  commands_.SearchWithNewPattern(TTextKind::Hex);
+  CursorToNewMatch([this] { commands_.SearchWithNewPattern(TTextKind::Hex); });
 }
 
 void TMainForm::miSearchStringClick() {
-  commands_.SearchWithNewPattern(TTextKind::String);
+  CursorToNewMatch([this] { commands_.SearchWithNewPattern(TTextKind::String); });
 }
 
 void TMainForm::miSearchNextClick() {
-  commands_.SearchNext();
+  CursorToNewMatch([this] { commands_.SearchNext(); });
 }
 
 void TMainForm::miSearchPreviousClick() {
-  commands_.SearchPrevious();
+  CursorToNewMatch([this] { commands_.SearchPrevious(); });
+}
+
+void TMainForm::CursorToNewMatch(const std::function<void()>& search) {
+  const TViewerState& s = State();
+  const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());
+  search();
+  // Typing and the inspector start on the match; a search that found nothing moves nothing.
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  if (match && std::pair(s.TopOffset, match) != before) {
+    editor_.Place(TCaretByte{editor_.Cursor().Field, match->Start}, false);
+  }
 }
 
 void TMainForm::miGoToOffsetClick() {

@@ -150,6 +150,8 @@ class TMainForm : public QMainWindow,
   void miSearchStringClick();
   void miSearchNextClick();
   void miSearchPreviousClick();
+  // Runs `search`; a match it marks gets the cursor on its first byte.
+  void CursorToNewMatch(const std::function<void()>& search);
   void miGoToOffsetClick();
   void miInspectorClick();
   void InspectorFieldEdited(TInspectorField field, const std::string& typed);
