@@ -118,6 +118,7 @@ void TMainForm::SetUpStatusBar() {
   };
   cursorLabel_ = label("ByteAtCursor");
   byteLabel_ = label("ByteUnderPointer");
+  selectionLabel_ = label("SelectionSize");
   overwriteLabel_ = label("OverwriteMark");
   overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
   readOnlyLabel_ = label("ReadOnlyMark");
@@ -139,6 +140,7 @@ void TMainForm::SetUpStatusBar() {
   // bar behind it.
   cursorLabel_->setAutoFillBackground(true);
   ui_->StatusBar->addWidget(cursorLabel_);
+  ui_->StatusBar->addWidget(selectionLabel_);
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(progressBar_);
   ui_->StatusBar->addPermanentWidget(rateLabel_);
@@ -150,9 +152,11 @@ void TMainForm::SetUpStatusBar() {
   readOnlyLabel_->hide();
   pendingLabel_->hide();
   overwriteLabel_->hide();
+  selectionLabel_->hide();
   // A screen reader names each field of the status bar by what it shows.
   cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
   byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
+  selectionLabel_->setAccessibleName(QStringLiteral("Selection"));
   readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
   pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
   overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
@@ -171,6 +175,9 @@ void TMainForm::UpdateStatus() {
   cursorLabel_->setText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
                                        u' ' + QString::fromLatin1(ShownByteText(*atCursor))
                                  : QString());
+  const std::optional<TByteRange> selected = editor_.Selection();
+  selectionLabel_->setText(selected ? QString::fromLatin1(SelectionText(*selected)) : QString());
+  selectionLabel_->setVisible(selected.has_value());
   overwriteLabel_->setVisible(s.FileIsOpen);
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);

@@ -223,6 +223,7 @@ class TMainForm : public QMainWindow,
   TScrollBarAdapter* scrollAdapter_ = nullptr;
   QLabel* cursorLabel_ = nullptr;        // the cursor's byte
   QLabel* byteLabel_ = nullptr;          // the byte under the pointer
+  QLabel* selectionLabel_ = nullptr;     // while bytes are selected: how many, where
   QLabel* overwriteLabel_ = nullptr;     // typing overwrites: the only mode
   QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
   QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
