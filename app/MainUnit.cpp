@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -335,7 +336,9 @@ void TMainForm::RestoreRemembered() {
   // platform, so that a run that moves nothing writes nothing.
   restoredGeometry_ = remembered_.Geometry.isValid();
   if (restoredGeometry_) {
-    setGeometry(remembered_.Geometry);
+    const QScreen* on = QGuiApplication::screenAt(remembered_.Geometry.center());
+    setGeometry(
+        FitOnScreen(remembered_.Geometry, (on != nullptr ? on : screen())->availableGeometry()));
     if (remembered_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   }
   QFont font;
