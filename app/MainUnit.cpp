@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -682,6 +684,20 @@ void TMainForm::miGoToOffsetClick() {
 
 void TMainForm::miInspectorClick() {
   inspector_->setVisible(ui_->miInspector->isChecked());
+  if (!inspector_->isHidden()) WidenForDump();
+}
+
+void TMainForm::WidenForDump() {
+  if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) return;
+  // The dock and the dump share the width: lay them out now, then make up what the dump lacks,
+  // as far as the screen allows.
+  layout()->activate();
+  const int needed =
+      ui_->Memo->DumpLineWidth() + 2 * ui_->Memo->frameWidth() + ui_->ScrollBar->width();
+  const int lacking = needed - ui_->centralwidget->width();
+  if (lacking <= 0) return;
+  const QRect screenArea = screen()->availableGeometry();
+  resize(std::min(width() + lacking, screenArea.width()), height());
 }
 
 void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
@@ -701,6 +717,7 @@ void TMainForm::miFontClick() {
     windowFont_ = chosen;
     fontChosen_ = true;
     ApplyWindowFont();
+    WidenForDump();
   }
   FormResize();
 }

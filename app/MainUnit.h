@@ -154,6 +154,8 @@ class TMainForm : public QMainWindow,
   void CursorToNewMatch(const std::function<void()>& search);
   void miGoToOffsetClick();
   void miInspectorClick();
+  // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
+  void WidenForDump();
   void InspectorFieldEdited(TInspectorField field, const std::string& typed);
   void miAbortSearchClick();
   void miEditHexClick();

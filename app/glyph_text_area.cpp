@@ -114,6 +114,21 @@ int TGlyphTextArea::LinePitch(const QString& sample) const {
                   qCeil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading())));
 }
 
+int TGlyphTextArea::WidestLineWidth(const std::vector<QString>& choices) const {
+  // As the layout places lines: each advance rounded to whole device pixels.
+  const qreal ratio = devicePixelRatioF();
+  int device = 0;
+  for (const QString& column : choices) {
+    int widest = 0;
+    for (const QChar c : column) {
+      widest =
+          std::max(widest, DeviceAdvance(Glyphs().Of(CodePageByte(c.unicode())).Advance, ratio));
+    }
+    device += widest;
+  }
+  return qCeil(device / ratio) + 2 * DumpTextMargin;
+}
+
 const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
   if (!glyphs_) glyphs_ = std::make_unique<TDumpGlyphs>(font());
   return *glyphs_;

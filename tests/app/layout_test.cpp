@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -17,10 +18,14 @@
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
 #include "app/scroll_bar.h"
+#include "app/settings.h"
+#include "app/start_up.h"
 #include "app/window_font.h"
 #include "core/conversions.h"
 #include "core/dump_layout.h"
 #include "tests/app/form_fixture.h"
+#include "tests/app/scripted_dialogs.h"
+#include "tests/support/temp_dir.h"
 
 namespace quib::test {
 namespace {
@@ -152,6 +157,45 @@ TEST(DumpGlyphsTest, UndefinedBytesLookLikeAControlByte) {
   const QImage control = field(ReplacementChar);
   for (const std::uint8_t byte : Undefined) EXPECT_TRUE(field(byte) == control) << int{byte};
   EXPECT_FALSE(field(0x80) == control);  // the euro sign is no control byte
+}
+
+// The first window is as wide as the dump's widest line in the window's font, as the dump lays
+// it out (whole pixels a character), or as wide as the screen: for every family at 8 to 20
+// points. The measure itself holds every line of every byte value.
+TEST(StartSizeTest, TheFirstWindowShowsTheWholeDumpLine) {
+  TempDir dir;
+  TScriptedDialogs dialogs;
+  const std::string settings = dir.File("quib.conf");
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 8; points <= 20; ++points) {
+      SCOPED_TRACE(family.toStdString() + " " + std::to_string(points));
+      TRemembered remembered;
+      remembered.Font = QFont(family, points).toString();
+      std::filesystem::remove(settings);
+      TSettingsFile(QString::fromStdString(settings)).Write(remembered);
+      TFormOptions options;
+      options.SettingsFile = settings;
+      TMainForm form(dialogs, options);
+      ShowMainForm(form);
+      const int needed = form.Memo()->DumpLineWidth();
+      const QRect screen = form.screen()->availableGeometry();
+      if (form.width() < screen.width()) {
+        EXPECT_GE(form.Memo()->viewport()->width(), needed);
+      }
+      std::vector<std::uint8_t> bytes(256);
+      std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+      std::vector<std::string> lines;
+      for (int line = 0; line < 16; ++line) {
+        lines.push_back(FormatDumpLine(0x7FFFFF00 + 16 * line, bytes.data() + 16 * line, 16));
+      }
+      form.Memo()->SetLines(lines);
+      for (int line = 0; line < 16; ++line) {
+        EXPECT_LE(form.Memo()->ColumnX(line, 76) + DumpTextMargin, needed) << line;
+      }
+      form.close();
+      if (HasFailure()) return;
+    }
+  }
 }
 
 struct TFontCase {

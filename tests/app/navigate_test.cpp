@@ -1,7 +1,9 @@
 // Finding one's way in the window: Find Previous, Go to Offset, the search's progress in the
 // status bar and the inspector dock, each through its key or menu item.
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -206,6 +208,33 @@ TEST_F(FormTest, TheInspectorIsClosedByDefaultAndShowsTheValuesAtTheMarkedByte) 
   EXPECT_TRUE(form->MenuAction(TMenuItem::miInspector)->isChecked());
   form->Inspector()->close();
   EXPECT_FALSE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+}
+
+// Shown beside a window that just fits the dump, the dock makes the window wider rather than
+// cut the dump's characters; so does a larger font.
+TEST_F(FormTest, TheWindowGrowsToKeepTheWholeDumpLine) {
+  Start(dir.WriteCounting("data.bin", 300));
+  const auto centralFits = [this] {
+    form->layout()->activate();
+    return form->CentralWidget()->width() >= form->Memo()->DumpLineWidth() +
+                                                 2 * form->Memo()->frameWidth() +
+                                                 form->ScrollBar()->width();
+  };
+  form->resize(
+      form->Memo()->DumpLineWidth() + 2 * form->Memo()->frameWidth() + form->ScrollBar()->width(),
+      form->height());
+  ASSERT_TRUE(centralFits());
+  const int before = form->width();
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  ASSERT_FALSE(form->Inspector()->isHidden());
+  EXPECT_GT(form->width(), before);
+  EXPECT_TRUE(centralFits() || form->width() == form->screen()->availableGeometry().width());
+
+  form->MenuAction(TMenuItem::miInspector)->trigger();  // closed again
+  form->resize(before, form->height());
+  dialogs.FontAnswers = {QFont(QStringLiteral("DejaVu Sans Mono"), 13)};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(centralFits() || form->width() == form->screen()->availableGeometry().width());
 }
 
 TEST_F(FormTest, AnInspectorEditIsAPendingEditAndARefusedOneANotice) {
