@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 
 #include <algorithm>
 #include <utility>
@@ -100,12 +101,77 @@ QMenu* TMainForm::RecentMenu() const {
   return ui_->miOpenRecent;
 }
 
+namespace {
+
+// The built-in captions as the menu shows them, each with an access key no other item of its
+// menu uses; a caption from the language file is shown as it is, its own '&' included.
+QString MenuText(TMenuItem item, const std::string& caption) {
+  if (caption != DefaultMenuCaption(item)) return ToQString(caption);
+  switch (item) {
+    case TMenuItem::miFile:
+      return QStringLiteral("&File");
+    case TMenuItem::miOpen:
+      return QStringLiteral("&Open");
+    case TMenuItem::miOpenRecent:
+      return QStringLiteral("Open &Recent");
+    case TMenuItem::miClearRecent:
+      return QStringLiteral("&Clear");
+    case TMenuItem::miSaveBuffer:
+      return QStringLiteral("&Save Buffer");
+    case TMenuItem::miQuit:
+      return QStringLiteral("&Quit");
+    case TMenuItem::miEdit:
+      return QStringLiteral("&Edit");
+    case TMenuItem::miUndo:
+      return QStringLiteral("&Undo");
+    case TMenuItem::miRedo:
+      return QStringLiteral("&Redo");
+    case TMenuItem::miCopyAsCArray:
+      return QStringLiteral("Copy as &C Array");
+    case TMenuItem::miSelectAll:
+      return QStringLiteral("Select &All");
+    case TMenuItem::miJump:
+      return QStringLiteral("&Jump");
+    case TMenuItem::miGoToOffset:
+      return QStringLiteral("&Go to Offset");
+    case TMenuItem::miSearchHex:
+      return QStringLiteral("Search(&Hex)");
+    case TMenuItem::miSearchString:
+      return QStringLiteral("Search(&String)");
+    case TMenuItem::miSearchNext:
+      return QStringLiteral("Search &Next");
+    case TMenuItem::miSearchPrevious:
+      return QStringLiteral("Search &Previous");
+    case TMenuItem::miAbortSearch:
+      return QStringLiteral("A&bort Search");
+    case TMenuItem::miEditHex:
+      return QStringLiteral("Edit(He&x)");
+    case TMenuItem::miEditString:
+      return QStringLiteral("Edit(S&tring)");
+    case TMenuItem::miView:
+      return QStringLiteral("&View");
+    case TMenuItem::miFont:
+      return QStringLiteral("&Font");
+    case TMenuItem::miInspector:
+      return QStringLiteral("&Inspector");
+    case TMenuItem::miHelp:
+      return QStringLiteral("&Help");
+    case TMenuItem::miHelpMe:
+      return QStringLiteral("&Help");
+    case TMenuItem::miAbout:
+      return QStringLiteral("&About");
+  }
+  return ToQString(caption);
+}
+
+}  // namespace
+
 void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
     // Items whose caption is kept for a command the window does not offer yet have no action.
     if (QAction* action = MenuAction(menuItem)) {
-      action->setText(ToQString(captions_.Caption(menuItem)));
+      action->setText(MenuText(menuItem, captions_.Caption(menuItem)));
     }
   }
   inspector_->setWindowTitle(ToQString(captions_.Caption(TMenuItem::miInspector)));
@@ -222,6 +288,16 @@ void TMainForm::ConnectMenu() {
       {ui_->miCopyAsCArray, &TMainForm::miCopyAsCArrayClick},
       {ui_->miSelectAll, &TMainForm::miSelectAllClick},
   };
+  // As in most editors' View menus and copy variants.
+  ui_->miInspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  ui_->miCopyAsCArray->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  // Tab and Ctrl+Tab switch the dump's field, and F6 is Edit(String): Ctrl+F6 moves the focus
+  // between the dump and the inspector's dock, as it moves between panes elsewhere.
+  auto* nextPane = new QAction(this);
+  nextPane->setObjectName(QStringLiteral("NextPane"));
+  nextPane->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+  addAction(nextPane);
+  connect(nextPane, &QAction::triggered, this, [this] { MoveFocusToOtherPane(); });
   // Ctrl+Y redoes too, as it does in most editors.
   ui_->miRedo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -640,7 +716,7 @@ void TMainForm::ShowCursor() {
 void TMainForm::ShowHistoryCaptions() {
   const auto show = [this](QAction* action, TMenuItem item,
                            const std::optional<TStepSummary>& step) {
-    QString text = ToQString(captions_.Caption(item));
+    QString text = MenuText(item, captions_.Caption(item));
     if (step) text += QStringLiteral(" (") + QString::fromStdString(DescribeStep(*step)) + u')';
     action->setText(text);
     action->setEnabled(step.has_value());
@@ -685,6 +761,17 @@ void TMainForm::miGoToOffsetClick() {
 void TMainForm::miInspectorClick() {
   inspector_->setVisible(ui_->miInspector->isChecked());
   if (!inspector_->isHidden()) WidenForDump();
+}
+
+void TMainForm::MoveFocusToOtherPane() {
+  if (inspector_->isHidden()) return;
+  if (!ui_->Memo->hasFocus()) {
+    ui_->Memo->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  QTableWidget* table = inspector_->Table();
+  if (table->currentRow() < 0) table->setCurrentCell(0, 1);  // the first value
+  table->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TMainForm::WidenForDump() {
@@ -910,7 +997,7 @@ void TMainForm::SetFontColor(std::int32_t color) {
 
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
   captions_.SetCaption(item, caption);
-  if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
+  if (QAction* action = MenuAction(item)) action->setText(MenuText(item, captions_.Caption(item)));
   if (item == TMenuItem::miInspector)
     inspector_->setWindowTitle(ToQString(captions_.Caption(item)));
 }

@@ -156,6 +156,8 @@ class TMainForm : public QMainWindow,
   void miInspectorClick();
   // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
   void WidenForDump();
+  // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
+  void MoveFocusToOtherPane();
   void InspectorFieldEdited(TInspectorField field, const std::string& typed);
   void miAbortSearchClick();
   void miEditHexClick();

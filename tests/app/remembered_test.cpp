@@ -66,10 +66,10 @@ TEST_F(RememberedTest, SizePlaceRecentFilesAndFontComeBackInTheNextRun) {
   const std::string b = dir.WriteCounting("b.bin", 200);
   Start(a);
   DropFiles({b});
-  form->setGeometry(60, 70, 700, 500);
   QFont chosen(QStringLiteral("DejaVu Sans Mono"), 15);
   dialogs.FontAnswers = {chosen};
   Key(Qt::Key_F, Qt::ControlModifier);
+  form->setGeometry(60, 70, 700, 500);
   Quit();
   ASSERT_TRUE(std::filesystem::exists(settingsFile));
   EXPECT_EQ(TSettingsFile(QString::fromStdString(settingsFile)).Read().Geometry,
