@@ -324,6 +324,9 @@ TEST(LongTextTest, EachDialogFitsTheScreenAndKeepsTheWholeText) {
         EXPECT_NE(field, nullptr);
         if (field != nullptr) {
           EXPECT_TRUE(field->isVisible());
+          // A readable size: half the screen wide or more, a third of its height or more.
+          EXPECT_GE(dialog->width(), screen.width() / 2) << dialog->width();
+          EXPECT_GE(dialog->height(), screen.height() / 3) << dialog->height();
           EXPECT_EQ(field->toPlainText().remove(u'\n'), QString::fromStdString(text.text));
         }
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
