@@ -31,6 +31,7 @@
 #include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
+#include "app/status_field.h"
 #include "app/window_font.h"
 #include "core/byte_selection.h"
 #include "core/conversions.h"
@@ -178,22 +179,20 @@ void TMainForm::ShowMenuCaptions() {
 }
 
 void TMainForm::SetUpStatusBar() {
-  // Plain text only: a message from the language file must not turn into markup.
-  const auto label = [this](const char* name) {
-    auto* made = new QLabel(ui_->StatusBar);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setTextFormat(Qt::PlainText);
-    return made;
+  // A screen reader names each field of the status bar by what it shows, and reads its text.
+  const auto label = [this](const char* name, const char* accessibleName) {
+    return new TStatusField(QString::fromLatin1(name), QString::fromLatin1(accessibleName),
+                            ui_->StatusBar);
   };
-  cursorLabel_ = label("ByteAtCursor");
-  byteLabel_ = label("ByteUnderPointer");
-  selectionLabel_ = label("SelectionSize");
-  overwriteLabel_ = label("OverwriteMark");
+  cursorLabel_ = label("ByteAtCursor", "Byte at the cursor");
+  byteLabel_ = label("ByteUnderPointer", "Byte under the pointer");
+  selectionLabel_ = label("SelectionSize", "Selection");
+  overwriteLabel_ = label("OverwriteMark", "Typing overwrites");
   overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
-  readOnlyLabel_ = label("ReadOnlyMark");
-  pendingLabel_ = label("PendingEditsMark");
+  readOnlyLabel_ = label("ReadOnlyMark", "Read-only");
+  pendingLabel_ = label("PendingEditsMark", "Pending edits");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
-  rateLabel_ = label("SearchRate");
+  rateLabel_ = label("SearchRate", "Search rate");
   progressBar_ = new QProgressBar(ui_->StatusBar);
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
@@ -222,15 +221,7 @@ void TMainForm::SetUpStatusBar() {
   pendingLabel_->hide();
   overwriteLabel_->hide();
   selectionLabel_->hide();
-  // A screen reader names each field of the status bar by what it shows.
-  cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
-  byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
-  selectionLabel_->setAccessibleName(QStringLiteral("Selection"));
-  readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
-  pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
-  overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
   progressBar_->setAccessibleName(QStringLiteral("Search progress"));
-  rateLabel_->setAccessibleName(QStringLiteral("Search rate"));
   ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
 }
 
@@ -238,14 +229,14 @@ void TMainForm::UpdateStatus() {
   const TViewerState& s = State();
   const auto under = ui_->Memo->ByteUnderPointer();
   const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
-  byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
+  byteLabel_->SetText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
   const auto atCursor =
       editor_.CursorOffset() ? ShownByte(ShownBytesOf(s), editor_.Cursor().Index) : std::nullopt;
-  cursorLabel_->setText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
+  cursorLabel_->SetText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
                                        u' ' + QString::fromLatin1(ShownByteText(*atCursor))
                                  : QString());
   const std::optional<TByteRange> selected = editor_.Selection();
-  selectionLabel_->setText(selected ? QString::fromLatin1(SelectionText(*selected)) : QString());
+  selectionLabel_->SetText(selected ? QString::fromLatin1(SelectionText(*selected)) : QString());
   selectionLabel_->setVisible(selected.has_value());
   overwriteLabel_->setVisible(s.FileIsOpen);
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
