@@ -155,8 +155,7 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Font");
     case TMenuItem::miInspector:
       return QStringLiteral("&Inspector");
-    case TMenuItem::miHelp:
-      return QStringLiteral("&Help");
+    case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");
     case TMenuItem::miAbout:

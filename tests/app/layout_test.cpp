@@ -185,8 +185,10 @@ TEST(StartSizeTest, TheFirstWindowShowsTheWholeDumpLine) {
       std::vector<std::uint8_t> bytes(256);
       std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
       std::vector<std::string> lines;
+      lines.reserve(16);
       for (int line = 0; line < 16; ++line) {
-        lines.push_back(FormatDumpLine(0x7FFFFF00 + 16 * line, bytes.data() + 16 * line, 16));
+        lines.push_back(
+            FormatDumpLine(0x7FFFFF00 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
       }
       form.Memo()->SetLines(lines);
       for (int line = 0; line < 16; ++line) {
