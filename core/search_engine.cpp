@@ -23,7 +23,8 @@ namespace {
 // finds the next match nearby) costs no more than it did, and one that goes on pays once for
 // the helpers' threads, which cost about as much as a dozen blocks' reads to start.
 constexpr int BlocksBeforeReadAhead = 16;
-// Blocks read and examined ahead, each on a core of its own, beside the one read here.
+// Threads that read and examine blocks ahead beside the one read here, where the process has as
+// many processors to spare: beyond four readers the copies out of the page cache gain little.
 constexpr int ReadAheadHelpers = 3;
 
 }  // namespace
@@ -73,7 +74,8 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
                                                       const search_run::TSearchSubject& subject,
                                                       const search_run::TBlockWalk& walk) {
-  TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine);
+  TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine,
+                      &lastReadAhead_);
   int blocksExamined = 0;
   // The write-backs so far when the blocks ahead were read: a write-back since then may have
   // changed their bytes.
