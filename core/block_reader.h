@@ -68,6 +68,8 @@ class TBlockReader {
   // examines it, and the round given since with the helpers; returns when every block of the
   // round is done, also when the read fails, so the file is the caller's alone again.
   std::int32_t ExamineHere(TDataFile& file, std::int64_t offset, std::size_t count);
+  // True once a block ahead was not in memory: the file is being read from the storage.
+  [[nodiscard]] bool FromStorage() const { return fromStorage_; }
 
  private:
   struct TSlot;

@@ -11,8 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -108,6 +111,7 @@ class TMemoryFile : public TDataFile {
   void CheckSameFile() override {}
   void Close() override {}
   void AdviseSequential() override {}
+  void AdviseWillNeed(std::int64_t, std::int64_t) override {}
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -280,6 +284,115 @@ TEST_F(BlockReaderTest, AFailedReadAheadComesOutWhenItsBlockIsTaken) {
         test::IoErrorOf([&] { (void)reader.TakeAhead(file, BlockAt(2), Block, true); }).code(),
         std::error_code(EIO, std::system_category()));
     file.failingAt.reset();
+  }
+}
+
+// A file on the storage, as far as the read-ahead can tell: nothing of it is in memory when
+// asked, unless `inMemory`. It logs the blocks read in their turn and the bytes the system is
+// asked to fetch.
+class TStorageFiles : public TFileSystem {
+ public:
+  bool inMemory = false;
+  struct TEvent {
+    bool advice;  // else a read in its turn
+    std::int64_t offset;
+    std::int64_t count;
+  };
+  std::vector<TEvent> events;
+
+  std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
+    return std::make_unique<TFile>(*this, PosixFileSystem().Open(name, mode));
+  }
+
+ private:
+  class TFile : public TDataFile {
+   public:
+    TFile(TStorageFiles& owner, std::unique_ptr<TDataFile> real)
+        : owner_(owner), real_(std::move(real)) {}
+    std::int64_t Size() override { return real_->Size(); }
+    void Seek(std::int64_t offset) override {
+      real_->Seek(offset);
+      position_ = offset;
+    }
+    void ReadExact(void* dest, std::size_t count) override {
+      owner_.events.push_back({false, position_, static_cast<std::int64_t>(count)});
+      real_->ReadExact(dest, count);
+    }
+    bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+      return owner_.inMemory && real_->ReadCachedAt(offset, dest, count);
+    }
+    void OpenForWriting() override { real_->OpenForWriting(); }
+    void WriteExact(const void* src, std::size_t count) override { real_->WriteExact(src, count); }
+    void Sync() override { real_->Sync(); }
+    void CloseForWriting() override { real_->CloseForWriting(); }
+    void CheckSameFile() override { real_->CheckSameFile(); }
+    void Close() override { real_->Close(); }
+    void AdviseSequential() override {}
+    void AdviseWillNeed(std::int64_t offset, std::int64_t count) override {
+      owner_.events.push_back({true, offset, count});
+    }
+
+   private:
+    TStorageFiles& owner_;
+    std::unique_ptr<TDataFile> real_;
+    std::int64_t position_ = 0;
+  };
+};
+
+TEST(SearchFromTheStorage, BackwardAsksTheSystemForTheBytesBelowBeforeTheyAreRead) {
+  test::TempDir dir;
+  const std::string path = dir.Write("data.bin", Bytes(std::size_t{6} << 20, 0));
+  const struct {
+    const char* name;
+    bool backward;
+    bool inMemory;
+    bool advised;
+  } cases[] = {{"backward from the storage", true, false, true},
+               {"backward in memory", true, true, false},
+               {"forward from the storage: the system's own read-ahead", false, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStorageFiles files;
+    files.inMemory = c.inMemory;
+    test::RecordingViewerHost host;
+    TMessages messages;
+    InitMessages(messages);
+    TViewer viewer(host, messages, files);
+    viewer.InitViewerState();
+    viewer.OpenDataFile(path);
+    ASSERT_TRUE(viewer.State().FileIsOpen);
+    viewer.SetPattern(TTextKind::Hex, BytesToHex(test::FourBytes.data(), 4));
+    test::RecordingSearchWindow window(viewer);
+    TSearchEngine engine;
+    if (c.backward) {
+      viewer.MoveViewTo(viewer.State().FileLength - 16);
+      files.events.clear();
+      engine.RunSearchBackward(viewer, window);
+    } else {
+      files.events.clear();
+      engine.RunSearch(viewer, window);
+    }
+    EXPECT_TRUE(test::Holds(window.Log, test::NotFoundNotice));
+
+    // Each block read after the first advice lies in bytes asked for before its read.
+    const auto firstAdvice = std::find_if(files.events.begin(), files.events.end(),
+                                          [](const TStorageFiles::TEvent& e) { return e.advice; });
+    EXPECT_EQ(firstAdvice != files.events.end(), c.advised);
+    std::int64_t askedDownTo = std::numeric_limits<std::int64_t>::max();
+    int readsAfter = 0;
+    for (auto e = firstAdvice; e != files.events.end(); ++e) {
+      if (e->advice) {
+        EXPECT_EQ(e->offset + e->count, std::min(askedDownTo, e->offset + e->count));
+        askedDownTo = std::min(askedDownTo, e->offset);
+      } else {
+        ++readsAfter;
+        EXPECT_GE(e->offset, askedDownTo) << e->offset;
+      }
+    }
+    if (c.advised) {
+      EXPECT_EQ(askedDownTo, 0);
+      EXPECT_GT(readsAfter, 60);
+    }
   }
 }
 
