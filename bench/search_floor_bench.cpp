@@ -231,6 +231,7 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   bool met = true;
   for (const TRow& row : rows) {
     std::vector<pid_t> busy;
+    busy.reserve(static_cast<std::size_t>(row.busyLoops));
     for (int i = 0; i < row.busyLoops; ++i) busy.push_back(Start(row.cpus, {"--busy"}, nullptr));
     for (const bool cold : {false, true}) {
       for (const bool backward : {false, true}) {
