@@ -111,7 +111,6 @@ class TMemoryFile : public TDataFile {
   void CheckSameFile() override {}
   void Close() override {}
   void AdviseSequential() override {}
-  void AdviseWillNeed(std::int64_t, std::int64_t) override {}
 
  private:
   std::vector<std::uint8_t> bytes_;
