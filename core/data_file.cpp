@@ -260,6 +260,11 @@ class PosixDataFile : public TDataFile {
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
+  void AdviseWillNeed(std::int64_t offset, std::int64_t count) override {
+    (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(count),
+                          POSIX_FADV_WILLNEED);
+  }
+
  private:
   // Opens the file behind the descriptor again with `flags`, through the descriptor itself: the
   // same file, whatever its name or its directory's is now (without /proc mounted it fails, and

@@ -87,6 +87,10 @@ class TDataFile {
   // Tells the system that the file is about to be read in order, so that it reads further
   // ahead. A hint only: what is read stays the same; never throws.
   virtual void AdviseSequential() = 0;
+  // Tells the system that the `count` bytes at `offset` are about to be read, so that it starts
+  // fetching them from the storage now. A hint only: what is read stays the same; never throws.
+  // A layer with no such hint to give need not override it.
+  virtual void AdviseWillNeed(std::int64_t /*offset*/, std::int64_t /*count*/) {}
 };
 
 // Opens existing files; never creates, truncates or locks them.
