@@ -23,10 +23,15 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland f
 PACKAGE_PACKAGES := dpkg-dev file
 # The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
 # for the session test; the accessibility bus and its Python bindings for the AT-SPI test;
-# the validators of the desktop entry, the metadata, the manual page and the package.
+# the validators of the desktop entry, the metadata, the manual page and the package; the fonts
+# the window tests measure and paint in, and only those (tests/fonts.conf.in): serif, sans and
+# monospace families of URW, croscore, Noto, Cantarell, DejaVu and Liberation, and a bitmap font.
+TEST_FONT_PACKAGES := fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 \
+	fonts-croscore fonts-noto-core fonts-noto-mono fonts-cantarell fonts-terminus-otb
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
 	at-spi2-core python3-gi gir1.2-atspi-2.0 \
-	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES)
+	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES) \
+	$(TEST_FONT_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)

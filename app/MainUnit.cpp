@@ -10,12 +10,16 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTableWidget>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -27,6 +31,7 @@
 #include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
+#include "app/status_field.h"
 #include "app/window_font.h"
 #include "core/byte_selection.h"
 #include "core/conversions.h"
@@ -97,33 +102,96 @@ QMenu* TMainForm::RecentMenu() const {
   return ui_->miOpenRecent;
 }
 
+namespace {
+
+// The built-in captions as the menu shows them, each with an access key no other item of its
+// menu uses; a caption from the language file is shown as it is, its own '&' included.
+QString MenuText(TMenuItem item, const std::string& caption) {
+  if (caption != DefaultMenuCaption(item)) return ToQString(caption);
+  switch (item) {
+    case TMenuItem::miFile:
+      return QStringLiteral("&File");
+    case TMenuItem::miOpen:
+      return QStringLiteral("&Open");
+    case TMenuItem::miOpenRecent:
+      return QStringLiteral("Open &Recent");
+    case TMenuItem::miClearRecent:
+      return QStringLiteral("&Clear");
+    case TMenuItem::miSaveBuffer:
+      return QStringLiteral("&Save Buffer");
+    case TMenuItem::miQuit:
+      return QStringLiteral("&Quit");
+    case TMenuItem::miEdit:
+      return QStringLiteral("&Edit");
+    case TMenuItem::miUndo:
+      return QStringLiteral("&Undo");
+    case TMenuItem::miRedo:
+      return QStringLiteral("&Redo");
+    case TMenuItem::miCopyAsCArray:
+      return QStringLiteral("Copy as &C Array");
+    case TMenuItem::miSelectAll:
+      return QStringLiteral("Select &All");
+    case TMenuItem::miJump:
+      return QStringLiteral("&Jump");
+    case TMenuItem::miGoToOffset:
+      return QStringLiteral("&Go to Offset");
+    case TMenuItem::miSearchHex:
+      return QStringLiteral("Search(&Hex)");
+    case TMenuItem::miSearchString:
+      return QStringLiteral("Search(&String)");
+    case TMenuItem::miSearchNext:
+      return QStringLiteral("Search &Next");
+    case TMenuItem::miSearchPrevious:
+      return QStringLiteral("Search &Previous");
+    case TMenuItem::miAbortSearch:
+      return QStringLiteral("A&bort Search");
+    case TMenuItem::miEditHex:
+      return QStringLiteral("Edit(He&x)");
+    case TMenuItem::miEditString:
+      return QStringLiteral("Edit(S&tring)");
+    case TMenuItem::miView:
+      return QStringLiteral("&View");
+    case TMenuItem::miFont:
+      return QStringLiteral("&Font");
+    case TMenuItem::miInspector:
+      return QStringLiteral("&Inspector");
+    case TMenuItem::miHelp:  // the menu and its first item
+    case TMenuItem::miHelpMe:
+      return QStringLiteral("&Help");
+    case TMenuItem::miAbout:
+      return QStringLiteral("&About");
+  }
+  return ToQString(caption);
+}
+
+}  // namespace
+
 void TMainForm::ShowMenuCaptions() {
   for (int item = 0; item < MenuItemCount; ++item) {
     const auto menuItem = static_cast<TMenuItem>(item);
     // Items whose caption is kept for a command the window does not offer yet have no action.
     if (QAction* action = MenuAction(menuItem)) {
-      action->setText(ToQString(captions_.Caption(menuItem)));
+      action->setText(MenuText(menuItem, captions_.Caption(menuItem)));
     }
   }
   inspector_->setWindowTitle(ToQString(captions_.Caption(TMenuItem::miInspector)));
 }
 
 void TMainForm::SetUpStatusBar() {
-  // Plain text only: a message from the language file must not turn into markup.
-  const auto label = [this](const char* name) {
-    auto* made = new QLabel(ui_->StatusBar);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setTextFormat(Qt::PlainText);
-    return made;
+  // A screen reader names each field of the status bar by what it shows, and reads its text.
+  const auto label = [this](const char* name, const char* accessibleName) {
+    return new TStatusField(QString::fromLatin1(name), QString::fromLatin1(accessibleName),
+                            ui_->StatusBar);
   };
-  cursorLabel_ = label("ByteAtCursor");
-  byteLabel_ = label("ByteUnderPointer");
-  overwriteLabel_ = label("OverwriteMark");
+  cursorLabel_ = label("ByteAtCursor", "Byte at the cursor");
+  byteLabel_ = label("ByteUnderPointer", "Byte under the pointer");
+  selectionLabel_ = label("SelectionSize", "Selection");
+  overwriteLabel_ = label("OverwriteMark", "Typing overwrites");
   overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
-  readOnlyLabel_ = label("ReadOnlyMark");
-  pendingLabel_ = label("PendingEditsMark");
+  readOnlyLabel_ = label("ReadOnlyMark", "Read-only");
+  pendingLabel_ = label("PendingEditsMark", "Pending edits");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
-  rateLabel_ = label("SearchRate");
+  rateLabel_ = label("SearchRate", "Search rate");
   progressBar_ = new QProgressBar(ui_->StatusBar);
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
@@ -139,6 +207,7 @@ void TMainForm::SetUpStatusBar() {
   // bar behind it.
   cursorLabel_->setAutoFillBackground(true);
   ui_->StatusBar->addWidget(cursorLabel_);
+  ui_->StatusBar->addWidget(selectionLabel_);
   ui_->StatusBar->addWidget(byteLabel_, 1);
   ui_->StatusBar->addPermanentWidget(progressBar_);
   ui_->StatusBar->addPermanentWidget(rateLabel_);
@@ -150,14 +219,8 @@ void TMainForm::SetUpStatusBar() {
   readOnlyLabel_->hide();
   pendingLabel_->hide();
   overwriteLabel_->hide();
-  // A screen reader names each field of the status bar by what it shows.
-  cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
-  byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
-  readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
-  pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
-  overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
+  selectionLabel_->hide();
   progressBar_->setAccessibleName(QStringLiteral("Search progress"));
-  rateLabel_->setAccessibleName(QStringLiteral("Search rate"));
   ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
 }
 
@@ -165,12 +228,15 @@ void TMainForm::UpdateStatus() {
   const TViewerState& s = State();
   const auto under = ui_->Memo->ByteUnderPointer();
   const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
-  byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
+  byteLabel_->SetText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
   const auto atCursor =
       editor_.CursorOffset() ? ShownByte(ShownBytesOf(s), editor_.Cursor().Index) : std::nullopt;
-  cursorLabel_->setText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
+  cursorLabel_->SetText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
                                        u' ' + QString::fromLatin1(ShownByteText(*atCursor))
                                  : QString());
+  const std::optional<TByteRange> selected = editor_.Selection();
+  selectionLabel_->SetText(selected ? QString::fromLatin1(SelectionText(*selected)) : QString());
+  selectionLabel_->setVisible(selected.has_value());
   overwriteLabel_->setVisible(s.FileIsOpen);
   readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
   readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
@@ -212,6 +278,16 @@ void TMainForm::ConnectMenu() {
       {ui_->miCopyAsCArray, &TMainForm::miCopyAsCArrayClick},
       {ui_->miSelectAll, &TMainForm::miSelectAllClick},
   };
+  // As in most editors' View menus and copy variants.
+  ui_->miInspector->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  ui_->miCopyAsCArray->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+  // Tab and Ctrl+Tab switch the dump's field, and F6 is Edit(String): Ctrl+F6 moves the focus
+  // between the dump and the inspector's dock, as it moves between panes elsewhere.
+  auto* nextPane = new QAction(this);
+  nextPane->setObjectName(QStringLiteral("NextPane"));
+  nextPane->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
+  addAction(nextPane);
+  connect(nextPane, &QAction::triggered, this, [this] { MoveFocusToOtherPane(); });
   // Ctrl+Y redoes too, as it does in most editors.
   ui_->miRedo->setShortcuts(
       {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
@@ -328,7 +404,9 @@ void TMainForm::RestoreRemembered() {
   // platform, so that a run that moves nothing writes nothing.
   restoredGeometry_ = remembered_.Geometry.isValid();
   if (restoredGeometry_) {
-    setGeometry(remembered_.Geometry);
+    const QScreen* on = QGuiApplication::screenAt(remembered_.Geometry.center());
+    setGeometry(
+        FitOnScreen(remembered_.Geometry, (on != nullptr ? on : screen())->availableGeometry()));
     if (remembered_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
   }
   QFont font;
@@ -628,7 +706,7 @@ void TMainForm::ShowCursor() {
 void TMainForm::ShowHistoryCaptions() {
   const auto show = [this](QAction* action, TMenuItem item,
                            const std::optional<TStepSummary>& step) {
-    QString text = ToQString(captions_.Caption(item));
+    QString text = MenuText(item, captions_.Caption(item));
     if (step) text += QStringLiteral(" (") + QString::fromStdString(DescribeStep(*step)) + u')';
     action->setText(text);
     action->setEnabled(step.has_value());
@@ -640,19 +718,30 @@ void TMainForm::ShowHistoryCaptions() {
 // --- searching ---
 
 void TMainForm::miSearchHexClick() {
-  commands_.SearchWithNewPattern(TTextKind::Hex);
+  CursorToNewMatch([this] { commands_.SearchWithNewPattern(TTextKind::Hex); });
 }
 
 void TMainForm::miSearchStringClick() {
-  commands_.SearchWithNewPattern(TTextKind::String);
+  CursorToNewMatch([this] { commands_.SearchWithNewPattern(TTextKind::String); });
 }
 
 void TMainForm::miSearchNextClick() {
-  commands_.SearchNext();
+  CursorToNewMatch([this] { commands_.SearchNext(); });
 }
 
 void TMainForm::miSearchPreviousClick() {
-  commands_.SearchPrevious();
+  CursorToNewMatch([this] { commands_.SearchPrevious(); });
+}
+
+void TMainForm::CursorToNewMatch(const std::function<void()>& search) {
+  const TViewerState& s = State();
+  const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());
+  search();
+  // Typing and the inspector start on the match; a search that found nothing moves nothing.
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  if (match && std::pair(s.TopOffset, match) != before) {
+    editor_.Place(TCaretByte{editor_.Cursor().Field, match->Start}, false);
+  }
 }
 
 void TMainForm::miGoToOffsetClick() {
@@ -661,6 +750,31 @@ void TMainForm::miGoToOffsetClick() {
 
 void TMainForm::miInspectorClick() {
   inspector_->setVisible(ui_->miInspector->isChecked());
+  if (!inspector_->isHidden()) WidenForDump();
+}
+
+void TMainForm::MoveFocusToOtherPane() {
+  if (inspector_->isHidden()) return;
+  if (!ui_->Memo->hasFocus()) {
+    ui_->Memo->setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  QTableWidget* table = inspector_->Table();
+  if (table->currentRow() < 0) table->setCurrentCell(0, 1);  // the first value
+  table->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TMainForm::WidenForDump() {
+  if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) return;
+  // The dock and the dump share the width: lay them out now, then make up what the dump lacks,
+  // as far as the screen allows.
+  layout()->activate();
+  const int needed =
+      ui_->Memo->DumpLineWidth() + 2 * ui_->Memo->frameWidth() + ui_->ScrollBar->width();
+  const int lacking = needed - ui_->centralwidget->width();
+  if (lacking <= 0) return;
+  const QRect screenArea = screen()->availableGeometry();
+  resize(std::min(width() + lacking, screenArea.width()), height());
 }
 
 void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
@@ -680,6 +794,7 @@ void TMainForm::miFontClick() {
     windowFont_ = chosen;
     fontChosen_ = true;
     ApplyWindowFont();
+    WidenForDump();
   }
   FormResize();
 }
@@ -872,7 +987,7 @@ void TMainForm::SetFontColor(std::int32_t color) {
 
 void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
   captions_.SetCaption(item, caption);
-  if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
+  if (QAction* action = MenuAction(item)) action->setText(MenuText(item, captions_.Caption(item)));
   if (item == TMenuItem::miInspector)
     inspector_->setWindowTitle(ToQString(captions_.Caption(item)));
 }

@@ -42,6 +42,7 @@ class TDumpView;
 class TInspectorDock;
 class TScrollBarAdapter;
 class TSessionEnd;
+class TStatusField;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -150,8 +151,14 @@ class TMainForm : public QMainWindow,
   void miSearchStringClick();
   void miSearchNextClick();
   void miSearchPreviousClick();
+  // Runs `search`; a match it marks gets the cursor on its first byte.
+  void CursorToNewMatch(const std::function<void()>& search);
   void miGoToOffsetClick();
   void miInspectorClick();
+  // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
+  void WidenForDump();
+  // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
+  void MoveFocusToOtherPane();
   void InspectorFieldEdited(TInspectorField field, const std::string& typed);
   void miAbortSearchClick();
   void miEditHexClick();
@@ -219,15 +226,16 @@ class TMainForm : public QMainWindow,
   QFont windowFont_;
   QColor fontColor_;
   TScrollBarAdapter* scrollAdapter_ = nullptr;
-  QLabel* cursorLabel_ = nullptr;        // the cursor's byte
-  QLabel* byteLabel_ = nullptr;          // the byte under the pointer
-  QLabel* overwriteLabel_ = nullptr;     // typing overwrites: the only mode
-  QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
-  QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
-  QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
-  QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
-  TFrameClock clock_;                    // times the rate
-  bool progressRunning_ = false;         // a search has shown its first block
+  TStatusField* cursorLabel_ = nullptr;     // the cursor's byte
+  TStatusField* byteLabel_ = nullptr;       // the byte under the pointer
+  TStatusField* selectionLabel_ = nullptr;  // while bytes are selected: how many, where
+  TStatusField* overwriteLabel_ = nullptr;  // typing overwrites: the only mode
+  TStatusField* readOnlyLabel_ = nullptr;   // msgReadOnly, for a file opened for reading only
+  TStatusField* pendingLabel_ = nullptr;    // while the page holds edits not yet written back
+  QProgressBar* progressBar_ = nullptr;     // while a search runs: the share of its way done
+  TStatusField* rateLabel_ = nullptr;       // beside it: the rate it reads at
+  TFrameClock clock_;                       // times the rate
+  bool progressRunning_ = false;            // a search has shown its first block
   bool progressShown_ = false;
   std::int64_t progressFrom_ = 0;               // where the shown search started
   std::chrono::nanoseconds progressStart_{};    // when it showed its first block

@@ -26,6 +26,22 @@ TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
   });
 }
 
+int TDumpView::DumpLineWidth() const {
+  // Offset, two blanks, sixteen bytes of two digits and a blank, a blank, the sixteen
+  // characters, a blank: each column as wide as the widest character it can hold.
+  const QString digits = QStringLiteral("0123456789ABCDEF");
+  const QString blank = QStringLiteral(" ");
+  std::vector<QString> columns(8, digits);
+  columns.insert(columns.end(), 2, blank);
+  for (int byte = 0; byte < 16; ++byte) {
+    columns.insert(columns.end(), {digits, digits, blank});
+  }
+  columns.push_back(blank);
+  columns.insert(columns.end(), 16, DumpCharacters());
+  columns.push_back(blank);
+  return WidestLineWidth(columns);
+}
+
 int TDumpView::TextOffset(int line, int column) const {
   // Every line but the last is a full one, and each is ended by a line break.
   const int full = static_cast<int>(LineText(0).size()) + 1;

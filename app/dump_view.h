@@ -47,6 +47,9 @@ class TDumpView : public TGlyphTextArea {
   // The selected bytes in Text() as [first, end) in the cursor's field, from the first byte's
   // digits or character to the last one's; nothing when none is shown.
   std::optional<std::pair<int, int>> SelectionOffsets() const;
+  // The width in pixels the viewport needs to show the widest dump line whole in the current
+  // font, margins included.
+  int DumpLineWidth() const;
   // The byte whose character cell is under `point`, or nullopt.
   std::optional<TCaretByte> ByteAt(QPoint point) const;
   // The byte under the mouse pointer as the lines now stand, or nullopt (also when the pointer

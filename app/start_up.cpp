@@ -29,9 +29,10 @@ namespace quib {
 namespace {
 
 QSize StartSize(const TMainForm& form) {
-  const QFontMetrics metrics(form.WindowFont());
-  const int dumpWidth = metrics.horizontalAdvance(QString(PositionsPerLine, u'0'));
-  const int width = dumpWidth + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
+  // As the dump lays its lines out, each character rounded to whole pixels: fractional advances
+  // summed would leave the last characters out.
+  const int width =
+      form.Memo()->DumpLineWidth() + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
   const QRect screen = form.screen()->availableGeometry();
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }

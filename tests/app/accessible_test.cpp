@@ -87,5 +87,29 @@ TEST_F(AccessibleTest, TheScrollBarAndEveryStatusFieldHaveANameEvenWhenEmpty) {
   }
 }
 
+// Each status field gives a screen reader its text, as its value and through a text
+// interface, beside its name; a new text is told as a text update.
+TEST_F(AccessibleTest, TheStatusFieldsGiveTheirTexts) {
+  Start(dir.WriteCounting("data.bin", 300));
+  DumpKey(Qt::Key_Right, Qt::ShiftModifier);  // a selection: its field shows
+  int withText = 0;
+  for (QLabel* label : form->StatusBar()->findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Value), label->text());
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), label->text().size());
+    EXPECT_EQ(text->text(0, text->characterCount()), label->text());
+    withText += label->text().isEmpty() ? 0 : 1;
+  }
+  EXPECT_GE(withText, 3);  // the cursor's byte, the selection, OVR at least
+  auto* cursor = form->StatusBar()->findChild<QLabel*>(QStringLiteral("ByteAtCursor"));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(cursor)->text(QAccessible::Value).toStdString(),
+            "Cursor: Offset 00000001 = 1   Byte 0A = 10 = 00001010");
+}
+
 }  // namespace
 }  // namespace quib::test

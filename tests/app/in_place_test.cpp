@@ -256,7 +256,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   QAction* undo = form->MenuAction(TMenuItem::miUndo);
   QAction* redo = form->MenuAction(TMenuItem::miRedo);
   EXPECT_FALSE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
 
   // A typed digit renders the page once; a cursor move inside the view does not render it.
   QSignalSpy renders(form->Memo(), &TGlyphTextArea::LinesChanged);
@@ -279,7 +279,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_EQ(PageByte(2), content[2]);
   EXPECT_EQ(Cursor().Index, 2);
   EXPECT_TRUE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), QStringLiteral("Undo (typing, 2 bytes at 00000000)"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Undo (typing, 2 bytes at 00000000)"));
 
   // The character field takes the code page's characters and refuses the others.
   DumpKey(Qt::Key_Tab);
@@ -298,7 +298,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_EQ(PageByte(3), content[3]);
   EXPECT_TRUE(form->State().Modified);
   EXPECT_TRUE(redo->isEnabled());
-  EXPECT_EQ(redo->text(), QStringLiteral("Redo (typing, 4 bytes at 00000000)"));
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo (typing, 4 bytes at 00000000)"));
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(PageByte(3), 0x80);
   Key(Qt::Key_Z, Qt::ControlModifier);

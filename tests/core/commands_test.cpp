@@ -965,7 +965,8 @@ TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
   host_.Notices.clear();
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::Raw), std::nullopt);
   EXPECT_EQ(host_.Notices,
-            std::vector<std::string>{"The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
+            std::vector<std::string>{
+                "The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
   // A file of 16 MiB is copied whole.
   std::filesystem::resize_file(path, std::uintmax_t{16} << 20);
   viewer_.OpenDataFile(path);
