@@ -573,17 +573,20 @@ void TMainForm::TypeText(const QString& text) {
 }
 
 void TMainForm::CopyClick() {
-  const TCopyForm form =
-      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
-  const std::optional<std::string> text = commands_.CopySelection(editor_, form);
-  if (!text) return;
-  QGuiApplication::clipboard()->setMimeData(
-      CopiedData(*text, commands_.CopySelection(editor_, TCopyForm::Raw)));
+  const TCopyForm forms[] = {
+      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text,
+      TCopyForm::Raw};
+  TClipboardCopy copy;
+  if (commands_.CopySelection(editor_, forms, copy)) {
+    QGuiApplication::clipboard()->setMimeData(copy.TakeData());
+  }
 }
 
 void TMainForm::miCopyAsCArrayClick() {
-  if (const auto text = commands_.CopySelection(editor_, TCopyForm::CArray)) {
-    QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
+  const TCopyForm forms[] = {TCopyForm::CArray};
+  TClipboardCopy copy;
+  if (commands_.CopySelection(editor_, forms, copy)) {
+    QGuiApplication::clipboard()->setMimeData(copy.TakeData());
   }
 }
 

@@ -1,6 +1,9 @@
 #include "core/byte_editor.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/shown_bytes.h"
@@ -127,14 +130,19 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   return TEditResult::Done;
 }
 
-TCopyResult TByteEditor::Copy(TCopyForm form) {
+TEditResult TByteEditor::CopyTo(std::span<const TCopyForm> forms, TCopySink& sink) {
   FollowFile();
   const std::optional<TByteRange> range = selection_.Range();
-  if (!range || !viewer_.State().FileIsOpen) return {TEditResult::NothingSelected, {}};
-  if (range->Count > MaxCopyBytes) return {TEditResult::TooLarge, {}};
-  // Read in parts, so that the copy holds little more than its text.
-  TCopyText text(form, range->Count);
-  std::vector<std::uint8_t> part(static_cast<std::size_t>(std::min(range->Count, CopyPartBytes)));
+  if (!range || !viewer_.State().FileIsOpen) return TEditResult::NothingSelected;
+  if (range->Count > MaxCopyBytes) return TEditResult::TooLarge;
+  // Read once, in parts, each part handed on in every form: the copy holds little more than
+  // what the sink keeps.
+  const std::int32_t partBytes = std::min(range->Count, CopyPartBytes);
+  std::vector<TCopyText> texts;
+  texts.reserve(forms.size());
+  for (const TCopyForm form : forms) texts.emplace_back(form, partBytes);
+  sink.Begin(range->Count);
+  std::vector<std::uint8_t> part(static_cast<std::size_t>(partBytes));
   const std::int64_t end = std::int64_t{range->Start} + range->Count;
   for (std::int64_t offset = range->Start; offset < end;) {
     const auto count =
@@ -142,10 +150,24 @@ TCopyResult TByteEditor::Copy(TCopyForm form) {
     const std::int32_t read =
         viewer_.ReadBytes(static_cast<std::int32_t>(offset), count, part.data());
     if (read <= 0) break;
-    text.Append(part.data(), read);
     offset += read;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      texts[i].Append(part.data(), read);
+      sink.Append(forms[i], texts[i].TakePart(offset >= end));
+    }
   }
-  return {TEditResult::Done, text.Finish()};
+  return TEditResult::Done;
+}
+
+TCopyResult TByteEditor::Copy(TCopyForm form) {
+  struct TStringSink : TCopySink {
+    std::string Data;
+    void Begin(std::int64_t count) override { Data.reserve(static_cast<std::size_t>(count)); }
+    void Append(TCopyForm, std::string_view part) override { Data += part; }
+  } sink;
+  const TEditResult result = CopyTo(std::span<const TCopyForm>(&form, 1), sink);
+  if (result != TEditResult::Done) return {result, {}};
+  return {result, std::move(sink.Data)};
 }
 
 TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -86,6 +87,9 @@ class TByteEditor {
   TEditResult Type(std::uint8_t character);
   // The selected bytes in `form`, the page's pending edits in them.
   TCopyResult Copy(TCopyForm form);
+  // The selected bytes, read once, into `sink` in each of `forms`, part by part; Done, or why
+  // nothing was copied (the sink then hears nothing).
+  TEditResult CopyTo(std::span<const TCopyForm> forms, TCopySink& sink);
   // Overwrites from the cursor with what `data` stands for as `kind`, as far as the page goes.
   TPasteResult Paste(TPasteKind kind, std::string_view data);
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.

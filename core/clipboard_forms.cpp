@@ -61,6 +61,13 @@ std::string TCopyText::Finish() {
   return std::move(text_);
 }
 
+std::string_view TCopyText::TakePart(bool last) {
+  if (!taken_.empty()) taken_.clear();
+  if (last && form_ == TCopyForm::CArray) text_ += first_ ? "}" : " }";
+  taken_.swap(text_);
+  return taken_;
+}
+
 std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes) {
   TCopyText text(form, static_cast<std::int64_t>(bytes.size()));
   text.Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));

@@ -143,6 +143,10 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr) << name;
     EXPECT_EQ(data->text(), text) << name;
+    // The type QMimeData::setText gives, which the X11 and Wayland clipboards offer to every
+    // program that asks for text.
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("text/plain"))) << name;
+    EXPECT_EQ(QString::fromUtf8(data->data(QStringLiteral("text/plain"))), text) << name;
     EXPECT_EQ(data->hasFormat(QString::fromLatin1(RawBytesMimeType)), withRaw) << name;
     if (withRaw) {
       EXPECT_EQ(data->data(QString::fromLatin1(RawBytesMimeType)).toStdString(), raw) << name;

@@ -432,6 +432,42 @@ TEST_F(ByteEditorTest, ACopyReachingBeyondThePageReadsTheFileAroundIt) {
   EXPECT_EQ(PageByte(2), 0xEE);
 }
 
+// Ctrl+C puts two forms on the clipboard: the selection is read once for both, part by part,
+// and each form's parts join into what a copy in that form alone gives.
+TEST_F(ByteEditorTest, ACopyInSeveralFormsReadsTheSelectionOnce) {
+  const std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
+  Open(length, 1 << 20, 3);
+  TypeText("EE");
+  editor_.SelectAll();
+  struct TSink : TCopySink {
+    std::int64_t Count = -1;
+    std::string Texts[4];
+    int Parts[4] = {};
+    void Begin(std::int64_t count) override { Count = count; }
+    void Append(TCopyForm form, std::string_view part) override {
+      Texts[static_cast<int>(form)] += part;
+      ++Parts[static_cast<int>(form)];
+    }
+  } sink;
+  const std::size_t start = FileCalls("Read");
+  const std::string raw = editor_.Copy(TCopyForm::Raw).Data;
+  const std::size_t oneForm = FileCalls("Read") - start;
+  ASSERT_GT(oneForm, 0u);
+  const TCopyForm forms[] = {TCopyForm::CArray, TCopyForm::Raw};
+  ASSERT_EQ(editor_.CopyTo(forms, sink), TEditResult::Done);
+  EXPECT_EQ(FileCalls("Read") - start - oneForm, oneForm) << "two forms, one pass of reads";
+  EXPECT_EQ(sink.Count, length);
+  EXPECT_EQ(sink.Parts[static_cast<int>(TCopyForm::CArray)], 3);
+  EXPECT_EQ(sink.Parts[static_cast<int>(TCopyForm::HexText)], 0);
+  EXPECT_EQ(sink.Texts[static_cast<int>(TCopyForm::CArray)], editor_.Copy(TCopyForm::CArray).Data);
+  EXPECT_EQ(sink.Texts[static_cast<int>(TCopyForm::Raw)], raw);
+
+  editor_.ClearSelection();
+  TSink none;
+  EXPECT_EQ(editor_.CopyTo(forms, none), TEditResult::NothingSelected);
+  EXPECT_EQ(none.Count, -1) << "a refused copy tells the sink nothing";
+}
+
 TEST_F(ByteEditorTest, ACopyLongerThanOnePartIsReadWholeAroundThePage) {
   const std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
   Open(length, 1 << 20, 3);
