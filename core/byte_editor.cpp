@@ -45,9 +45,14 @@ void TByteEditor::FollowFile() {
 }
 
 void TByteEditor::ViewChanged() {
-  const std::optional<std::int32_t> before = CursorOffset();
   FollowFile();
-  if (CursorOffset() != before) cursor_.LowHalf = false;
+  DropStaleHalf();
+}
+
+void TByteEditor::DropStaleHalf() {
+  // The high half was typed into a page that has since been loaded again, dropped or written
+  // over: the next digit starts a byte.
+  if (cursor_.LowHalf && viewer_.State().PageChanges != halfTypedPage_) cursor_.LowHalf = false;
 }
 
 std::optional<std::int32_t> TByteEditor::CursorOffset() const {
@@ -109,6 +114,7 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   const std::optional<std::int32_t> offset = CursorOffset();
   if (!offset) return TEditResult::NoCursor;
   if (s.AccessMode == amReadOnly) return TEditResult::ReadOnly;
+  DropStaleHalf();
   const std::uint8_t before = s.PageBuffer[static_cast<std::size_t>(cursor_.Index)];
   std::uint8_t after = character;
   const bool hex = cursor_.Field == TDumpField::Hex;
@@ -123,6 +129,7 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   selection_.Clear();
   if (hex && !cursor_.LowHalf) {
     cursor_.LowHalf = true;
+    halfTypedPage_ = s.PageChanges;
     return TEditResult::Done;
   }
   cursor_.LowHalf = false;

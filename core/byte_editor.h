@@ -51,7 +51,8 @@ class TByteEditor {
 
   // After any command that may have moved the view, resized it or opened a file: the cursor
   // keeps its place in the view; another file starts with the cursor at its first byte, no
-  // selection and an empty history.
+  // selection and an empty history. A half-typed byte is finished only in the page it was
+  // begun in: a page loaded again, dropped or stored over starts the next digit afresh.
   void ViewChanged();
 
   // The cursor: its page index, field and next hex half.
@@ -98,6 +99,7 @@ class TByteEditor {
 
  private:
   void FollowFile();
+  void DropStaleHalf();
   void AfterMove(std::optional<std::int32_t> from, bool extend);
   void PlaceOnOffset(std::int32_t offset);
 
@@ -106,6 +108,7 @@ class TByteEditor {
   TByteSelection selection_;
   TEditHistory history_;
   std::uint64_t openCount_ = 0;
+  std::uint64_t halfTypedPage_ = 0;  // the page's PageChanges right after a high half was typed
 };
 
 }  // namespace quib

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -509,6 +510,49 @@ TEST_F(ByteEditorTest, AFailedReadOfTheCopyPassesOutAndChangesNothing) {
   files_.FailNth(TFileOp::Read, 1, std::error_code(EIO, std::system_category()));
   EXPECT_EQ(IoErrorOf([&] { editor_.Copy(TCopyForm::HexText); }).Code(), EIO);
   EXPECT_EQ(editor_.Selection(), (TByteRange{0, 10000}));
+}
+
+// A high half typed, then the view moved by something other than the editor's own keys (Jump,
+// the scroll bar, the wheel) or the edits dropped by No: the next digit begins a byte, the one
+// the cursor is on now.
+TEST_F(ByteEditorTest, AHalfTypedByteDoesNotSurviveAMoveOfTheViewOrItsDrop) {
+  const struct {
+    const char* name;
+    std::function<void(TViewer&)> move;
+    bool answer;       // to the write-back question
+    std::int32_t top;  // the view's top afterwards
+    bool written;      // the half-typed byte reached the file
+  } cases[] = {
+      {"Jump, Yes",
+       [](TViewer& v) {
+         v.OfferPendingEdits();
+         v.MoveViewTo(256);
+       },
+       true, 256, true},
+      {"scroll bar line down, Yes", [](TViewer& v) { (void)v.Scroll(scLineDown, 0); }, true, 16,
+       true},
+      {"wheel page down, No", [](TViewer& v) { (void)v.Scroll(scPageDown, 0); }, false, TenLines,
+       false},
+      {"line up at the top, No: the view stays", [](TViewer& v) { (void)v.Scroll(scLineUp, 0); },
+       false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open(1000, 0, 5);
+    TypeText("4");
+    ASSERT_TRUE(editor_.Cursor().LowHalf);
+    host_.YesNoAnswers = {c.answer};
+    c.move(viewer_);
+    editor_.ViewChanged();
+    EXPECT_FALSE(editor_.Cursor().LowHalf);
+    ASSERT_EQ(State().TopOffset, c.top);
+    const std::int32_t at = c.top + 5;
+    TypeText("7");
+    EXPECT_EQ(PageByte(5), 0x70 | (CountingByte(at) & 0x0F)) << "the high half of " << at;
+    EXPECT_TRUE(editor_.Cursor().LowHalf);
+    const std::uint8_t typed = 0x40 | (CountingByte(5) & 0x0F);
+    EXPECT_EQ(ReadAll(path)[5], c.written ? typed : CountingByte(5));
+  }
 }
 
 // --- paste ---
