@@ -314,6 +314,27 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_THAT(dialogs.Log, IsEmpty());
 }
 
+// Saved, then another program writes over the same bytes: Ctrl+Z must not bring the old bytes
+// back over them, not even with the view (and so the page) unmoved.
+TEST_F(InPlaceTest, UndoAfterAnotherProgramsWriteGivesANoticeAndWritesNothing) {
+  const std::string path = dir.WriteCounting("data.bin", 300);
+  Start(path);
+  Type(QStringLiteral("4142"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(ReadAll(path)[0], 0x41);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write("\x55\x55", 2);
+  }
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::vector<std::uint8_t> expected = Counting(300);
+  expected[0] = expected[1] = 0x55;
+  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(dialogs.Notices, std::vector<std::string>{FixedText(TFixedText::ftHistoryStale)});
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miUndo)->isEnabled());
+}
+
 TEST_F(InPlaceTest, AReadOnlyFileRefusesTypingAndPaste) {
   faulty.RefuseWriteOpen();
   files = &faulty;
