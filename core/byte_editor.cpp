@@ -63,7 +63,7 @@ void TByteEditor::AfterMove(std::optional<std::int32_t> from, bool extend) {
   const std::optional<std::int32_t> to = CursorOffset();
   if (extend && from && to) {
     // A Shift key that moved nothing (at the file's start or end) starts no selection.
-    if (*from != *to || selection_.Range()) selection_.Extend(*from, *to);
+    if (*from != *to || selection_.Head()) selection_.Extend(*from, *to);
   } else if (!extend) {
     selection_.Clear();
   }
@@ -74,6 +74,12 @@ bool TByteEditor::Move(TCursorMove move, bool extend) {
   const std::optional<std::int32_t> from = CursorOffset();
   const bool moved = MoveCursor(viewer_, cursor_, move);
   AfterMove(from, extend);
+  // The cursor cannot pass the last byte, but Shift and a key forward there take it in.
+  const std::int32_t last = viewer_.State().FileLength - 1;
+  if (extend && from == last && CursorOffset() == last && move != TCursorMove::Left &&
+      move != TCursorMove::Up && move != TCursorMove::LineStart) {
+    selection_.Extend(last, last + 1);
+  }
   return moved;
 }
 
@@ -95,7 +101,27 @@ void TByteEditor::Place(const TCaretByte& byte, bool extend) {
   cursor_.Field = byte.Field;
   cursor_.LowHalf = false;
   FitCursor(viewer_.State(), cursor_);
-  AfterMove(from, extend);
+  const std::optional<std::int32_t> over = CursorOffset();
+  if (!extend || !over) {
+    AfterMove(from, extend);
+    return;
+  }
+  // A drag takes whole bytes, the pressed one and the one under the pointer included; the
+  // cursor goes to the head, after them when the drag runs forward, so that it stands on no
+  // selected byte there.
+  const std::optional<std::int32_t> head = selection_.Head();
+  std::int32_t pressed = *from;
+  if (head) {
+    const std::int32_t anchor = selection_.Anchor();
+    pressed = *head > anchor ? anchor : std::max(anchor - 1, 0);
+  }
+  selection_.ExtendOver(pressed, *over);
+  if (*over >= pressed && *over + 1 < viewer_.State().FileLength) {
+    const TByteCursor on = cursor_;
+    ++cursor_.Index;
+    FitCursor(viewer_.State(), cursor_);
+    if (CursorOffset() != *over + 1) cursor_ = on;
+  }
 }
 
 void TByteEditor::SwitchField() {

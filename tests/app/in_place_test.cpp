@@ -94,16 +94,16 @@ TEST_F(InPlaceTest, CursorKeysMoveThroughTheEditorAndShiftSelects) {
       {"home", Qt::Key_Home, Qt::NoModifier, 0, 16, TDumpField::Hex, {}},
       {"tab", Qt::Key_Tab, Qt::NoModifier, 0, 16, TDumpField::Character, {}},
       {"shift+right", Qt::Key_Right, Qt::ShiftModifier, 0, 17, TDumpField::Character,
-       TByteRange{16, 2}},
+       TByteRange{16, 1}},
       {"shift+down", Qt::Key_Down, Qt::ShiftModifier, 0, 33, TDumpField::Character,
-       TByteRange{16, 18}},
+       TByteRange{16, 17}},
       {"escape drops it", Qt::Key_Escape, Qt::NoModifier, 0, 33, TDumpField::Character, {}},
       {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, 0, 33, TDumpField::Hex, {}},
       {"down to the last line", Qt::Key_Down, Qt::NoModifier, 0, 49, TDumpField::Hex, {}},
       {"down past it scrolls a line", Qt::Key_Down, Qt::NoModifier, 16, 49, TDumpField::Hex, {}},
       {"page down keeps the place", Qt::Key_PageDown, Qt::NoModifier, 80, 49, TDumpField::Hex, {}},
       {"shift+page up selects", Qt::Key_PageUp, Qt::ShiftModifier, 16, 49, TDumpField::Hex,
-       TByteRange{65, 65}},
+       TByteRange{65, 64}},
       {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, 0, 49, TDumpField::Hex, {}},
       // The last line at the top: the cursor stays among the bytes shown.
       {"ctrl+end", Qt::Key_End, Qt::ControlModifier, 1984, 15, TDumpField::Hex, {}},
@@ -133,7 +133,7 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   Drag({0, 10 + 3 * 2 + 1}, {1, 10 + 3 * 1 + 2});
   EXPECT_EQ(Selected(), (TByteRange{2, 16}));
   EXPECT_EQ(form->Memo()->Selection(), (TByteRun{2, 16}));
-  EXPECT_EQ(Cursor().Index, 17);
+  EXPECT_EQ(Cursor().Index, 18) << "after the selected bytes, on none of them";
   EXPECT_THAT(dialogs.Log, IsEmpty());  // a drag opens no edit dialog
 
   const std::vector<std::uint8_t> content = Counting(300);
@@ -167,6 +167,56 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   DumpKey(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(u"{ 0x"));
   EXPECT_THAT(dialogs.Notices, IsEmpty());
+}
+
+// What is highlighted is what is copied: the run the dump shades as selected, the cursor's byte
+// outside it after a forward selection, is the run Ctrl+C puts on the clipboard.
+TEST_F(InPlaceTest, TheHighlightedBytesAreTheCopiedOnesForEveryWayOfSelecting) {
+  const std::vector<std::uint8_t> content = Counting(300);
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    TByteRun highlighted;  // page indexes, the view at the top
+  } cases[] = {
+      {"shift+down four times from 0x40",
+       [this] {
+         for (int i = 0; i < 4; ++i) DumpKey(Qt::Key_Down);
+         for (int i = 0; i < 4; ++i) DumpKey(Qt::Key_Down, Qt::ShiftModifier);
+       },
+       {0x40, 64}},
+      {"shift+right three times",
+       [this] {
+         for (int i = 0; i < 3; ++i) DumpKey(Qt::Key_Right, Qt::ShiftModifier);
+       },
+       {0, 3}},
+      {"a drag from byte 2 to byte 17",
+       [this] {
+         Drag({0, 10 + 3 * 2 + 1}, {1, 10 + 3 * 1 + 2});
+       },
+       {2, 16}},
+      {"select all",
+       [this] { DumpKey(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); },
+       {0, 160}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(dir.WriteCounting("data.bin", 300));
+    c.select();
+    const TByteRun drawn = form->Memo()->Selection();
+    EXPECT_EQ(drawn, c.highlighted);
+    const bool all = c.highlighted.Length == 160;
+    if (!all) {
+      EXPECT_TRUE(Cursor().Index < drawn.Start || Cursor().Index >= drawn.Start + drawn.Length)
+          << "the cursor's box on byte " << Cursor().Index << " inside the highlight";
+    }
+    DumpKey(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const std::string raw = data->data(QString::fromLatin1(RawBytesMimeType)).toStdString();
+    const auto first = content.begin() + drawn.Start;
+    EXPECT_EQ(raw, all ? std::string(content.begin(), content.end())
+                       : std::string(first, first + drawn.Length));
+  }
 }
 
 // Waits, with the events handled, until `done` holds or five seconds have passed.
@@ -214,7 +264,8 @@ TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
     const std::int32_t cursor = form->State().TopOffset + Cursor().Index;
     ASSERT_TRUE(Selected().has_value()) << c.name;
     EXPECT_EQ(Selected()->Start, std::min(pressed, cursor)) << c.name;
-    EXPECT_EQ(Selected()->Count, std::abs(cursor - pressed) + 1) << c.name;
+    // Forward the cursor stands after the bytes it passed, backward on the first of them.
+    EXPECT_EQ(Selected()->Count, c.below ? cursor - pressed : pressed - cursor + 1) << c.name;
     EXPECT_EQ(Cursor().Index, c.below ? 3 * 16 + 2 : 2) << c.name;  // on the edge line
     switch (c.end) {
       case TEnd::Back:

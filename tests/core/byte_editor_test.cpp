@@ -305,23 +305,29 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
   } cases[] = {
       {"shift+right twice",
        {{TStep::Key, TCursorMove::Right}, {TStep::Key, TCursorMove::Right}},
-       TByteRange{5, 3}},
-      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRange{4, 2}},
+       TByteRange{5, 2}},
+      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRange{4, 1}},
       {"shift+down twice",
        {{TStep::Key, TCursorMove::Down}, {TStep::Key, TCursorMove::Down}},
-       TByteRange{5, 33}},
+       TByteRange{5, 32}},
+      {"shift+down four times: four lines, the cursor's byte not among them",
+       {{TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down}},
+       TByteRange{5, 64}},
       {"back over the anchor",
        {{TStep::Key, TCursorMove::Right},
         {TStep::Key, TCursorMove::Left},
         {TStep::Key, TCursorMove::Left}},
-       TByteRange{4, 2}},
-      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRange{5, 11}},
+       TByteRange{4, 1}},
+      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRange{5, 10}},
       {"shift+pagedown reaches past the view",
        {{TStep::Page, TCursorMove::Right, scPageDown}},
-       TByteRange{5, 161}},
+       TByteRange{5, 160}},
       {"shift+ctrl+end reaches past the page",
        {{TStep::Page, TCursorMove::Right, scBottom, 626}},
-       TByteRange{5, 9985}},
+       TByteRange{5, 9984}},
       {"a drag forward", {{TStep::Click, {}, {}, 3}, {TStep::Drag, {}, {}, 20}}, TByteRange{3, 18}},
       {"a drag backward",
        {{TStep::Click, {}, {}, 40}, {TStep::Drag, {}, {}, 17}},
@@ -329,9 +335,14 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
       {"shift+up on the file's first line selects nothing",
        {{TStep::Key, TCursorMove::Up}},
        std::nullopt},
-      {"back to the anchor keeps its byte",
+      {"back to the anchor selects nothing",
        {{TStep::Key, TCursorMove::Right}, {TStep::Key, TCursorMove::Left}},
-       TByteRange{5, 1}},
+       std::nullopt},
+      {"and on from there selects again",
+       {{TStep::Key, TCursorMove::Right},
+        {TStep::Key, TCursorMove::Left},
+        {TStep::Key, TCursorMove::Left}},
+       TByteRange{4, 1}},
       {"a click ends the selection",
        {{TStep::Key, TCursorMove::Right}, {TStep::Click, {}, {}, 9}},
        std::nullopt},
@@ -356,7 +367,28 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
       }
     }
     EXPECT_EQ(editor_.Selection(), c.expected);
+    // The cursor stands at an edge of the selection: on its first byte, or just after its last.
+    if (const auto range = editor_.Selection()) {
+      const std::int32_t cursor = editor_.CursorOffset().value_or(-1);
+      EXPECT_TRUE(cursor == range->Start || cursor == range->Start + range->Count) << cursor;
+    }
   }
+}
+
+// The cursor cannot pass the last byte; Shift and a key forward there still take it in.
+TEST_F(ByteEditorTest, ShiftAndAKeyForwardOnTheLastByteSelectIt) {
+  for (const TCursorMove move : {TCursorMove::Right, TCursorMove::Down, TCursorMove::LineEnd}) {
+    SCOPED_TRACE(static_cast<int>(move));
+    Open(100, 0, 98);
+    editor_.Move(TCursorMove::Right, true);
+    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
+    editor_.Move(move, true);
+    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 2}));
+    EXPECT_EQ(editor_.CursorOffset(), 99);
+  }
+  Open(100, 0, 99);
+  editor_.Move(TCursorMove::Left, true);
+  EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
 }
 
 TEST_F(ByteEditorTest, AMoveWithoutShiftEndsTheSelectionAndSelectAllTakesTheWholeFile) {
@@ -395,9 +427,7 @@ TEST_F(ByteEditorTest, ACopyGivesTheSelectedBytesInEachFormWithThePendingEditsIn
   Open(1000, 0, 1);
   TypeText("4142");  // page indexes 1 and 2
   editor_.Place({TDumpField::Hex, 0}, false);
-  editor_.Move(TCursorMove::Right, true);
-  editor_.Move(TCursorMove::Right, true);
-  editor_.Move(TCursorMove::Right, true);
+  for (int i = 0; i < 4; ++i) editor_.Move(TCursorMove::Right, true);
   const Bytes bytes = {CountingByte(0), 'A', 'B', CountingByte(3)};
   const std::string hex0 = BytesToHex(&bytes[0], 1);
   const std::string hex3 = BytesToHex(&bytes[3], 1);

@@ -905,8 +905,7 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
   // Nothing selected: nothing copied, nothing said.
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), std::nullopt);
   EXPECT_TRUE(host_.Notices.empty());
-  editor.Move(TCursorMove::Right, true);
-  editor.Move(TCursorMove::Right, true);
+  for (int i = 0; i < 3; ++i) editor.Move(TCursorMove::Right, true);
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), "00 01 02");
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::CArray), "{ 0x00, 0x01, 0x02 }");
 
@@ -965,7 +964,8 @@ TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
   host_.Notices.clear();
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::Raw), std::nullopt);
   EXPECT_EQ(host_.Notices,
-            std::vector<std::string>{"The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
+            std::vector<std::string>{
+                "The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
   // A file of 16 MiB is copied whole.
   std::filesystem::resize_file(path, std::uintmax_t{16} << 20);
   viewer_.OpenDataFile(path);
