@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -79,11 +80,9 @@ int RunCopy(const std::string& path, const std::string& directory, TCopyCase whi
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+int Run(const char* directory) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  quib::bench::TScratchDir dir(argc > 1 ? argv[1] : "/tmp", "quib-copy-window");
+  quib::bench::TScratchDir dir(directory, "quib-copy-window");
   // Settings, if the window wrote any, stay in the scratch folder.
   setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
   const std::string path = dir.File("copy.bin");
@@ -109,4 +108,15 @@ int main(int argc, char* argv[]) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) ++failures;
   }
   return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  try {
+    return Run(argc > 1 ? argv[1] : "/tmp");
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "copy_window_bench: %s\n", error.what());
+    return 1;
+  }
 }
