@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -363,6 +364,49 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadAll(path), Counting(300));
   EXPECT_THAT(dialogs.Log, IsEmpty());
+}
+
+// One hex digit typed, then the view moved by Jump, the scroll bar or the wheel, answered Yes
+// or No: the next digit begins the byte the cursor is on now, as a high half.
+TEST_F(InPlaceTest, AHalfTypedByteEndsWhenTheViewMoves) {
+  const struct {
+    const char* name;
+    std::function<void(TMainForm&)> move;
+    bool yes;
+    std::int32_t top;
+  } cases[] = {
+      {"Jump 100, Yes",
+       [this](TMainForm&) {
+         dialogs.TextAnswers = {Accept("100")};
+         Key(Qt::Key_J, Qt::ControlModifier);
+       },
+       true, 0x100},
+      {"the scroll bar a line down, Yes",
+       [](TMainForm& f) { f.ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+       true, 16},
+      {"the wheel, No",
+       [](TMainForm& f) {
+         QWheelEvent wheel(QPointF(20, 20), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(f.Memo()->viewport(), &wheel);
+       },
+       false, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteCounting("data.bin", 2000);
+    Start(path);
+    for (int i = 0; i < 5; ++i) DumpKey(Qt::Key_Right);
+    Type(QStringLiteral("4"));
+    dialogs.YesNoAnswers = {c.yes};
+    c.move(*form);
+    ASSERT_EQ(form->State().TopOffset, c.top);
+    Type(QStringLiteral("7"));
+    const std::int32_t at = c.top + 5;
+    EXPECT_EQ(form->State().PageBuffer[5],
+              0x70 | (Counting(2000)[static_cast<std::size_t>(at)] & 0x0F));
+    EXPECT_EQ(ReadAll(path)[5], c.yes ? 0x40 | (Counting(2000)[5] & 0x0F) : Counting(2000)[5]);
+  }
 }
 
 // Saved, then another program writes over the same bytes: Ctrl+Z must not bring the old bytes
