@@ -31,6 +31,7 @@
 #include "app/inspector_dock.h"
 #include "app/scroll_bar_adapter.h"
 #include "app/session_end.h"
+#include "app/signal_bridge.h"
 #include "app/status_field.h"
 #include "app/window_font.h"
 #include "core/byte_selection.h"
@@ -370,13 +371,18 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   ShowHistoryCaptions();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!runner_.Stopped() && recent_.Names() != remembered_.RecentFiles) SaveRemembered();
+  // A signal that waited for a question's answer closes once the command has run to its end.
+  if (signalWaiting_ != 0 && dialogsOpen_ == 0 && !endedBySignal_ && !runner_.Stopped()) {
+    signalWaiting_ = 0;
+    close();
+  }
 }
 
 void TMainForm::ReportError(const std::exception& error) {
   // A failure may have left the page empty (a read that failed): the dump must not go on
   // showing, and offering for edits, the page that was there before.
   RenderPage();
-  dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + ".");
+  InDialog(false, [&] { dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + "."); });
 }
 
 // --- start-up, layout, shutdown ---
@@ -487,6 +493,68 @@ void TMainForm::CommitSessionData(TSessionEnd& session) {
   if (pending) session.Cancel();
 }
 
+void TMainForm::CloseForSignal(int signalNumber) {
+  if (runner_.Stopped() || endedBySignal_) return;
+  if (dialogsOpen_ == 0) {
+    close();
+    return;
+  }
+  // Asked twice: whoever sent it will not wait for the answer, and nothing unanswered is written.
+  if (signalWaiting_ == signalNumber) {
+    EndForSignal(signalNumber);
+    return;
+  }
+  // The question is the user's to answer; what the answer does, the close follows.
+  if (questionOpen_) {
+    signalWaiting_ = signalNumber;
+    return;
+  }
+  // No one will answer the dialog that is open: without edits to lose, the program ends now.
+  if (!State().FileIsOpen || !State().Modified) {
+    EndForSignal(signalNumber);
+    return;
+  }
+  signalWaiting_ = signalNumber;
+  bool pending = true;
+  Guarded([this, &pending] { pending = commands_.OfferEditsBeforeSessionEnd(); });
+  // A failed write-back was reported and keeps the edits: the close waits for the dialogs.
+  if (!pending) EndForSignal(signalNumber);
+}
+
+void TMainForm::EndForSignal(int signalNumber) {
+  endedBySignal_ = true;
+  signalWaiting_ = 0;
+  SaveRemembered();
+  if (options_.EndBySignal) {
+    options_.EndBySignal(signalNumber);
+  } else {
+    EndBySignal(signalNumber);
+  }
+}
+
+template <class TOpen>
+bool TMainForm::InDialog(bool question, TOpen open) {
+  // The signal's close waited for a question that is answered now: with nothing left to lose,
+  // no further dialog holds the program up.
+  if (signalWaiting_ != 0 && !question && !(State().FileIsOpen && State().Modified)) {
+    EndForSignal(signalWaiting_);
+  }
+  if (endedBySignal_) return false;
+  const bool outerQuestion = questionOpen_;
+  ++dialogsOpen_;
+  questionOpen_ = questionOpen_ || question;
+  try {
+    open();
+  } catch (...) {
+    --dialogsOpen_;
+    questionOpen_ = outerQuestion;
+    throw;
+  }
+  --dialogsOpen_;
+  questionOpen_ = outerQuestion;
+  return !endedBySignal_;
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
   if (runner_.Stopped()) {
     event->accept();
@@ -528,10 +596,12 @@ void TMainForm::FilesDropped(const std::vector<std::string>& fileNames) {
 
 void TMainForm::miOpenClick() {
   std::string fileName;
-  if (dialogs_.AskOpenFileName(captions_.Caption(TMenuItem::miOpen), messages_[msgOpenFilter],
-                               fileName)) {
-    commands_.Open({fileName});
-  }
+  bool chosen = false;
+  InDialog(false, [&] {
+    chosen = dialogs_.AskOpenFileName(captions_.Caption(TMenuItem::miOpen),
+                                      messages_[msgOpenFilter], fileName);
+  });
+  if (chosen) commands_.Open({fileName});
 }
 
 void TMainForm::FillRecentMenu() {
@@ -651,17 +721,20 @@ void TMainForm::TypeText(const QString& text) {
 }
 
 void TMainForm::CopyClick() {
-  const TCopyForm form =
-      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
-  const std::optional<std::string> text = commands_.CopySelection(editor_, form);
-  if (!text) return;
-  QGuiApplication::clipboard()->setMimeData(
-      CopiedData(*text, commands_.CopySelection(editor_, TCopyForm::Raw)));
+  const TCopyForm forms[] = {
+      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text,
+      TCopyForm::Raw};
+  TClipboardCopy copy;
+  if (commands_.CopySelection(editor_, forms, copy)) {
+    QGuiApplication::clipboard()->setMimeData(copy.TakeData());
+  }
 }
 
 void TMainForm::miCopyAsCArrayClick() {
-  if (const auto text = commands_.CopySelection(editor_, TCopyForm::CArray)) {
-    QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
+  const TCopyForm forms[] = {TCopyForm::CArray};
+  TClipboardCopy copy;
+  if (commands_.CopySelection(editor_, forms, copy)) {
+    QGuiApplication::clipboard()->setMimeData(copy.TakeData());
   }
 }
 
@@ -790,7 +863,9 @@ void TMainForm::miAbortSearchClick() {
 
 void TMainForm::miFontClick() {
   QFont chosen = windowFont_;
-  if (dialogs_.AskFont(chosen)) {
+  bool confirmed = false;
+  InDialog(false, [&] { confirmed = dialogs_.AskFont(chosen); });
+  if (confirmed) {
     windowFont_ = chosen;
     fontChosen_ = true;
     ApplyWindowFont();
@@ -800,11 +875,11 @@ void TMainForm::miFontClick() {
 }
 
 void TMainForm::miHelpMeClick() {
-  dialogs_.ShowNotice(messages_[msgHelp]);
+  InDialog(false, [&] { dialogs_.ShowNotice(messages_[msgHelp]); });
 }
 
 void TMainForm::miAboutClick() {
-  dialogs_.ShowNotice(AboutText() + messages_[msgAboutExtra]);
+  InDialog(false, [&] { dialogs_.ShowNotice(AboutText() + messages_[msgAboutExtra]); });
 }
 
 // --- menu captions ---
@@ -895,11 +970,16 @@ void TMainForm::SetScrollPosition(std::int32_t position) {
 }
 
 bool TMainForm::AskYesNo(const std::string& text) {
-  return dialogs_.AskYesNo(text);
+  bool yes = false;
+  // Ended without an answer: No, so that nothing is written.
+  InDialog(true, [&] { yes = dialogs_.AskYesNo(text); });
+  return yes;
 }
 
 bool TMainForm::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
-  return dialogs_.AskText(caption, prompt, text);
+  bool accepted = false;
+  InDialog(false, [&] { accepted = dialogs_.AskText(caption, prompt, text); });
+  return accepted;
 }
 
 void TMainForm::ShowNotice(const std::string& text) {
@@ -908,7 +988,7 @@ void TMainForm::ShowNotice(const std::string& text) {
     RenderPage();
     UpdateStatus();
   }
-  dialogs_.ShowNotice(text);
+  InDialog(false, [&] { dialogs_.ShowNotice(text); });
 }
 
 void TMainForm::Relayout() {

@@ -53,6 +53,8 @@ struct TFormOptions {
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
   std::string SettingsFile;  // what the window remembers between runs; empty: nothing
   TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
+  // Ends the program by a signal at once, writing nothing; empty: EndBySignal.
+  std::function<void(int)> EndBySignal;
 };
 
 class TMainForm : public QMainWindow,
@@ -74,6 +76,13 @@ class TMainForm : public QMainWindow,
   // pending after the question (their write-back failed) cancel the session's end. The window
   // stays open: the session manager ends the program.
   void CommitSessionData(TSessionEnd& session);
+
+  // SIGTERM, SIGHUP or SIGINT `signalNumber`, passed on by the signal bridge. With no dialog open
+  // the window closes as its close button does, question included. Under a pending-edits
+  // question the question stays to be answered and the close follows the answer; the same
+  // signal again ends the program, writing nothing. Under any other dialog the program ends at
+  // once (EndBySignal) when no edit is pending, and else after the question, asked once.
+  void CloseForSignal(int signalNumber);
 
   // The one document state, for reading.
   [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
@@ -210,6 +219,13 @@ class TMainForm : public QMainWindow,
   void SetFontColor(std::int32_t color) override;
   void SetMenuCaption(TMenuItem item, const std::string& caption) override;
 
+  // Every dialog opens through here: a signal read while it is open knows it (CloseForSignal).
+  // False, with nothing opened, once a signal has ended the program.
+  template <class TOpen>
+  bool InDialog(bool question, TOpen open);
+  // Ends the program by `signalNumber`, remembering what the settings keep first.
+  void EndForSignal(int signalNumber);
+
   std::unique_ptr<Ui::TMainForm> ui_;
   TDialogs& dialogs_;
   TFormOptions options_;
@@ -247,6 +263,10 @@ class TMainForm : public QMainWindow,
   bool fontChosen_ = false;       // View > Font was accepted in this run
   bool restoredGeometry_ = false;
   TInspectorDock* inspector_ = nullptr;
+  int dialogsOpen_ = 0;         // modal dialogs open now, one inside another
+  bool questionOpen_ = false;   // one of them is the pending-edits question
+  int signalWaiting_ = 0;       // a signal whose close waits for that question's answer
+  bool endedBySignal_ = false;  // EndBySignal has run (it returns only in tests)
 };
 
 }  // namespace quib

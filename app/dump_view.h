@@ -101,6 +101,8 @@ class TDumpView : public TGlyphTextArea {
   void DragTick();
   void EndDrag();
 
+  // Tells a screen reader which run of the text the new lines changed.
+  void ReportTextChange();
   // The lines that bytes [first, first + count) of the page lie on, clamped to the lines shown.
   void RunChanged(std::int32_t first, std::int32_t count);
   // The text columns where the byte at page index `index` begins and ends in `field`.
@@ -116,6 +118,7 @@ class TDumpView : public TGlyphTextArea {
   bool dragged_ = false;               // the held button has reached another byte
   QPoint dragPoint_;                   // where the held button last was, in the viewport
   QTimer dragTimer_;
+  QString accessibleText_;  // the text as a screen reader last heard of it
 };
 
 }  // namespace quib

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
   quib::TSignalBridge signalBridge;
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
-  signalBridge.SetClose([&form] { form.close(); });
+  signalBridge.SetClose([&form, &signalBridge] { form.CloseForSignal(signalBridge.ClosingFor()); });
   quib::ConnectSessionEnd(form);
   quib::ShowMainForm(form);
   return QApplication::exec();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,8 @@ class TByteEditor {
 
   // After any command that may have moved the view, resized it or opened a file: the cursor
   // keeps its place in the view; another file starts with the cursor at its first byte, no
-  // selection and an empty history.
+  // selection and an empty history. A half-typed byte is finished only in the page it was
+  // begun in: a page loaded again, dropped or stored over starts the next digit afresh.
   void ViewChanged();
 
   // The cursor: its page index, field and next hex half.
@@ -86,6 +88,9 @@ class TByteEditor {
   TEditResult Type(std::uint8_t character);
   // The selected bytes in `form`, the page's pending edits in them.
   TCopyResult Copy(TCopyForm form);
+  // The selected bytes, read once, into `sink` in each of `forms`, part by part; Done, or why
+  // nothing was copied (the sink then hears nothing).
+  TEditResult CopyTo(std::span<const TCopyForm> forms, TCopySink& sink);
   // Overwrites from the cursor with what `data` stands for as `kind`, as far as the page goes.
   TPasteResult Paste(TPasteKind kind, std::string_view data);
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.
@@ -94,6 +99,7 @@ class TByteEditor {
 
  private:
   void FollowFile();
+  void DropStaleHalf();
   void AfterMove(std::optional<std::int32_t> from, bool extend);
   void PlaceOnOffset(std::int32_t offset);
 
@@ -102,6 +108,7 @@ class TByteEditor {
   TByteSelection selection_;
   TEditHistory history_;
   std::uint64_t openCount_ = 0;
+  std::uint64_t halfTypedPage_ = 0;  // the page's PageChanges right after a high half was typed
 };
 
 }  // namespace quib

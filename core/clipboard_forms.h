@@ -30,11 +30,28 @@ class TCopyText {
   void Append(const std::uint8_t* bytes, std::int32_t count);
   // The text: the bytes appended so far in the form; raw bytes as a string of the same bytes.
   std::string Finish();
+  // What the parts appended since the last take make, the copy's end included once `last`;
+  // the text then starts empty again with its room kept, for a copy handed on part by part.
+  std::string_view TakePart(bool last);
 
  private:
   TCopyForm form_;
   std::string text_;
+  std::string taken_;  // the part last taken; its room goes back to text_ on the next take
   bool first_ = true;
+};
+
+// Where a copy goes as the selection is read, each part once in every form asked for.
+class TCopySink {
+ public:
+  virtual ~TCopySink() = default;
+  TCopySink() = default;
+  TCopySink(const TCopySink&) = delete;
+  TCopySink& operator=(const TCopySink&) = delete;
+  // Before the first part: `count` bytes will be copied.
+  virtual void Begin(std::int64_t count) = 0;
+  // The next piece of the copy in `form`, valid only during the call.
+  virtual void Append(TCopyForm form, std::string_view part) = 0;
 };
 
 // `bytes` in `form`, in one piece.

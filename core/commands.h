@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,6 +116,8 @@ class TCommands {
   // Ctrl+C and Edit > Copy as C array: the bytes `editor` has selected in `form`; nothing
   // without a selection, and nothing with a notice for one of more than MaxCopyBytes.
   [[nodiscard]] std::optional<std::string> CopySelection(TByteEditor& editor, TCopyForm form);
+  // The same, the selection read once into `sink` in each of `forms`; true when it was copied.
+  bool CopySelection(TByteEditor& editor, std::span<const TCopyForm> forms, TCopySink& sink);
 
   // Ctrl+V: overwrites from `editor`'s cursor with what `data` stands for as `kind`; a notice
   // says what was refused (invalid hex text) or left out (bytes past the page's end). True when

@@ -61,10 +61,10 @@ TEST_F(AccessibleTest, TheDumpIsATextWithTheCursorAsCaretAndTheSelection) {
   ASSERT_EQ(text->selectionCount(), 1);
   int start = 0, end = 0;
   text->selection(0, &start, &end);
-  // Bytes 17 to 19 in the character field, where the cursor is.
+  // Bytes 17 and 18 in the character field, where the cursor is (now on byte 19).
   EXPECT_EQ(start, 77 + CharFieldColumn + 1);
-  EXPECT_EQ(end, 77 + CharFieldColumn + 4);
-  EXPECT_EQ(text->text(start, end), form->Memo()->LineText(1).mid(CharFieldColumn + 1, 3));
+  EXPECT_EQ(end, 77 + CharFieldColumn + 3);
+  EXPECT_EQ(text->text(start, end), form->Memo()->LineText(1).mid(CharFieldColumn + 1, 2));
 
   // The character under a point leads back to its offset.
   const QRect rect = text->characterRect(caret);

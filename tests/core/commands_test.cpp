@@ -905,8 +905,7 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
   // Nothing selected: nothing copied, nothing said.
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), std::nullopt);
   EXPECT_TRUE(host_.Notices.empty());
-  editor.Move(TCursorMove::Right, true);
-  editor.Move(TCursorMove::Right, true);
+  for (int i = 0; i < 3; ++i) editor.Move(TCursorMove::Right, true);
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), "00 01 02");
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::CArray), "{ 0x00, 0x01, 0x02 }");
 
