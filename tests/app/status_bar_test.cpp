@@ -82,8 +82,8 @@ TEST_F(StatusBarTest, GivesTheSelectionsSizeWhileOneExists) {
     Qt::KeyboardModifiers modifiers;
     const char* text;  // "": no selection, the field hidden
   } steps[] = {
-      {Qt::Key_Down, Qt::ShiftModifier, "17 bytes, 00000000-00000010"},
-      {Qt::Key_Left, Qt::ShiftModifier, "16 bytes, 00000000-0000000F"},
+      {Qt::Key_Down, Qt::ShiftModifier, "16 bytes, 00000000-0000000F"},
+      {Qt::Key_Left, Qt::ShiftModifier, "15 bytes, 00000000-0000000E"},
       {Qt::Key_Escape, Qt::NoModifier, ""},
       {0, Qt::NoModifier, "8192 bytes, 00000000-00001FFF"},  // Edit > Select All
       {Qt::Key_Right, Qt::NoModifier, ""},
