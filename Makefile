@@ -23,9 +23,10 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland f
 PACKAGE_PACKAGES := dpkg-dev file
 # The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
 # for the session test; the accessibility bus and its Python bindings for the AT-SPI test;
-# the validators of the desktop entry, the metadata, the manual page and the package.
+# the validators of the desktop entry, the metadata, the manual page and the package; xxd that
+# the subcommands' test compares with, and the shells whose completions the install test runs.
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
-	at-spi2-core python3-gi gir1.2-atspi-2.0 \
+	at-spi2-core python3-gi gir1.2-atspi-2.0 python3 xxd bash-completion zsh \
 	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy
@@ -134,7 +135,11 @@ fuzz: fuzz-build
 test: test-plain test-asan test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
+# The peers the command line's benchmark runs beside quib: rg, xxd and cmp (diffutils).
+BENCH_PACKAGES := ripgrep xxd diffutils
+
 bench: deps
+	$(call install-packages,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=OFF \
 	  -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF
