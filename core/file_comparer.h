@@ -22,7 +22,9 @@ struct TDifferingRun {
 // of the file layer pass out as IoError; the comparer can then not go on.
 class TFileComparer {
  public:
-  static constexpr std::size_t DefaultBlockSize = std::size_t{1} << 20;
+  // The search's block size: reads of 64 KiB out of the page cache measured three times faster
+  // than reads of 128 KiB or more (docs/performance.md).
+  static constexpr std::size_t DefaultBlockSize = std::size_t{1} << 16;
 
   TFileComparer(TDataFile& a, TDataFile& b, std::size_t blockSize = DefaultBlockSize);
 

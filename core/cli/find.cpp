@@ -4,17 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "core/block_reader.h"
 #include "core/cli/commands.h"
 #include "core/cli/match_scanner.h"
 #include "core/data_inspector.h"
+#include "core/search_engine.h"
 
 namespace quib::cli {
 
 namespace {
 
-// Bytes read at once; a block starts PatternLength - 1 bytes before the last one's end, so a
-// match across a block's end lies whole in the next one.
-constexpr std::int32_t FindBlockSize = std::int32_t{1} << 20;
+// Bytes read at once, the search's block size; a block starts PatternLength - 1 bytes before
+// the last one's end, so a match across a block's end lies whole in the next one.
+constexpr std::int32_t FindBlockSize = SearchBlockSize;
+// Blocks read and examined ahead on helper threads, as the window's search does.
+constexpr int FindHelpers = 3;
 
 enum class TFindMode { All, Count, First };
 
@@ -40,7 +44,10 @@ std::vector<std::uint8_t> NumberPattern(const std::string& type, const std::stri
     return edit.bytes;
   }
   std::string known;
-  for (const TInspectorField& field : InspectorFields()) known += " " + NumberTypeName(field);
+  for (const TInspectorField& field : InspectorFields()) {
+    known += ' ';
+    known += NumberTypeName(field);
+  }
   throw TCliError{"unknown type '" + type + "'; the types are:" + known};
 }
 
@@ -79,37 +86,77 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     return request.mode != TFindMode::First;
   };
 
-  const std::int32_t blockSize = std::max(FindBlockSize, 2 * m);
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(blockSize));
+  // The blocks in the walk's direction: forward from the start, or backward from the end.
+  struct TBlock {
+    std::int64_t start = 0;
+    std::int32_t size = 0;
+  };
+  const auto forwardFrom = [&](std::int64_t start) -> std::optional<TBlock> {
+    if (length - start < m) return std::nullopt;
+    return TBlock{start,
+                  static_cast<std::int32_t>(std::min<std::int64_t>(FindBlockSize, length - start))};
+  };
+  const auto backwardTo = [&](std::int64_t end) -> std::optional<TBlock> {
+    if (end < m) return std::nullopt;
+    const std::int64_t start = std::max<std::int64_t>(0, end - FindBlockSize);
+    return TBlock{start, static_cast<std::int32_t>(end - start)};
+  };
+  const auto next = [&](const TBlock& block) -> std::optional<TBlock> {
+    if (request.backward) {
+      return block.start == 0 ? std::nullopt : backwardTo(block.start + m - 1);
+    }
+    return forwardFrom(block.start + block.size - m + 1);
+  };
+  const std::optional<TBlock> first = request.backward ? backwardTo(length) : forwardFrom(0);
+
+  // What the helpers find in a block: its first or last match for --first, else its count.
+  const bool firstOnly = request.mode == TFindMode::First;
+  const bool backward = request.backward;
+  const TExamine examine = [&scanner, firstOnly, backward](const std::uint8_t* data,
+                                                           std::int32_t size) {
+    std::int32_t result = firstOnly ? -1 : 0;
+    scanner.Scan(data, size, [&](std::int32_t p) {
+      result = firstOnly ? p : result + 1;
+      return !firstOnly || backward;
+    });
+    return result;
+  };
+
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(FindBlockSize));
   std::vector<std::int64_t> found;
-  if (length >= m) file.AdviseSequential();
-  if (!request.backward) {
-    for (std::int64_t start = 0; length - start >= m;) {
-      const auto size =
-          static_cast<std::int32_t>(std::min<std::int64_t>(blockSize, length - start));
-      file.Seek(start);
-      file.ReadExact(block.data(), static_cast<std::size_t>(size));
-      const bool goesOn =
-          scanner.Scan(block.data(), size, [&](std::int32_t p) { return take(start + p); });
-      if (!goesOn) break;
-      start += size - m + 1;
+  TBlockReader reader(static_cast<std::size_t>(FindBlockSize), FindHelpers,
+                      TSearchEngine::DefaultReadAheadPatience, examine);
+  if (first) file.AdviseSequential();
+  for (std::optional<TBlock> at = first; at; at = next(*at)) {
+    const auto size = static_cast<std::size_t>(at->size);
+    std::optional<std::int32_t> result = reader.TakeAhead(file, at->start, size, true);
+    if (!result) {
+      for (std::optional<TBlock> ahead = next(*at); ahead; ahead = next(*ahead)) {
+        if (!reader.ReadAhead(file, ahead->start, static_cast<std::size_t>(ahead->size))) break;
+      }
+      result = reader.ExamineHere(file, at->start, size);
     }
-  } else {
-    for (std::int64_t end = length; end >= m;) {
-      const std::int64_t start = std::max<std::int64_t>(0, end - blockSize);
-      const auto size = static_cast<std::int32_t>(end - start);
-      file.Seek(start);
-      file.ReadExact(block.data(), static_cast<std::size_t>(size));
-      found.clear();
-      scanner.Scan(block.data(), size, [&](std::int32_t p) {
-        found.push_back(start + p);
-        return true;
-      });
-      bool goesOn = true;
-      for (auto it = found.rbegin(); goesOn && it != found.rend(); ++it) goesOn = take(*it);
-      if (!goesOn || start == 0) break;
-      end = start + m - 1;
+    if (request.mode == TFindMode::First) {
+      if (*result >= 0) {
+        take(at->start + *result);
+        break;
+      }
+      continue;
     }
+    if (request.mode == TFindMode::Count || *result == 0) {
+      count += *result;
+      continue;
+    }
+    // A block with matches is read again here for their offsets: the helpers only count.
+    file.Seek(at->start);
+    file.ReadExact(block.data(), size);
+    found.clear();
+    scanner.Scan(block.data(), at->size, [&](std::int32_t p) {
+      found.push_back(at->start + p);
+      return true;
+    });
+    if (request.backward) std::reverse(found.begin(), found.end());
+    for (const std::int64_t offset : found) take(offset);
   }
   if (request.mode == TFindMode::Count) {
     char* line = out.Reserve(name.size() + 24);

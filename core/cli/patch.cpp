@@ -193,7 +193,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
         char digits[16];
         const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
         out.Append(std::string_view(digits, n));
-        out.Append(" " + HexOf(run.old) + " " + HexOf(run.bytes) +
+        out.Append(std::string(1, ' ') + HexOf(run.old) + " " + HexOf(run.bytes) +
                    (run.old == run.bytes ? " (unchanged)\n" : "\n"));
       }
       viewer.ReleaseViewerState();
