@@ -421,7 +421,14 @@ TEST(DumpTest, TheWindowsLinesForEveryByte) {
   }
   // No byte reaches the terminal as a control character.
   const std::string all = Quib({"dump", path}).out;
-  for (const char c : all) EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20);
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const auto c = static_cast<unsigned char>(all[i]);
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7F)) << i;
+    // U+0080 to U+009F, the C1 controls, are C2 80 to C2 9F in UTF-8.
+    if (c == 0xC2 && i + 1 < all.size()) {
+      EXPECT_GE(static_cast<unsigned char>(all[i + 1]), 0xA0) << i;
+    }
+  }
 }
 
 TEST(DumpTest, SqueezeFoldsRunsOfEqualLines) {
