@@ -53,11 +53,11 @@ std::int64_t ReadOffset(std::string_view text, std::string_view what) {
   }
   if (digits.empty()) throw refuse();
   std::uint64_t value = 0;
-  constexpr std::uint64_t limit = std::numeric_limits<std::int64_t>::max();
+  constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
   for (const char c : digits) {
     const int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) throw refuse();
-    if (value > (limit - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
+    if (value > (Largest - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
       throw refuse();
     }
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);

@@ -39,7 +39,11 @@ std::vector<std::uint8_t> NumberPattern(const std::string& type, const std::stri
     const TInspectorEdit edit =
         EncodeField(field, value, static_cast<std::int32_t>(MaxPatternBytes));
     if (!edit.Accepted() || edit.bytes.empty()) {
-      throw TCliError{"'" + value + "' is no value of type " + type};
+      std::string message = "'";
+      message += value;
+      message += "' is no value of type ";
+      message += type;
+      throw TCliError{message};
     }
     return edit.bytes;
   }
@@ -69,7 +73,7 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     char* line = out.Reserve(name.size() + 48);
     std::size_t used = 0;
     if (request.namesFiles) {
-      std::memcpy(line, name.data(), name.size());
+      name.copy(line, name.size());
       used = name.size();
       line[used++] = ':';
     }
@@ -162,7 +166,7 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     char* line = out.Reserve(name.size() + 24);
     std::size_t used = 0;
     if (request.namesFiles) {
-      std::memcpy(line, name.data(), name.size());
+      name.copy(line, name.size());
       used = name.size();
       line[used++] = ':';
     }

@@ -374,7 +374,9 @@ std::string WindowLine(std::int32_t offset, const std::uint8_t* data, std::int32
   const std::string line = FormatDumpLine(offset, data, count);
   std::string utf8 = line.substr(0, CharFieldColumn);
   AppendCodePageText(utf8, line.substr(CharFieldColumn, static_cast<std::size_t>(count)));
-  return utf8 + line.substr(static_cast<std::size_t>(CharFieldColumn + count)) + "\n";
+  return utf8 +
+         line.substr(static_cast<std::size_t>(CharFieldColumn) + static_cast<std::size_t>(count)) +
+         "\n";
 }
 
 TEST(DumpTest, TheWindowsLinesForEveryByte) {
