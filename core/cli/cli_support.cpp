@@ -109,7 +109,7 @@ std::string TArguments::Value(std::string_view name) const {
 }
 
 TArguments ReadArguments(const std::vector<std::string>& arguments,
-                         const std::vector<TOptionSpec>& specs) {
+                         const std::vector<TKnownOption>& known) {
   TArguments read;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -131,12 +131,12 @@ TArguments ReadArguments(const std::vector<std::string>& arguments,
         inlineValue = argument.substr(equals + 1);
       }
     }
-    const auto spec = std::find_if(specs.begin(), specs.end(), [&](const TOptionSpec& s) {
-      return s.longName == name || (!s.shortName.empty() && s.shortName == name);
+    const auto option = std::find_if(known.begin(), known.end(), [&](const TKnownOption& o) {
+      return o.longName == name || (!o.shortName.empty() && o.shortName == name);
     });
-    if (spec == specs.end()) throw TCliError{"unknown option '" + name + "'"};
+    if (option == known.end()) throw TCliError{"unknown option '" + name + "'"};
     std::string value;
-    if (spec->takesValue) {
+    if (option->takesValue) {
       if (inlineValue) {
         value = *inlineValue;
       } else if (i + 1 < arguments.size()) {
@@ -147,7 +147,7 @@ TArguments ReadArguments(const std::vector<std::string>& arguments,
     } else if (inlineValue) {
       throw TCliError{"option '" + name + "' takes no value"};
     }
-    read.options.emplace_back(std::string(spec->longName), std::move(value));
+    read.options.emplace_back(std::string(option->longName), std::move(value));
   }
   return read;
 }

@@ -42,16 +42,16 @@ struct TArguments {
 
 // One option a subcommand knows: its long name, its short one (or empty) and whether it takes
 // a value.
-struct TOptionSpec {
+struct TKnownOption {
   std::string_view longName;
   std::string_view shortName;
   bool takesValue = false;
 };
 
-// Reads `arguments` against `specs`; options are stored under their long names. Throws
+// Reads `arguments` against the `known` options; options are stored under their long names. Throws
 // TCliError for an unknown option or a missing value.
 TArguments ReadArguments(const std::vector<std::string>& arguments,
-                         const std::vector<TOptionSpec>& specs);
+                         const std::vector<TKnownOption>& known);
 
 // Output gathered in a large buffer and handed to the stream in few, large writes.
 class TOutput {
