@@ -36,7 +36,7 @@ import subprocess
 
 import gi
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
 
 def find(node, depth=0):
     """The first accessible named "Hex dump" under node."""
@@ -80,15 +80,32 @@ if not first.startswith("00000000  51 55 49 42 20 72 65 61 64 73 20 6F 75 74 00 
 caret = Atspi.Text.get_caret_offset(text)
 if caret != 10:
     sys.exit(f"the caret stands at {caret}, not on the first byte's digits (10)")
+# The status line's new texts, as a screen reader hears them.
+told = []
+def heard(event):
+    try:
+        if event.source.get_name() == "Byte at the cursor":
+            told.append((event.source.get_role_name(), event.any_data))
+    except Exception as error:
+        told.append(("unreadable", str(error)))
+listener = Atspi.EventListener.new(heard)
+listener.register("object:text-changed:insert")
 # A cursor key moves the caret by one byte's three columns.
 subprocess.run(["xdotool", "key", "Right"], check=True)
+now = "Cursor: Offset 00000001 = 1   Byte 55 = 85 = 01010101"
 deadline = time.time() + 10
-while Atspi.Text.get_caret_offset(text) != 13 and time.time() < deadline:
+while (Atspi.Text.get_caret_offset(text) != 13 or ("status bar", now) not in told) \
+        and time.time() < deadline:
+    while GLib.MainContext.default().iteration(False):
+        pass
     time.sleep(0.1)
 caret = Atspi.Text.get_caret_offset(text)
 if caret != 13:
     sys.exit(f"after Right the caret stands at {caret}, not 13")
+print("status line told:", told)
+if ("status bar", now) not in told:
+    sys.exit(f"the cursor's status line was not told as {now!r}, only {told!r}")
 PY
 xdotool key ctrl+q
 wait_exit "$program"
-echo "PASS: the dump's role, name, first line and caret over AT-SPI on $DISPLAY"
+echo "PASS: the dump's role, name, first line and caret, and the cursor's status line as it changes, over AT-SPI on $DISPLAY"
