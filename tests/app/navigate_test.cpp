@@ -1,5 +1,7 @@
 // Finding one's way in the window: Find Previous, Go to Offset, the search's progress in the
 // status bar and the inspector dock, each through its key or menu item.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -351,6 +353,17 @@ TEST(InspectorWidthTest, TheDockShowsItsValuesWholeAtTheFirstWindowsWidth) {
   const QRect screen = form.screen()->availableGeometry();
   if (form.frameGeometry().width() < screen.width()) {
     EXPECT_GE(form.Memo()->viewport()->width(), form.Memo()->DumpLineWidth());
+  }
+  // Ctrl+C on a value copies it whole, whatever the column shows of it.
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (table->item(row, 0)->text() != u"Float64 LE") continue;
+    table->setCurrentCell(row, 1);
+    table->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              table->item(row, 1)->text().toStdString());
+    EXPECT_GT(table->item(row, 1)->text().size(), 10);
   }
   form.close();
 }
