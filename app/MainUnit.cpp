@@ -309,6 +309,8 @@ void TMainForm::ConnectControls() {
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
   TDumpView* memo = ui_->Memo;
+  // A window made narrower than the dump's line still reaches all of it.
+  memo->SetScrollsSideways(true);
   connect(memo, &TDumpView::ByteClicked, this,
           [this](TCaretByte byte) { Guarded([&] { MemoClick(byte); }); });
   connect(memo, &TDumpView::BytePressed, this,
@@ -452,7 +454,8 @@ void TMainForm::FormResize() {
   ui_->centralwidget->setUpdatesEnabled(true);
 
   // The dump is drawn in the viewport, which the text area's frame surrounds.
-  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->contentsRect().height(), LineHeight()));
+  // Above the horizontal scroll bar, when the window is narrower than the dump's line.
+  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->viewport()->height(), LineHeight()));
   ui_->ScrollBar->setPageStep(viewer_.PageStep());
   RenderPage();
 }

@@ -85,6 +85,7 @@ class TDumpView : public TGlyphTextArea {
 
  protected:
   void ShadeLine(int line, std::vector<TCellShade>& shades) const override;
+  [[nodiscard]] int ContentWidth() const override { return DumpLineWidth(); }
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;

@@ -1,5 +1,7 @@
 #include "app/glyph_text_area.h"
 
+#include <QScrollBar>
+
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
@@ -164,6 +166,7 @@ void TGlyphTextArea::changeEvent(QEvent* event) {
     layoutRatio_ = 0;
     DropCells();
     viewport()->update();
+    FitSideways();
   } else if (event->type() == QEvent::PaletteChange) {
     DropCells();
     viewport()->update();
@@ -172,7 +175,35 @@ void TGlyphTextArea::changeEvent(QEvent* event) {
 }
 
 void TGlyphTextArea::scrollContentsBy(int, int) {
-  // The first line shown is always the view's top line.
+  // The first line shown is always the view's top line; sideways the lines move as a whole.
+  const int shift = horizontalScrollBar()->value();
+  if (shift == shift_) return;
+  shift_ = shift;
+  layoutRatio_ = 0;
+  rows_.clear();
+  viewport()->update();
+}
+
+void TGlyphTextArea::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  FitSideways();
+}
+
+void TGlyphTextArea::SetScrollsSideways(bool scrolls) {
+  scrollsSideways_ = scrolls;
+  FitSideways();
+}
+
+void TGlyphTextArea::FitSideways() {
+  const int wanted = scrollsSideways_ ? ContentWidth() : 0;
+  // The bar's policy is switched rather than left to Qt, which shows it only later: the lines
+  // that fit are counted from the viewport's height as soon as the area has its size.
+  const bool needed = wanted > contentsRect().width();
+  setHorizontalScrollBarPolicy(needed ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  QScrollBar* bar = horizontalScrollBar();
+  bar->setRange(0, std::max(0, wanted - viewport()->width()));
+  bar->setPageStep(std::max(1, viewport()->width()));
+  bar->setSingleStep(std::max(1, fontMetrics().averageCharWidth()));
 }
 
 // --- the lines ---
@@ -247,7 +278,7 @@ const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
     const std::string& text = lines_[line];
     std::vector<int>& xs = layout_[line];
     xs.resize(text.size() + 1);
-    xs[0] = qRound(DumpTextMargin * ratio);
+    xs[0] = qRound((DumpTextMargin - shift_) * ratio);
     for (std::size_t i = 0; i < text.size(); ++i) {
       xs[i + 1] = xs[i] + advance[static_cast<std::uint8_t>(text[i])];
     }
@@ -266,7 +297,7 @@ int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
 
 qreal TGlyphTextArea::ColumnX(int line, int column) const {
   const qreal ratio = devicePixelRatioF();
-  if (line < 0 || line >= LineCount()) return DumpTextMargin;
+  if (line < 0 || line >= LineCount()) return DumpTextMargin - shift_;
   const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
   const auto at =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0, xs.size() - 1);
@@ -301,7 +332,7 @@ QRect TGlyphTextArea::CaretRect(int line, int column) const {
 }
 
 QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
-  int x = qRound(DumpTextMargin * ratio);
+  int x = qRound((DumpTextMargin - shift_) * ratio);
   if (line >= 0 && line < LineCount()) {
     const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
     x = xs[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0,

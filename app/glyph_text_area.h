@@ -44,6 +44,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
   explicit TGlyphTextArea(QWidget* parent = nullptr);
   ~TGlyphTextArea() override;
 
+  // With `scrolls`, a horizontal scroll bar while the viewport is narrower than ContentWidth(),
+  // the lines moving sideways with it.
+  void SetScrollsSideways(bool scrolls);
+
   // Wheel steps (one notch, 120 units of angle) move the view by this many lines.
   static constexpr int LinesPerNotch = 3;
 
@@ -119,6 +123,11 @@ class TGlyphTextArea : public QAbstractScrollArea {
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
+  // The width in pixels the lines need, margins included; a narrower viewport scrolls sideways.
+  [[nodiscard]] virtual int ContentWidth() const { return 0; }
+  // Shows or hides the horizontal scroll bar and sets its range, as SetScrollsSideways says.
+  void FitSideways();
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -198,6 +207,8 @@ class TGlyphTextArea : public QAbstractScrollArea {
   mutable int pitch_ = 0;                        // 0: not measured for font() yet
   mutable int reach_ = 0;                        // 0: not measured for font() yet
   mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
+  bool scrollsSideways_ = false;
+  int shift_ = 0;  // how far the lines are scrolled to the left, in pixels
   mutable std::vector<std::vector<int>> layout_;
 
   // A cell's part of a row: where its pixels are, where they go in the row's buffer, how many

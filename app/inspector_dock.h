@@ -29,6 +29,8 @@ class TInspectorDock : public QDockWidget {
   [[nodiscard]] QTableWidget* Table();
   // The file offset the values were read at, -1 without a file.
   [[nodiscard]] std::int32_t Offset() const { return offset_; }
+  // The width the dock needs to show every name and value whole, its frame included.
+  [[nodiscard]] int WantedWidth() const;
 
  signals:
   // The user changed the value of field `field` to `typed` (8-bit text of the code page).
@@ -39,10 +41,15 @@ class TInspectorDock : public QDockWidget {
 
  private:
   void MakeTable();
+  // Sizes the value column to the widest texts the fields give.
+  void FitValueColumn();
+  // Makes the docked dock as wide as WantedWidth(), if it is narrower.
+  void WidenForValues();
   void ItemChanged(QTableWidgetItem* item);
 
   QTableWidget* table_ = nullptr;
   std::int32_t offset_ = -1;
+  int valueWidth_ = 0;    // the widest value so far, in pixels
   bool filling_ = false;  // the values being set by the program, not typed
 };
 

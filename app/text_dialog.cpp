@@ -15,6 +15,8 @@ namespace quib {
 namespace {
 
 constexpr int FieldWidthInChars = 40;
+// Characters of a line a long text is still read comfortably at.
+constexpr int ReadableLineChars = 100;
 
 // Qt lays a paragraph out in time that grows faster than its length: a long text is shown in
 // paragraphs of a few hundred characters, each ended after a blank where there is one.
@@ -55,6 +57,15 @@ QPlainTextEdit* NewLongTextField(const QString& text, QWidget* parent) {
   return field;
 }
 
+QSize LongTextDialogSize(const QWidget& dialog) {
+  // Set before the dialog is shown: a window system may otherwise open it at whatever size its
+  // contents ask for, which for a wrapped text is next to nothing.
+  const QRect screen = ScreenOf(dialog);
+  const int readable = dialog.fontMetrics().averageCharWidth() * ReadableLineChars;
+  const int width = std::min(std::max(readable, screen.width() / 2), screen.width() * 9 / 10);
+  return {width, screen.height() * 2 / 3};
+}
+
 bool FitsOneLine(const QString& text, const QWidget& widget) {
   // Long texts are measured no further than they could fit.
   const int room = ScreenOf(widget).width() / 2;
@@ -76,10 +87,7 @@ TTextDialog::TTextDialog(const QString& caption, const QString& prompt, const QS
     label->setBuddy(edit_);
     shownPrompt = label;
   } else {
-    QPlainTextEdit* field = NewLongTextField(prompt, this);
-    const QRect screen = ScreenOf(*this);
-    field->setFixedSize(screen.width() / 2, screen.height() / 4);
-    shownPrompt = field;
+    shownPrompt = NewLongTextField(prompt, this);
   }
 
   // A text longer than the limit stays whole; typing can only shorten it then.
@@ -99,8 +107,12 @@ TTextDialog::TTextDialog(const QString& caption, const QString& prompt, const QS
   layout->addWidget(shownPrompt);
   layout->addWidget(edit_);
   layout->addWidget(buttons);
-  // A fixed frame: the dialog keeps the size its contents ask for.
-  layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (qobject_cast<QLabel*>(shownPrompt) != nullptr) {
+    // A fixed frame: the dialog keeps the size its contents ask for.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+  } else {
+    setFixedSize(LongTextDialogSize(*this));
+  }
   edit_->setFocus();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 class QLineEdit;
@@ -13,6 +14,9 @@ namespace quib {
 // A read-only field that shows `text` whole, wrapped and scrolling, for a text too long for a
 // label (a language file's line can be of any length). Named "LongText".
 QPlainTextEdit* NewLongTextField(const QString& text, QWidget* parent);
+// The size of a dialog that shows a long text in a field: as wide as a readable line or half the
+// screen, whichever is wider, within nine tenths of the screen; two thirds of its height.
+QSize LongTextDialogSize(const QWidget& dialog);
 // Whether `text` in `widget`'s font fits one line of half the width of the screen it is on.
 bool FitsOneLine(const QString& text, const QWidget& widget);
 

@@ -88,7 +88,9 @@ TEST_F(AccessibleTest, TheScrollBarAndEveryStatusFieldHaveANameEvenWhenEmpty) {
 }
 
 // Each status field gives a screen reader its text, as its value and through a text
-// interface, beside its name; a new text is told as a text update.
+// interface, beside its name, in the role of a status bar. (The text update each change sends is
+// heard over AT-SPI in tests/desktop/accessibility_test.sh: offscreen, Qt knows of no assistive
+// technology and sends none.)
 TEST_F(AccessibleTest, TheStatusFieldsGiveTheirTexts) {
   Start(dir.WriteCounting("data.bin", 300));
   DumpKey(Qt::Key_Right, Qt::ShiftModifier);  // a selection: its field shows
@@ -97,6 +99,7 @@ TEST_F(AccessibleTest, TheStatusFieldsGiveTheirTexts) {
     SCOPED_TRACE(label->objectName().toStdString());
     QAccessibleInterface* field = QAccessible::queryAccessibleInterface(label);
     ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->role(), QAccessible::StatusBar);  // read as a status line
     EXPECT_EQ(field->text(QAccessible::Value), label->text());
     QAccessibleTextInterface* text = field->textInterface();
     ASSERT_NE(text, nullptr);

@@ -340,6 +340,29 @@ TEST(LongTextTest, EachDialogFitsTheScreenAndKeepsTheWholeText) {
   }
 }
 
+// The prompt dialog of a long text asks for its size itself, from the screen, before it is
+// shown: half the screen wide or more, two thirds of its height, all on the screen; shown, it has
+// that size and its buttons and field lie inside it.
+TEST(LongTextTest, ThePromptDialogAsksForAReadableSizeFromTheScreen) {
+  TTextDialog dialog(QStringLiteral("Jump"), QString(200000, u'x'), QStringLiteral("12"));
+  const QRect screen = dialog.screen()->availableGeometry();
+  const QSize asked = dialog.minimumSize();
+  EXPECT_EQ(dialog.maximumSize(), asked);
+  EXPECT_GE(asked.width(), screen.width() / 2);
+  EXPECT_LE(asked.width(), screen.width());
+  EXPECT_EQ(asked.height(), screen.height() * 2 / 3);
+  EXPECT_EQ(LongTextDialogSize(dialog), asked);
+  dialog.CentreOnScreen();
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  EXPECT_EQ(dialog.size(), asked);
+  for (const QWidget* part : dialog.findChildren<QWidget*>()) {
+    if (!part->isVisible() || part->parentWidget() != &dialog) continue;
+    EXPECT_TRUE(dialog.rect().contains(part->geometry())) << part->metaObject()->className();
+  }
+  dialog.reject();
+}
+
 // --- AskOpenFileName ---
 
 TEST(OpenDialogTest, TypedNameIsChosenAndOfferedAgainNextTime) {

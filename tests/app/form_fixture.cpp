@@ -57,8 +57,11 @@ void FormTest::ShowLines(int lines) {
 }
 
 void FormTest::ResizeViewport(int height) {
+  // The width first: it decides whether the dump has a horizontal scroll bar below its lines.
+  form->resize(900, form->height());
+  QCoreApplication::processEvents();
   const int chrome = form->height() - form->CentralWidget()->height();
-  const int memoFrame = form->Memo()->height() - form->Memo()->contentsRect().height();
+  const int memoFrame = form->Memo()->height() - form->Memo()->viewport()->height();
   form->resize(900, chrome + memoFrame + height);
   QCoreApplication::processEvents();
   ASSERT_EQ(form->Memo()->viewport()->height(), height);

@@ -9,6 +9,7 @@
 #include <QtMath>
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -289,6 +290,47 @@ TEST_F(FormTest, ResizeRepaintsTheScrollBarAtItsNewHeight) {
     EXPECT_EQ(form->ScrollBar()->height(), form->CentralWidget()->height());
     EXPECT_TRUE(ScrollBarIsOnScreen(*form)) << size.width() << "x" << size.height();
   }
+}
+
+// A window made narrower than the dump's line gets a horizontal scroll bar under the lines, which
+// reaches the line's last character; the lines shown are those above the bar, and the bytes
+// under a point follow the lines as they move. As wide again, the bar goes.
+TEST_F(FormTest, ANarrowWindowScrollsTheDumpSideways) {
+  Start(dir.WriteCounting("data.bin", 1000));
+  QScrollBar* sideways = form->Memo()->horizontalScrollBar();
+  EXPECT_FALSE(sideways->isVisible());
+  const int wide = form->width();
+  form->resize(400, form->height());
+  QCoreApplication::processEvents();
+  QWidget* viewport = form->Memo()->viewport();
+  ASSERT_TRUE(sideways->isVisible());
+  EXPECT_EQ(sideways->maximum(), form->Memo()->DumpLineWidth() - viewport->width());
+  const int lines = form->State().ViewSize / 16;
+  EXPECT_GE(lines, 1);
+  EXPECT_LE(6 + lines * form->LineHeight(), viewport->height());
+  EXPECT_GT(6 + (lines + 1) * form->LineHeight(), viewport->height());
+
+  const int middle = form->Memo()->LineTop(0) + form->LineHeight() / 2;
+  EXPECT_EQ(qRound(form->Memo()->ColumnX(0, 0)), DumpTextMargin);
+  sideways->setValue(sideways->maximum());
+  QCoreApplication::processEvents();
+  // The last byte's character (a blank follows it) ends inside the viewport, the line's end at
+  // its right margin.
+  const qreal end = form->Memo()->ColumnX(0, CharFieldColumn + 16);
+  const int right = viewport->width() - DumpTextMargin;
+  EXPECT_LE(qRound(form->Memo()->ColumnX(0, INT_MAX)), right + 1);
+  EXPECT_LE(end, right);
+  EXPECT_GT(end, right - 2 * form->Memo()->fontMetrics().maxWidth());
+  const QPoint onLastCharacter(qFloor(end) - 2, middle);
+  EXPECT_EQ(form->Memo()->ByteAt(onLastCharacter), (TCaretByte{TDumpField::Character, 15}));
+  sideways->setValue(0);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(qRound(form->Memo()->ColumnX(0, 0)), DumpTextMargin);
+  EXPECT_NE(form->Memo()->ByteAt(onLastCharacter), (TCaretByte{TDumpField::Character, 15}));
+
+  form->resize(wide, form->height());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(sideways->isVisible());
 }
 
 // Counts the paints a widget gets.

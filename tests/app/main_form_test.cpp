@@ -408,13 +408,14 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
 TEST_F(FormTest, FontCommandChangesTheLineHeightAndCancelKeepsTheFont) {
   const std::string path = dir.WriteCounting("data.bin", 4000);
   Start(path, 10);
-  const int height = form->Memo()->contentsRect().height();
   QFont large(QStringLiteral("DejaVu Sans Mono"));
   large.setPointSize(24);
   dialogs.FontAnswers = {large, std::nullopt};
   Key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_EQ(form->WindowFont().pointSize(), 24);
   EXPECT_EQ(form->Memo()->font().pointSize(), 24);
+  // Above the horizontal scroll bar, where the screen is narrower than the larger line.
+  const int height = form->Memo()->viewport()->height();
   const int lines = (height - 6) / form->LineHeight();
   EXPECT_LT(lines, 10);
   EXPECT_EQ(form->State().ViewSize, 16 * lines);
@@ -767,8 +768,7 @@ INSTANTIATE_TEST_SUITE_P(
         TShortcutCase{"Help", Qt::Key_H, Qt::ControlModifier, "ShowNotice(Help me, please!)"},
         TShortcutCase{"About", Qt::Key_A, Qt::ControlModifier,
                       std::string("ShowNotice(Title: QUIB\rVersion: ") + ProgramVersion + "\r" +
-                          ProgramVendor + ", " + CopyrightYear + "\r" + ProgramHomepage +
-                          "\r)"}),
+                          ProgramVendor + ", " + CopyrightYear + "\r" + ProgramHomepage + "\r)"}),
     CaseName());
 
 TEST_F(FormTest, SaveShortcutWritesThePageWithoutAQuestion) {

@@ -1,5 +1,7 @@
 // Finding one's way in the window: Find Previous, Go to Offset, the search's progress in the
 // status bar and the inspector dock, each through its key or menu item.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -13,6 +15,7 @@
 #include <chrono>
 
 #include "app/inspector_dock.h"
+#include "app/start_up.h"
 #include "core/data_inspector.h"
 #include "tests/app/form_fixture.h"
 
@@ -309,6 +312,60 @@ TEST_F(FormTest, AnInspectorEditIsAPendingEditAndARefusedOneANotice) {
   std::vector<std::uint8_t> expected = Counting(1000);
   expected[0x40] = 0xBE, expected[0x41] = 0xEF;
   EXPECT_EQ(ReadAll(path), expected);
+}
+
+// Opened in a window of the first start's width, the dock shows every name and value whole (as
+// wide as the table's item needs it, none scrolled out of view) wherever the cursor stands, and
+// the dump keeps its whole line where the screen has room for both.
+TEST(InspectorWidthTest, TheDockShowsItsValuesWholeAtTheFirstWindowsWidth) {
+  TempDir dir;
+  TScriptedDialogs dialogs;
+  const std::vector<std::uint8_t> bytes = {0x9B, 0xE1, 0x37, 0x5C, 0xA2, 0x0F, 0xD4, 0x86,
+                                           0x3E, 0x71, 0xC9, 0x0A, 0xB3, 0x58, 0x26, 0xF4};
+  TFormOptions options;
+  options.LanguageFile = dir.File("absent/QUIB.LNG");
+  options.SettingsFile = dir.File("absent/quib.conf");
+  options.FileArgument = dir.Write("data.bin", bytes);
+  TMainForm form(dialogs, options);
+  ShowMainForm(form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.MenuAction(TMenuItem::miInspector)->trigger();
+  QCoreApplication::processEvents();
+  QTableWidget* table = form.Inspector()->Table();
+  ASSERT_TRUE(table->isVisible());
+  for (int offset = 0; offset < 8; ++offset) {
+    SCOPED_TRACE(offset);
+    ASSERT_EQ(form.Inspector()->Offset(), offset);
+    EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
+    for (int row = 0; row < table->rowCount(); ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const QModelIndex index = table->model()->index(row, column);
+        const QRect at = table->visualRect(index);
+        EXPECT_GE(at.width(), table->sizeHintForIndex(index).width())
+            << table->item(row, 0)->text().toStdString() << ": "
+            << table->item(row, column)->text().toStdString();
+        EXPECT_LE(at.right(), table->viewport()->rect().right());
+      }
+      EXPECT_EQ(table->item(row, 1)->toolTip(), table->item(row, 1)->text());
+    }
+    QTest::keyClick(form.Memo(), Qt::Key_Right);
+  }
+  const QRect screen = form.screen()->availableGeometry();
+  if (form.frameGeometry().width() < screen.width()) {
+    EXPECT_GE(form.Memo()->viewport()->width(), form.Memo()->DumpLineWidth());
+  }
+  // Ctrl+C on a value copies it whole, whatever the column shows of it.
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (table->item(row, 0)->text() != u"Float64 LE") continue;
+    table->setCurrentCell(row, 1);
+    table->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              table->item(row, 1)->text().toStdString());
+    EXPECT_GT(table->item(row, 1)->text().size(), 10);
+  }
+  form.close();
 }
 
 TEST_F(FormTest, TheInspectorsDockIsRemembered) {

@@ -54,6 +54,17 @@ def heard(event):
     data = event.any_data if isinstance(event.any_data, str) else None
     events.append((event.type, event.detail1, event.detail2, data))
 listener = Atspi.EventListener.new(heard)
+
+# The status line's new texts, as a screen reader hears them.
+told = []
+def heard_status(event):
+    try:
+        if event.source.get_name() == "Byte at the cursor":
+            told.append((event.source.get_role_name(), event.any_data))
+    except Exception as error:
+        told.append(("unreadable", str(error)))
+status_listener = Atspi.EventListener.new(heard_status)
+status_listener.register("object:text-changed:insert")
 for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed"):
     listener.register(kind)
 
@@ -129,6 +140,9 @@ if caret != 13:
     sys.exit(f"after Right the caret stands at {caret}, not 13")
 if not wait_for(event("object:text-caret-moved", 13)):
     sys.exit(f"no caret event at 13 after Right; heard {events}")
+now = "Cursor: Offset 00000001 = 1   Byte 55 = 85 = 01010101"
+if not wait_for(lambda: ("status bar", now) in told):
+    sys.exit(f"the cursor's status line was not told as {now!r}, only {told!r}")
 
 # A digit over byte 1 (55): its first digit goes, the typed one comes, and the character too.
 del events[:]
@@ -168,4 +182,4 @@ PY
 kill -0 "$program" 2>/dev/null || fail "the program ended while a client listened to its events"
 xdotool key ctrl+q
 wait_exit "$program"
-echo "PASS: the dump's role, name, first line, caret and text, caret and selection events over AT-SPI on $DISPLAY"
+echo "PASS: the dump's role, name, first line, caret and text, caret and selection events, and the cursor's status line as it changes, over AT-SPI on $DISPLAY"
