@@ -455,7 +455,7 @@ void TMainForm::FormResize() {
 
   // The dump is drawn in the viewport, which the text area's frame surrounds.
   // Above the horizontal scroll bar, when the window is narrower than the dump's line.
-  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->viewport()->height(), LineHeight()));
+  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->LinesHeight(), LineHeight()));
   ui_->ScrollBar->setPageStep(viewer_.PageStep());
   RenderPage();
 }

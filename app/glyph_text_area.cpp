@@ -194,6 +194,11 @@ void TGlyphTextArea::SetScrollsSideways(bool scrolls) {
   FitSideways();
 }
 
+int TGlyphTextArea::LinesHeight() const {
+  const bool sideways = scrollsSideways_ && ContentWidth() > contentsRect().width();
+  return contentsRect().height() - (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
+}
+
 void TGlyphTextArea::FitSideways() {
   const int wanted = scrollsSideways_ ? ContentWidth() : 0;
   // The bar's policy is switched rather than left to Qt, which shows it only later: the lines

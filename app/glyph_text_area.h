@@ -47,6 +47,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // With `scrolls`, a horizontal scroll bar while the viewport is narrower than ContentWidth(),
   // the lines moving sideways with it.
   void SetScrollsSideways(bool scrolls);
+  // The height the lines have, above the horizontal scroll bar when the area's present size
+  // needs one: read from the frame's size, which the layout has already set when the viewport's
+  // own may still be the old one.
+  [[nodiscard]] int LinesHeight() const;
 
   // Wheel steps (one notch, 120 units of angle) move the view by this many lines.
   static constexpr int LinesPerNotch = 3;
