@@ -9,64 +9,74 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressBar>
 #include <QScrollBar>
 #include <QStatusBar>
-
 #include <utility>
-#include <vector>
 
 #include "app/byte_clipboard.h"
 #include "app/code_page.h"
+#include "app/document_view.h"
 #include "app/drop_files.h"
 #include "app/dump_glyphs.h"
 #include "app/dump_view.h"
+#include "app/form_host.h"
 #include "app/inspector_dock.h"
+#include "app/main_menu.h"
 #include "app/scroll_bar_adapter.h"
+#include "app/session.h"
 #include "app/session_end.h"
+#include "app/status_fields.h"
 #include "app/window_font.h"
-#include "core/byte_selection.h"
-#include "core/conversions.h"
+#include "core/document.h"
 #include "core/dump_layout.h"
 #include "core/program.h"
-#include "core/search_progress.h"
-#include "core/shown_bytes.h"
-#include "core/status_text.h"
 #include "ui_MainForm.h"
 
 namespace quib {
+
+namespace {
+
+TFrameClock ClockOr(const TFrameClock& clock) {
+  if (clock) return clock;
+  return [] {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+  };
+}
+
+}  // namespace
 
 TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TMainForm>()),
       dialogs_(dialogs),
       options_(std::move(options)),
-      viewer_(*this, messages_, options_.Files != nullptr ? *options_.Files : PosixFileSystem()),
-      runner_([this] { return search_.IsRunning(); }, [this] { search_.SearchAborted = true; },
-              [this](const std::exception& error) { ReportError(error); }),
-      commands_(viewer_, *this, search_, *this, runner_, captions_, &recent_),
-      editor_(viewer_),
-      windowFont_(DefaultWindowFont()),
-      clock_(options_.FrameClock ? options_.FrameClock
-                                 : [] {
-                                     return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         std::chrono::steady_clock::now().time_since_epoch());
-                                   }),
-      pacer_(this, options_.FrameClock),
-      settings_(QFile::decodeName(QByteArray::fromStdString(options_.SettingsFile))) {
+      session_(std::make_unique<TSession>(options_.SettingsFile)) {
   ui_->setupUi(this);
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
+  font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
+  status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
+  menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
+                        [this](const std::function<void()>& handler) { Guarded(handler); });
+  host_ = std::make_unique<TFormHost>(
+      this, ui_->ScrollBar, menu_->Action(TMenuItem::miSaveBuffer), dialogs_, *status_,
+      options_.FrameClock,
+      TFormHostCalls{[this] { view_->RenderPage(); }, [this] { return State().FileIsOpen; },
+                     [this] { view_->UpdateStatus(); },
+                     [this] { return document_->Search.IsRunning(); }});
+  document_ = std::make_unique<TDocument>(
+      *host_, *host_, session_->Messages, session_->Captions, session_->Recent,
+      options_.Files != nullptr ? *options_.Files : PosixFileSystem(),
+      [this](const std::exception& error) { ReportError(error); });
+  view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
+                                          *menu_);
   ShowMenuCaptions();
-  SetUpStatusBar();
+  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
   dialogs_.SetOwner(this);
-  fontColor_ = palette().color(QPalette::WindowText);
-  ApplyWindowFont();
-  ConnectMenu();
   ConnectControls();
   Guarded([this] { FormCreate(); });
 }
@@ -75,6 +85,18 @@ TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
   // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
   disconnect(inspector_, nullptr, this, nullptr);
+}
+
+const TViewerState& TMainForm::State() const {
+  return document_->Viewer.State();
+}
+
+const TByteEditor& TMainForm::Editor() const {
+  return document_->Editor;
+}
+
+bool TMainForm::IsShutDown() const {
+  return document_->Runner.Stopped();
 }
 
 TDumpView* TMainForm::Memo() const {
@@ -93,183 +115,24 @@ QWidget* TMainForm::CentralWidget() const {
   return ui_->centralwidget;
 }
 
+QAction* TMainForm::MenuAction(TMenuItem item) const {
+  return menu_->Action(item);
+}
+
 QMenu* TMainForm::RecentMenu() const {
-  return ui_->miOpenRecent;
+  return menu_->Menu(TMenuItem::miOpenRecent);
 }
 
-void TMainForm::ShowMenuCaptions() {
-  for (int item = 0; item < MenuItemCount; ++item) {
-    const auto menuItem = static_cast<TMenuItem>(item);
-    // Items whose caption is kept for a command the window does not offer yet have no action.
-    if (QAction* action = MenuAction(menuItem)) {
-      action->setText(ToQString(captions_.Caption(menuItem)));
-    }
-  }
-  inspector_->setWindowTitle(ToQString(captions_.Caption(TMenuItem::miInspector)));
+const TRecentFiles& TMainForm::RecentFiles() const {
+  return session_->Recent;
 }
 
-void TMainForm::SetUpStatusBar() {
-  // Plain text only: a message from the language file must not turn into markup.
-  const auto label = [this](const char* name) {
-    auto* made = new QLabel(ui_->StatusBar);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setTextFormat(Qt::PlainText);
-    return made;
-  };
-  cursorLabel_ = label("ByteAtCursor");
-  byteLabel_ = label("ByteUnderPointer");
-  overwriteLabel_ = label("OverwriteMark");
-  overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
-  readOnlyLabel_ = label("ReadOnlyMark");
-  pendingLabel_ = label("PendingEditsMark");
-  pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
-  rateLabel_ = label("SearchRate");
-  progressBar_ = new QProgressBar(ui_->StatusBar);
-  progressBar_->setObjectName(QStringLiteral("SearchProgress"));
-  progressBar_->setRange(0, 100);
-  progressBar_->setMaximumWidth(160);
-  // As wide as its widest text: its text changes at every cursor move and scroll, and a label
-  // that keeps its size costs no new layout of the status bar.
-  const QString widest = QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) + u' ' +
-                         QString::fromLatin1(ShownByteText(TShownByte{INT32_MAX, 0xFF}));
-  cursorLabel_->setFixedSize(cursorLabel_->fontMetrics().horizontalAdvance(widest) +
-                                 2 * cursorLabel_->fontMetrics().averageCharWidth(),
-                             cursorLabel_->sizeHint().height());
-  // Opaque, it fills its own background: a new text repaints the label alone, not the status
-  // bar behind it.
-  cursorLabel_->setAutoFillBackground(true);
-  ui_->StatusBar->addWidget(cursorLabel_);
-  ui_->StatusBar->addWidget(byteLabel_, 1);
-  ui_->StatusBar->addPermanentWidget(progressBar_);
-  ui_->StatusBar->addPermanentWidget(rateLabel_);
-  ui_->StatusBar->addPermanentWidget(readOnlyLabel_);
-  ui_->StatusBar->addPermanentWidget(pendingLabel_);
-  ui_->StatusBar->addPermanentWidget(overwriteLabel_);
-  progressBar_->hide();
-  rateLabel_->hide();
-  readOnlyLabel_->hide();
-  pendingLabel_->hide();
-  overwriteLabel_->hide();
-  // A screen reader names each field of the status bar by what it shows.
-  cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
-  byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
-  readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
-  pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
-  overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
-  progressBar_->setAccessibleName(QStringLiteral("Search progress"));
-  rateLabel_->setAccessibleName(QStringLiteral("Search rate"));
-  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
+bool TMainForm::RestoredGeometry() const {
+  return session_->Remembered.RestoredGeometry();
 }
 
-void TMainForm::UpdateStatus() {
-  const TViewerState& s = State();
-  const auto under = ui_->Memo->ByteUnderPointer();
-  const auto shown = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
-  byteLabel_->setText(shown ? QString::fromLatin1(ShownByteText(*shown)) : QString());
-  const auto atCursor =
-      editor_.CursorOffset() ? ShownByte(ShownBytesOf(s), editor_.Cursor().Index) : std::nullopt;
-  cursorLabel_->setText(atCursor ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) +
-                                       u' ' + QString::fromLatin1(ShownByteText(*atCursor))
-                                 : QString());
-  overwriteLabel_->setVisible(s.FileIsOpen);
-  readOnlyLabel_->setText(ToQString(messages_[msgReadOnly]));
-  readOnlyLabel_->setVisible(s.FileIsOpen && s.AccessMode == amReadOnly);
-  pendingLabel_->setVisible(s.FileIsOpen && s.Modified);
-  UpdateInspector();
-}
-
-void TMainForm::UpdateInspector() {
-  if (inspector_->isHidden()) return;
-  const auto inspected = commands_.Inspected(editor_);
-  if (!inspected) {
-    inspector_->ShowNothing();
-    return;
-  }
-  inspector_->ShowValues(inspected->Offset, inspected->Bytes, inspected->Available);
-}
-
-void TMainForm::ConnectMenu() {
-  const std::pair<QAction*, void (TMainForm::*)()> handlers[] = {
-      {ui_->miOpen, &TMainForm::miOpenClick},
-      {ui_->miClearRecent, &TMainForm::miClearRecentClick},
-      {ui_->miSaveBuffer, &TMainForm::miSaveBufferClick},
-      {ui_->miQuit, &TMainForm::miQuitClick},
-      {ui_->miJump, &TMainForm::miJumpClick},
-      {ui_->miSearchHex, &TMainForm::miSearchHexClick},
-      {ui_->miSearchString, &TMainForm::miSearchStringClick},
-      {ui_->miSearchNext, &TMainForm::miSearchNextClick},
-      {ui_->miSearchPrevious, &TMainForm::miSearchPreviousClick},
-      {ui_->miGoToOffset, &TMainForm::miGoToOffsetClick},
-      {ui_->miInspector, &TMainForm::miInspectorClick},
-      {ui_->miAbortSearch, &TMainForm::miAbortSearchClick},
-      {ui_->miEditHex, &TMainForm::miEditHexClick},
-      {ui_->miEditString, &TMainForm::miEditStringClick},
-      {ui_->miFont, &TMainForm::miFontClick},
-      {ui_->miHelpMe, &TMainForm::miHelpMeClick},
-      {ui_->miAbout, &TMainForm::miAboutClick},
-      {ui_->miUndo, &TMainForm::miUndoClick},
-      {ui_->miRedo, &TMainForm::miRedoClick},
-      {ui_->miCopyAsCArray, &TMainForm::miCopyAsCArrayClick},
-      {ui_->miSelectAll, &TMainForm::miSelectAllClick},
-  };
-  // Ctrl+Y redoes too, as it does in most editors.
-  ui_->miRedo->setShortcuts(
-      {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-  for (const auto& [action, handler] : handlers) {
-    connect(action, &QAction::triggered, this,
-            [this, handler = handler] { Guarded([this, handler] { (this->*handler)(); }); });
-  }
-}
-
-void TMainForm::ConnectControls() {
-  ui_->centralwidget->installEventFilter(this);
-  connect(ui_->miOpenRecent, &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
-  connect(inspector_, &TInspectorDock::FieldEdited, this,
-          [this](TInspectorField field, const std::string& typed) {
-            Guarded([&] { InspectorFieldEdited(field, typed); });
-          });
-  // Closed with its own button, the dock unchecks its menu item.
-  connect(inspector_, &QDockWidget::visibilityChanged, this,
-          [this] { ui_->miInspector->setChecked(!inspector_->isHidden()); });
-  TDumpView* memo = ui_->Memo;
-  connect(memo, &TDumpView::ByteClicked, this,
-          [this](TCaretByte byte) { Guarded([&] { MemoClick(byte); }); });
-  connect(memo, &TDumpView::BytePressed, this,
-          [this](TCaretByte byte, bool extend) { Guarded([&] { BytePressed(byte, extend); }); });
-  connect(memo, &TDumpView::ByteDragged, this,
-          [this](TCaretByte byte) { Guarded([&] { ByteDragged(byte); }); });
-  connect(memo, &TDumpView::CursorKey, this,
-          [this](TCursorMove move, bool extend) { Guarded([&] { CursorKey(move, extend); }); });
-  // The paging keys go through the scroll bar as before, write-back question included.
-  connect(memo, &TDumpView::ScrollKey, this,
-          [this](QAbstractSlider::SliderAction action, bool extend) { ScrollKey(action, extend); });
-  connect(memo, &TDumpView::FieldSwitchRequested, this,
-          [this] { Guarded([this] { SwitchField(); }); });
-  connect(memo, &TDumpView::SelectionClearRequested, this,
-          [this] { Guarded([this] { ClearSelection(); }); });
-  connect(memo, &TDumpView::Typed, this,
-          [this](const QString& text) { Guarded([&] { TypeText(text); }); });
-  connect(memo, &TDumpView::CopyRequested, this, [this] { Guarded([this] { CopyClick(); }); });
-  connect(memo, &TDumpView::PasteRequested, this, [this] { Guarded([this] { PasteClick(); }); });
-  connect(memo, &TDumpView::PointerMoved, this, [this] { UpdateStatus(); });
-  // The wheel acts as the scroll bar would, write-back question included.
-  connect(memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
-  scrollAdapter_ = new TScrollBarAdapter(
-      ui_->ScrollBar,
-      [this](TScrollCode code, std::int32_t position) {
-        Guarded([&] { ScrollBarScroll(code, position); });
-      },
-      this);
-  ui_->Memo->setFocus();
-}
-
-void TMainForm::ApplyWindowFont() {
-  // The menu keeps the system's font; the dump takes the window's.
-  ui_->centralwidget->setFont(windowFont_);
-  QPalette colours = ui_->centralwidget->palette();
-  colours.setColor(QPalette::Text, fontColor_);
-  colours.setColor(QPalette::WindowText, fontColor_);
-  ui_->centralwidget->setPalette(colours);
+const QFont& TMainForm::WindowFont() const {
+  return font_->Font();
 }
 
 int TMainForm::LineHeight() const {
@@ -279,83 +142,233 @@ int TMainForm::LineHeight() const {
   return ui_->Memo->LinePitch(DumpCharacters());
 }
 
+std::vector<TMenuEntry> TMainForm::MenuEntries() {
+  using enum TMenuItem;
+  // Each handler reaches the document when it runs, long after the table was read.
+  const auto run = [this](auto verb) { return [this, verb] { verb(*document_); }; };
+  const auto render = [this](auto verb) {
+    return [this, verb] {
+      if (verb(*document_)) view_->RenderPage();
+    };
+  };
+  return {
+      {miFile, miFile, "", mfMenu, {}},
+      {miOpen, miFile, "Ctrl+O", 0,
+       [this] {
+         std::string name;
+         if (dialogs_.AskOpenFileName(session_->Captions.Caption(miOpen),
+                                      session_->Messages[msgOpenFilter], name)) {
+           document_->Commands.Open({name});
+         }
+       }},
+      {miOpenRecent, miFile, "", mfMenu, {}},
+      {miClearRecent, miOpenRecent, "", mfSeparatorBefore,
+       run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
+      {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
+       run([](TDocument& d) { d.Viewer.WritePage(); })},
+      {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
+       [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
+      {miEdit, miEdit, "", mfMenu, {}},
+      {miUndo, miEdit, "Ctrl+Z", mfStartsDisabled,
+       render([](TDocument& d) { return d.Commands.Undo(d.Editor); })},
+      // Ctrl+Y redoes too, as it does in most editors.
+      {miRedo, miEdit, "Ctrl+Shift+Z; Ctrl+Y", mfStartsDisabled,
+       render([](TDocument& d) { return d.Commands.Redo(d.Editor); })},
+      {miCopyAsCArray, miEdit, "", mfSeparatorBefore,
+       [this] {
+         if (const auto text =
+                 document_->Commands.CopySelection(document_->Editor, TCopyForm::CArray)) {
+           QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
+         }
+       }},
+      {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
+      {miJump, miEdit, "Ctrl+J", mfSeparatorBefore,
+       render([](TDocument& d) { return d.Commands.Jump(); })},
+      {miGoToOffset, miEdit, "Ctrl+G", 0,
+       render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
+      {miSearchHex, miEdit, "F1", mfSeparatorBefore,
+       run([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
+      {miSearchString, miEdit, "F2", 0,
+       run([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
+      {miSearchNext, miEdit, "F3", 0, run([](TDocument& d) { d.Commands.SearchNext(); })},
+      {miSearchPrevious, miEdit, "Shift+F3", 0,
+       run([](TDocument& d) { d.Commands.SearchPrevious(); })},
+      {miAbortSearch, miEdit, "F4", 0, run([](TDocument& d) { d.Commands.AbortSearch(); })},
+      {miEditHex, miEdit, "F5", mfSeparatorBefore,
+       render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
+      {miEditString, miEdit, "F6", 0,
+       render([](TDocument& d) { return d.Commands.EditAt(TTextKind::String); })},
+      {miView, miView, "", mfMenu, {}},
+      {miFont, miView, "Ctrl+F", 0,
+       [this] {
+         QFont chosen = font_->Font();
+         if (dialogs_.AskFont(chosen)) font_->Choose(chosen);
+         FormResize();
+       }},
+      {miInspector, miView, "", mfCheckable,
+       [this] { inspector_->setVisible(menu_->Action(miInspector)->isChecked()); }},
+      {miHelp, miHelp, "", mfMenu, {}},
+      {miHelpMe, miHelp, "Ctrl+H", 0, [this] { dialogs_.ShowNotice(session_->Messages[msgHelp]); }},
+      {miAbout, miHelp, "Ctrl+A", mfSeparatorBefore,
+       [this] { dialogs_.ShowNotice(AboutText() + session_->Messages[msgAboutExtra]); }},
+  };
+}
+
+void TMainForm::ShowMenuCaptions() {
+  for (int item = 0; item < MenuItemCount; ++item) {
+    menu_->ShowCaption(static_cast<TMenuItem>(item), session_->Captions);
+  }
+  inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
+}
+
+void TMainForm::ConnectControls() {
+  ui_->centralwidget->installEventFilter(this);
+  connect(RecentMenu(), &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  TDocument& d = *document_;
+  connect(inspector_, &TInspectorDock::FieldEdited, this,
+          [this, &d](TInspectorField field, const std::string& typed) {
+            Guarded([&] {
+              if (d.Commands.EditInspected(d.Editor, field, typed)) view_->RenderPage();
+            });
+          });
+  // Closed with its own button, the dock unchecks its menu item.
+  connect(inspector_, &QDockWidget::visibilityChanged, this,
+          [this] { MenuAction(TMenuItem::miInspector)->setChecked(!inspector_->isHidden()); });
+  TDumpView* memo = ui_->Memo;
+  connect(memo, &TDumpView::ByteClicked, this, [this, &d](TCaretByte byte) {
+    // The press has put the cursor there already.
+    const TTextKind kind = byte.Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
+    Guarded([&] {
+      if (d.Commands.EditAtByte(kind, byte.Index)) view_->RenderPage();
+    });
+  });
+  connect(memo, &TDumpView::BytePressed, this, [this, &d](TCaretByte byte, bool extend) {
+    Guarded([&] { d.Editor.Place(byte, extend); });
+  });
+  connect(memo, &TDumpView::ByteDragged, this,
+          [this, &d](TCaretByte byte) { Guarded([&] { d.Editor.Place(byte, true); }); });
+  connect(memo, &TDumpView::CursorKey, this, [this, &d](TCursorMove move, bool extend) {
+    Guarded([&] {
+      if (d.Editor.Move(move, extend)) view_->RenderPage();
+    });
+  });
+  // The paging keys scroll through the core as the scroll bar's codes do, write-back question
+  // included, and select on with Shift.
+  connect(memo, &TDumpView::ScrollKey, this,
+          [this, &d](QAbstractSlider::SliderAction action, bool extend) {
+            const std::optional<TScrollCode> code = ScrollCodeFor(action);
+            if (!code) return;
+            Guarded([&] {
+              const TByteEditor::TKeyScroll scroll =
+                  d.Editor.ScrollKey(*code, ui_->ScrollBar->value(), extend);
+              if (scroll.Moved) view_->RenderPage();
+              ui_->ScrollBar->setValue(scroll.Thumb);
+            });
+          });
+  connect(memo, &TDumpView::FieldSwitchRequested, this,
+          [this, &d] { Guarded([&] { d.Editor.SwitchField(); }); });
+  connect(memo, &TDumpView::SelectionClearRequested, this,
+          [this, &d] { Guarded([&] { d.Editor.ClearSelection(); }); });
+  connect(memo, &TDumpView::Typed, this, [this, &d](const QString& text) {
+    const TCodePageText typed = ToCodePagePrefix(text);
+    Guarded([&] {
+      const TCommands::TTyping typing = d.Commands.Type(d.Editor, typed.Bytes, typed.Whole);
+      if (typing.Render) view_->RenderPage();
+      if (typing.Refused) QApplication::beep();
+    });
+  });
+  connect(memo, &TDumpView::CopyRequested, this, [this, &d] {
+    Guarded([&] {
+      if (const auto copied = d.Commands.CopyToClipboard(d.Editor)) {
+        QGuiApplication::clipboard()->setMimeData(CopiedData(copied->Text, copied->Raw));
+      }
+    });
+  });
+  connect(memo, &TDumpView::PasteRequested, this, [this, &d] {
+    Guarded([&] {
+      const auto pasted = PastedData(QGuiApplication::clipboard()->mimeData());
+      if (pasted && d.Commands.PasteFromClipboard(d.Editor, *pasted)) view_->RenderPage();
+    });
+  });
+  connect(memo, &TDumpView::PointerMoved, this, [this] { view_->UpdateStatus(); });
+  // The wheel acts as the scroll bar would, write-back question included.
+  connect(memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
+  // The bar and the wheel leave the selection alone.
+  new TScrollBarAdapter(
+      ui_->ScrollBar,
+      [this, &d](TScrollCode code, std::int32_t position) {
+        Guarded([&] {
+          if (d.Viewer.Scroll(code, position)) view_->RenderPage();
+        });
+      },
+      this);
+  memo->setFocus();
+}
+
+void TMainForm::FillRecentMenu() {
+  QMenu* menu = RecentMenu();
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator()) break;
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
+  const std::vector<std::string>& names = session_->Recent.Names();
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
+    text.replace(u'&', QStringLiteral("&&"));
+    struct stat info {};
+    if (::stat(names[i].c_str(), &info) != 0) {
+      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
+    }
+    auto* action = new QAction(text, menu);
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
+    connect(action, &QAction::triggered, this,
+            [this, i] { Guarded([this, i] { document_->Commands.OpenRecent(i); }); });
+    menu->insertAction(before, action);
+  }
+  MenuAction(TMenuItem::miClearRecent)->setEnabled(!names.empty());
+}
+
 // --- the guard around every handler ---
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
-  runner_.Run(handler);
+  document_->Runner.Run(handler);
   // A search that ended by an error never reached its own end of the progress.
-  if (!search_.IsRunning()) EndSearchProgress();
+  if (!document_->Search.IsRunning()) status_->EndSearchProgress();
   // A file that is no longer open (a failed open closed it) leaves no bytes on show.
-  if (!State().FileIsOpen) RenderPage();
+  if (!State().FileIsOpen) view_->RenderPage();
   // Whatever the handler changed (a file opened, an edit, a write-back) shows in the dump's
   // cursor, the status bar and the Edit menu.
-  ShowCursor();
-  UpdateStatus();
-  ShowHistoryCaptions();
+  document_->Editor.ViewChanged();
+  view_->ShowCursor();
+  view_->UpdateStatus();
+  view_->ShowHistoryCaptions();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
-  if (!runner_.Stopped() && recent_.Names() != remembered_.RecentFiles) SaveRemembered();
+  if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
   // A failure may have left the page empty (a read that failed): the dump must not go on
   // showing, and offering for edits, the page that was there before.
-  RenderPage();
-  dialogs_.ShowError(GetAppTitle(), std::string(error.what()) + ".");
+  view_->RenderPage();
+  dialogs_.ShowError(host_->GetAppTitle(), std::string(error.what()) + ".");
 }
 
 // --- start-up, layout, shutdown ---
 
 void TMainForm::FormCreate() {
-  InitMessages(messages_);
   // The user's own file wins; the one beside the executable is read only when it is missing.
-  LoadFirstLanguageFile({options_.UserLanguageFile, options_.LanguageFile}, *this, messages_);
-  RestoreRemembered();
+  session_->LoadLanguage({options_.UserLanguageFile, options_.LanguageFile}, *font_);
+  ShowMenuCaptions();
+  session_->Remembered.Restore(*this, *inspector_, *MenuAction(TMenuItem::miInspector),
+                               session_->Recent, *font_);
   setWindowTitle(QString::fromLatin1(ProgramName));
-  viewer_.InitViewerState();
+  document_->Viewer.InitViewerState();
   setAcceptDrops(true);
-  RenderPage();
-  if (options_.FileArgument) commands_.Open({*options_.FileArgument});
-}
-
-void TMainForm::RestoreRemembered() {
-  remembered_ = settings_.Read();
-  inspector_->setVisible(remembered_.InspectorVisible);
-  ui_->miInspector->setChecked(remembered_.InspectorVisible);
-  recent_.Assign(remembered_.RecentFiles);
-  // What Assign dropped is no change worth a write.
-  remembered_.RecentFiles = recent_.Names();
-  // A rectangle only, not saveGeometry's frame and screen: it reads back the same under every
-  // platform, so that a run that moves nothing writes nothing.
-  restoredGeometry_ = remembered_.Geometry.isValid();
-  if (restoredGeometry_) {
-    setGeometry(remembered_.Geometry);
-    if (remembered_.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
-  }
-  QFont font;
-  if (!languageSetFont_ && !remembered_.Font.isEmpty() && font.fromString(remembered_.Font)) {
-    windowFont_ = font;
-    ApplyWindowFont();
-  }
-}
-
-TRemembered TMainForm::Remembered() const {
-  TRemembered now = remembered_;
-  // A window not yet shown has no place of its own to remember.
-  if (isVisible()) {
-    now.Geometry = normalGeometry();
-    now.Maximized = isMaximized();
-  }
-  now.RecentFiles = recent_.Names();
-  now.InspectorVisible = !inspector_->isHidden();
-  // A font the language file set is its own; the settings keep what they had.
-  if (fontChosen_ && !languageSetFont_) now.Font = windowFont_.toString();
-  return now;
-}
-
-void TMainForm::SaveRemembered() {
-  const TRemembered now = Remembered();
-  settings_.Write(now);
-  remembered_ = now;
+  // Laid out once before any file opens: an open renders into the view as it is then.
+  FormResize();
+  if (options_.FileArgument) document_->Commands.Open({*options_.FileArgument});
 }
 
 void TMainForm::FormResize() {
@@ -368,26 +381,27 @@ void TMainForm::FormResize() {
   ui_->centralwidget->setUpdatesEnabled(true);
 
   // The dump is drawn in the viewport, which the text area's frame surrounds.
-  viewer_.SetViewSize(ViewSizeFor(ui_->Memo->contentsRect().height(), LineHeight()));
-  ui_->ScrollBar->setPageStep(viewer_.PageStep());
-  RenderPage();
+  TViewer& viewer = document_->Viewer;
+  viewer.SetViewSize(ViewSizeFor(ui_->Memo->contentsRect().height(), LineHeight()));
+  ui_->ScrollBar->setPageStep(viewer.PageStep());
+  view_->RenderPage();
 }
 
 void TMainForm::FormClose(QCloseEvent* event) {
   event->ignore();
-  if (search_.IsRunning()) {
-    runner_.RunOrDefer([this] { close(); });
+  if (document_->Search.IsRunning()) {
+    document_->Runner.RunOrDefer([this] { close(); });
     return;
   }
   ShutDown();
-  event->setAccepted(runner_.Stopped());
+  event->setAccepted(IsShutDown());
 }
 
 void TMainForm::ShutDown() {
-  commands_.EndSession();
+  document_->Commands.EndSession();
   SaveRemembered();
   // The message table lives as long as the window; from here on nothing reads it.
-  runner_.Stop();
+  document_->Runner.Stop();
   if (options_.RequestQuit) {
     options_.RequestQuit();
   } else {
@@ -397,20 +411,24 @@ void TMainForm::ShutDown() {
 
 void TMainForm::CommitSessionData(TSessionEnd& session) {
   // The session manager may end the program without a close: what it remembers goes first.
-  if (!runner_.Stopped()) SaveRemembered();
-  if (runner_.Stopped() || !State().FileIsOpen || !State().Modified) return;
+  if (!IsShutDown()) SaveRemembered();
+  if (IsShutDown() || !State().FileIsOpen || !State().Modified) return;
   // Without leave to ask, no answer: the edits are neither written nor dropped here.
   if (!session.AllowsInteraction()) return;
   // A failed write-back is reported inside the guard and leaves the edits pending, as No does
   // not: either way the session's end must not take them.
   bool pending = true;
-  Guarded([this, &pending] { pending = commands_.OfferEditsBeforeSessionEnd(); });
+  Guarded([this, &pending] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
   session.Release();
   if (pending) session.Cancel();
 }
 
+void TMainForm::SaveRemembered() {
+  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (runner_.Stopped()) {
+  if (IsShutDown()) {
     event->accept();
     return;
   }
@@ -439,442 +457,7 @@ void TMainForm::dropEvent(QDropEvent* event) {
   std::vector<std::string> names = DroppedFileNames(*event->mimeData());
   if (names.empty()) return;
   event->acceptProposedAction();
-  Guarded([this, &names] { FilesDropped(names); });
-}
-
-void TMainForm::FilesDropped(const std::vector<std::string>& fileNames) {
-  commands_.Open(fileNames);
-}
-
-// --- File menu ---
-
-void TMainForm::miOpenClick() {
-  std::string fileName;
-  if (dialogs_.AskOpenFileName(captions_.Caption(TMenuItem::miOpen), messages_[msgOpenFilter],
-                               fileName)) {
-    commands_.Open({fileName});
-  }
-}
-
-void TMainForm::FillRecentMenu() {
-  QMenu* menu = ui_->miOpenRecent;
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) break;
-    menu->removeAction(action);
-    action->deleteLater();
-  }
-  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
-  const std::vector<std::string>& names = recent_.Names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    struct stat info {};
-    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
-    text.replace(u'&', QStringLiteral("&&"));
-    if (::stat(names[i].c_str(), &info) != 0) {
-      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
-    }
-    auto* action = new QAction(text, menu);
-    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
-    connect(action, &QAction::triggered, this,
-            [this, i] { Guarded([this, i] { miOpenRecentClick(i); }); });
-    menu->insertAction(before, action);
-  }
-  ui_->miClearRecent->setEnabled(!names.empty());
-}
-
-void TMainForm::miOpenRecentClick(std::size_t index) {
-  commands_.OpenRecent(index);
-}
-
-void TMainForm::miClearRecentClick() {
-  commands_.ClearRecentFiles();
-}
-
-void TMainForm::miSaveBufferClick() {
-  viewer_.WritePage();
-}
-
-void TMainForm::miQuitClick() {
-  runner_.RunOrDefer([this] { ShutDown(); });
-}
-
-// --- moving the view ---
-
-void TMainForm::ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos) {
-  // The bar and the wheel leave the selection alone; the keys select with Shift.
-  const bool moved = keyScroll_ ? editor_.ScrollView(scrollCode, scrollPos, *keyScroll_)
-                                : viewer_.Scroll(scrollCode, scrollPos);
-  if (moved) RenderPage();
-}
-
-void TMainForm::ScrollKey(int action, bool extend) {
-  keyScroll_ = extend;
-  ui_->ScrollBar->triggerAction(static_cast<QAbstractSlider::SliderAction>(action));
-  keyScroll_.reset();
-}
-
-void TMainForm::miJumpClick() {
-  if (commands_.Jump()) RenderPage();
-}
-
-// --- editing ---
-
-void TMainForm::miEditHexClick() {
-  if (commands_.EditAt(TTextKind::Hex)) RenderPage();
-}
-
-void TMainForm::miEditStringClick() {
-  if (commands_.EditAt(TTextKind::String)) RenderPage();
-}
-
-void TMainForm::MemoClick(const TCaretByte& byte) {
-  // The press has put the cursor there already.
-  const TTextKind kind = byte.Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-  if (commands_.EditAtByte(kind, byte.Index)) RenderPage();
-}
-
-// --- editing in place ---
-
-void TMainForm::BytePressed(const TCaretByte& byte, bool extend) {
-  editor_.Place(byte, extend);
-}
-
-void TMainForm::ByteDragged(const TCaretByte& byte) {
-  editor_.Place(byte, true);
-}
-
-void TMainForm::CursorKey(TCursorMove move, bool extend) {
-  if (editor_.Move(move, extend)) RenderPage();
-}
-
-void TMainForm::SwitchField() {
-  editor_.SwitchField();
-}
-
-void TMainForm::ClearSelection() {
-  editor_.ClearSelection();
-}
-
-void TMainForm::TypeText(const QString& text) {
-  for (const QChar typed : text) {
-    // A character the code page lacks is refused, not stored as '?'.
-    const std::optional<std::string> byte = ToCodePage(QString(typed));
-    if (!byte || byte->size() != 1) {
-      QApplication::beep();
-      return;
-    }
-    const TEditResult result = editor_.Type(static_cast<std::uint8_t>((*byte)[0]));
-    if (result != TEditResult::Done) {
-      // Read-only: the status bar's mark says why.
-      QApplication::beep();
-      return;
-    }
-  }
-  RenderPage();
-}
-
-void TMainForm::CopyClick() {
-  const TCopyForm form =
-      editor_.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
-  const std::optional<std::string> text = commands_.CopySelection(editor_, form);
-  if (!text) return;
-  QGuiApplication::clipboard()->setMimeData(
-      CopiedData(*text, commands_.CopySelection(editor_, TCopyForm::Raw)));
-}
-
-void TMainForm::miCopyAsCArrayClick() {
-  if (const auto text = commands_.CopySelection(editor_, TCopyForm::CArray)) {
-    QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
-  }
-}
-
-void TMainForm::PasteClick() {
-  const std::optional<TPastedData> pasted = PastedData(QGuiApplication::clipboard()->mimeData());
-  if (!pasted) return;
-  bool render = false;
-  if (pasted->Raw) {
-    render = commands_.Paste(editor_, TPasteKind::Raw, pasted->Bytes);
-  } else if (editor_.Cursor().Field == TDumpField::Hex) {
-    render = commands_.Paste(editor_, TPasteKind::HexText, pasted->Bytes);
-  } else if (const std::optional<std::string> text = ToCodePage(pasted->Text)) {
-    render = commands_.Paste(editor_, TPasteKind::Text, *text);
-  } else {
-    commands_.RefuseUnmappedText();
-  }
-  if (render) RenderPage();
-}
-
-void TMainForm::miSelectAllClick() {
-  editor_.SelectAll();
-}
-
-void TMainForm::miUndoClick() {
-  if (commands_.Undo(editor_)) RenderPage();
-}
-
-void TMainForm::miRedoClick() {
-  if (commands_.Redo(editor_)) RenderPage();
-}
-
-void TMainForm::ShowCursor() {
-  editor_.ViewChanged();
-  TDumpView* memo = ui_->Memo;
-  memo->SetCursor(editor_.CursorOffset() ? std::optional(editor_.Cursor()) : std::nullopt);
-  const std::optional<TByteRange> selected = editor_.Selection();
-  const std::optional<TByteRun> shown =
-      selected ? ShownPart(State(), *selected) : std::optional<TByteRun>();
-  memo->SetSelection(shown ? shown->Start : 0, shown ? shown->Length : 0);
-}
-
-void TMainForm::ShowHistoryCaptions() {
-  const auto show = [this](QAction* action, TMenuItem item,
-                           const std::optional<TStepSummary>& step) {
-    QString text = ToQString(captions_.Caption(item));
-    if (step) text += QStringLiteral(" (") + QString::fromStdString(DescribeStep(*step)) + u')';
-    action->setText(text);
-    action->setEnabled(step.has_value());
-  };
-  show(ui_->miUndo, TMenuItem::miUndo, editor_.History().UndoStep());
-  show(ui_->miRedo, TMenuItem::miRedo, editor_.History().RedoStep());
-}
-
-// --- searching ---
-
-void TMainForm::miSearchHexClick() {
-  commands_.SearchWithNewPattern(TTextKind::Hex);
-}
-
-void TMainForm::miSearchStringClick() {
-  commands_.SearchWithNewPattern(TTextKind::String);
-}
-
-void TMainForm::miSearchNextClick() {
-  commands_.SearchNext();
-}
-
-void TMainForm::miSearchPreviousClick() {
-  commands_.SearchPrevious();
-}
-
-void TMainForm::miGoToOffsetClick() {
-  if (commands_.GoToOffset(editor_)) RenderPage();
-}
-
-void TMainForm::miInspectorClick() {
-  inspector_->setVisible(ui_->miInspector->isChecked());
-}
-
-void TMainForm::InspectorFieldEdited(TInspectorField field, const std::string& typed) {
-  if (!editor_.CursorOffset()) return;
-  if (commands_.EditInspectorField(field, editor_.Cursor().Index, typed)) RenderPage();
-}
-
-void TMainForm::miAbortSearchClick() {
-  commands_.AbortSearch();
-}
-
-// --- View and Help menus ---
-
-void TMainForm::miFontClick() {
-  QFont chosen = windowFont_;
-  if (dialogs_.AskFont(chosen)) {
-    windowFont_ = chosen;
-    fontChosen_ = true;
-    ApplyWindowFont();
-  }
-  FormResize();
-}
-
-void TMainForm::miHelpMeClick() {
-  dialogs_.ShowNotice(messages_[msgHelp]);
-}
-
-void TMainForm::miAboutClick() {
-  dialogs_.ShowNotice(AboutText() + messages_[msgAboutExtra]);
-}
-
-// --- menu captions ---
-
-QAction* TMainForm::MenuAction(TMenuItem item) const {
-  switch (item) {
-    case TMenuItem::miFile:
-      return ui_->miFile->menuAction();
-    case TMenuItem::miOpen:
-      return ui_->miOpen;
-    case TMenuItem::miSaveBuffer:
-      return ui_->miSaveBuffer;
-    case TMenuItem::miQuit:
-      return ui_->miQuit;
-    case TMenuItem::miEdit:
-      return ui_->miEdit->menuAction();
-    case TMenuItem::miJump:
-      return ui_->miJump;
-    case TMenuItem::miSearchHex:
-      return ui_->miSearchHex;
-    case TMenuItem::miSearchString:
-      return ui_->miSearchString;
-    case TMenuItem::miSearchNext:
-      return ui_->miSearchNext;
-    case TMenuItem::miAbortSearch:
-      return ui_->miAbortSearch;
-    case TMenuItem::miEditHex:
-      return ui_->miEditHex;
-    case TMenuItem::miEditString:
-      return ui_->miEditString;
-    case TMenuItem::miView:
-      return ui_->miView->menuAction();
-    case TMenuItem::miFont:
-      return ui_->miFont;
-    case TMenuItem::miHelp:
-      return ui_->miHelp->menuAction();
-    case TMenuItem::miHelpMe:
-      return ui_->miHelpMe;
-    case TMenuItem::miAbout:
-      return ui_->miAbout;
-    case TMenuItem::miOpenRecent:
-      return ui_->miOpenRecent->menuAction();
-    case TMenuItem::miClearRecent:
-      return ui_->miClearRecent;
-    case TMenuItem::miUndo:
-      return ui_->miUndo;
-    case TMenuItem::miRedo:
-      return ui_->miRedo;
-    case TMenuItem::miCopyAsCArray:
-      return ui_->miCopyAsCArray;
-    case TMenuItem::miSelectAll:
-      return ui_->miSelectAll;
-    case TMenuItem::miGoToOffset:
-      return ui_->miGoToOffset;
-    case TMenuItem::miSearchPrevious:
-      return ui_->miSearchPrevious;
-    case TMenuItem::miInspector:
-      return ui_->miInspector;
-  }
-  return nullptr;
-}
-
-// --- host operations ---
-
-void TMainForm::SetAppTitle(const std::string& text) {
-  // Before every block of a search: the title on screen follows once a frame.
-  pacer_.SetTitle(ToQString(text), search_.IsRunning());
-}
-
-std::string TMainForm::GetAppTitle() {
-  return FromQString(QGuiApplication::applicationDisplayName());
-}
-
-void TMainForm::SetWindowCaption(const std::string& text) {
-  setWindowTitle(ToQString(text));
-}
-
-void TMainForm::EnableSaveBuffer(bool enabled) {
-  ui_->miSaveBuffer->setEnabled(enabled);
-}
-
-void TMainForm::SetScrollMax(std::int32_t max) {
-  ui_->ScrollBar->setMaximum(max);
-}
-
-void TMainForm::SetScrollPosition(std::int32_t position) {
-  ui_->ScrollBar->setValue(position);
-}
-
-bool TMainForm::AskYesNo(const std::string& text) {
-  return dialogs_.AskYesNo(text);
-}
-
-bool TMainForm::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
-  return dialogs_.AskText(caption, prompt, text);
-}
-
-void TMainForm::ShowNotice(const std::string& text) {
-  // "File Not Found" comes after the previous file was closed: not over its bytes.
-  if (!State().FileIsOpen) {
-    RenderPage();
-    UpdateStatus();
-  }
-  dialogs_.ShowNotice(text);
-}
-
-void TMainForm::Relayout() {
-  FormResize();
-}
-
-void TMainForm::ProcessPendingEvents() {
-  pacer_.ProcessEventsEachFrame();
-}
-
-void TMainForm::ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) {
-  const std::chrono::nanoseconds now = clock_();
-  if (!progressRunning_ || from != progressFrom_) {
-    progressRunning_ = true;
-    progressFrom_ = from;
-    progressStart_ = now;
-  }
-  // A search done within the delay shows no bar, which would only flash; after it, blocks come
-  // faster than frames, and the texts change at most once a frame, as the title does.
-  if (now - progressStart_ < ProgressDelay) return;
-  if (progressShown_ && now - progressShownAt_ < FramePeriod) return;
-  progressShownAt_ = now;
-  progressBar_->setValue(ProgressPercent(from, at, to));
-  const std::string rate = RateText(at > from ? at - from : from - at, now - progressStart_);
-  rateLabel_->setText(rate.empty() ? QString()
-                                   : QString::fromLatin1(rate) + u' ' +
-                                         QString::fromLatin1(FixedText(TFixedText::ftRateUnit)));
-  if (!progressShown_) {
-    progressShown_ = true;
-    progressBar_->show();
-    rateLabel_->show();
-  }
-}
-
-void TMainForm::EndSearchProgress() {
-  progressRunning_ = false;
-  if (!progressShown_) return;
-  progressShown_ = false;
-  progressBar_->hide();
-  rateLabel_->hide();
-}
-
-void TMainForm::RenderPage() {
-  auto lines = DumpPage(ShownBytesOf(viewer_.State()));
-  // No file is open: nothing of the one shown before may stay on show or be clicked, and the
-  // empty window tells a newcomer how to begin.
-  if (!lines) {
-    lines.emplace();
-    if (!viewer_.State().FileIsOpen) lines->push_back(FixedText(TFixedText::ftOpenHint));
-  }
-  ui_->Memo->SetLines(std::move(*lines));
-  const std::optional<TByteRun> match = viewer_.MarkedRun();
-  ui_->Memo->SetMark(match ? match->Start : 0, match ? match->Length : 0);
-  ShowCursor();
-}
-
-void TMainForm::SetFontName(const std::string& name) {
-  languageSetFont_ = true;
-  windowFont_.setFamily(ToQString(name));
-  ApplyWindowFont();
-}
-
-void TMainForm::SetFontSize(std::int32_t points) {
-  // Qt refuses sizes of 0 and below with a warning; the font keeps its size then.
-  if (points > 0) {
-    languageSetFont_ = true;
-    windowFont_.setPointSize(points);
-  }
-  ApplyWindowFont();
-}
-
-void TMainForm::SetFontColor(std::int32_t color) {
-  fontColor_ = ColorFromNumber(color, palette());
-  ApplyWindowFont();
-}
-
-void TMainForm::SetMenuCaption(TMenuItem item, const std::string& caption) {
-  captions_.SetCaption(item, caption);
-  if (QAction* action = MenuAction(item)) action->setText(ToQString(captions_.Caption(item)));
-  if (item == TMenuItem::miInspector)
-    inspector_->setWindowTitle(ToQString(captions_.Caption(item)));
+  Guarded([this, &names] { document_->Commands.Open(names); });
 }
 
 }  // namespace quib

@@ -1,10 +1,10 @@
-// The main window: the dump, its scroll bar and the menu, and the commands that view, edit and
-// search the one open file through the core.
+// The document's form: the main window over one open file. It holds that file's document (the
+// core's viewer, search, commands and editor), the dump, its scroll bar, the status bar and the
+// menu, and wires each key, drag and menu item to one verb of the core. What several windows
+// would share (the language file's texts, the settings, the recent files) is the session's.
 #pragma once
 
-#include <QFont>
 #include <QMainWindow>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -13,22 +13,10 @@
 
 #include "app/dialogs.h"
 #include "app/frame_pacer.h"
-#include "app/settings.h"
-#include "core/byte_editor.h"
-#include "core/command_runner.h"
-#include "core/commands.h"
-#include "core/language_file.h"
+#include "core/document_state.h"
 #include "core/messages.h"
-#include "core/recent_files.h"
-#include "core/scrolling.h"
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
 
-class QLabel;
-class QString;
 class QMenu;
-class QProgressBar;
 class QScrollBar;
 class QStatusBar;
 
@@ -38,10 +26,21 @@ class TMainForm;
 
 namespace quib {
 
+class TByteEditor;
+class TDocument;
+class TDocumentView;
 class TDumpView;
+class TFileSystem;
+class TFormHost;
 class TInspectorDock;
-class TScrollBarAdapter;
+class TMainMenu;
+class TRecentFiles;
+class TSession;
 class TSessionEnd;
+class TStatusFields;
+class TWindowFont;
+struct TMenuEntry;
+struct TViewerState;
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -54,15 +53,9 @@ struct TFormOptions {
   TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
 };
 
-class TMainForm : public QMainWindow,
-                  private ViewerHost,
-                  private LanguageHost,
-                  private SearchWindow {
+class TMainForm : public QMainWindow {
   Q_OBJECT
  public:
-  // How long a search runs before the status bar shows its progress.
-  static constexpr std::chrono::nanoseconds ProgressDelay = std::chrono::milliseconds(250);
-
   // Builds the window and runs FormCreate: language file, state, the file of the command line.
   TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent = nullptr);
   // Detaches the dialogs from the window.
@@ -75,11 +68,11 @@ class TMainForm : public QMainWindow,
   void CommitSessionData(TSessionEnd& session);
 
   // The one document state, for reading.
-  [[nodiscard]] const TViewerState& State() const { return viewer_.State(); }
+  [[nodiscard]] const TViewerState& State() const;
   // The cursor, the selection and the edit history, for reading.
-  [[nodiscard]] const TByteEditor& Editor() const { return editor_; }
+  [[nodiscard]] const TByteEditor& Editor() const;
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
-  [[nodiscard]] bool IsShutDown() const { return runner_.Stopped(); }
+  [[nodiscard]] bool IsShutDown() const;
   // The dump's text area, the scroll bar, the client area and the menu items, for start-up and
   // tests to look at and to drive.
   [[nodiscard]] TDumpView* Memo() const;
@@ -92,11 +85,11 @@ class TMainForm : public QMainWindow,
   // View > Inspector's dock; closed unless shown or remembered shown.
   [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
   // The recent files as they are now, newest first.
-  [[nodiscard]] const TRecentFiles& RecentFiles() const { return recent_; }
+  [[nodiscard]] const TRecentFiles& RecentFiles() const;
   // True when the settings gave the window its size and place, so start-up leaves them alone.
-  [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
+  [[nodiscard]] bool RestoredGeometry() const;
   // The window's font as set by the language file or the Font command.
-  [[nodiscard]] const QFont& WindowFont() const { return windowFont_; }
+  [[nodiscard]] const QFont& WindowFont() const;
   // The distance in pixels between two dump lines in the window's font, as the text area draws
   // them: the pitch of the tallest line the dump can show.
   [[nodiscard]] int LineHeight() const;
@@ -109,29 +102,18 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Shows the captions of the core's caption table in the menu.
+  // The menu's one table: each item's place, shortcuts and the core verb it calls.
+  [[nodiscard]] std::vector<TMenuEntry> MenuEntries();
+  // The menu's captions as the session has them, and the inspector's title.
   void ShowMenuCaptions();
-  void SetUpStatusBar();
-  // The byte under the pointer and the read-only and pending-edits marks, as the state is now;
-  // the inspector's values.
-  void UpdateStatus();
-  // The inspected byte follows the pointer over the dump and each new mark, and stays in the
-  // view; the dock shows its values.
-  void UpdateInspector();
-  void ConnectMenu();
+  // The dump's keys, clicks and drags, the inspector and the scroll bar, each to its verb.
   void ConnectControls();
-  void ApplyWindowFont();
   // The entries of Open Recent, a missing file marked as such.
   void FillRecentMenu();
-  // Takes what the settings file remembers: the recent files, the window's size and place, the
-  // font when no language file set one.
-  void RestoreRemembered();
-  // What the window would remember now; written only where it differs from the file.
-  [[nodiscard]] TRemembered Remembered() const;
-  void SaveRemembered();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
+  // Afterwards the window shows what the handler changed.
   void Guarded(const std::function<void()>& handler);
   void ReportError(const std::exception& error);
 
@@ -140,104 +122,18 @@ class TMainForm : public QMainWindow,
   void FormClose(QCloseEvent* event);
   void ShutDown();
 
-  void miOpenClick();
-  void miOpenRecentClick(std::size_t index);
-  void miClearRecentClick();
-  void miSaveBufferClick();
-  void miQuitClick();
-  void miJumpClick();
-  void miSearchHexClick();
-  void miSearchStringClick();
-  void miSearchNextClick();
-  void miSearchPreviousClick();
-  void miGoToOffsetClick();
-  void miInspectorClick();
-  void InspectorFieldEdited(TInspectorField field, const std::string& typed);
-  void miAbortSearchClick();
-  void miEditHexClick();
-  void miEditStringClick();
-  void miFontClick();
-  void miHelpMeClick();
-  void miAboutClick();
-  void MemoClick(const TCaretByte& byte);
-  // Editing in place: the dump's keys and drags, and the Edit menu's items for them.
-  void BytePressed(const TCaretByte& byte, bool extend);
-  void ByteDragged(const TCaretByte& byte);
-  void CursorKey(TCursorMove move, bool extend);
-  void ScrollKey(int action, bool extend);
-  void SwitchField();
-  void ClearSelection();
-  void TypeText(const QString& text);
-  void CopyClick();
-  void miCopyAsCArrayClick();
-  void PasteClick();
-  void miSelectAllClick();
-  void miUndoClick();
-  void miRedoClick();
-  // The cursor and the shown part of the selection into the dump, as the editor has them.
-  void ShowCursor();
-  // Undo and Redo name what they would take back or bring again.
-  void ShowHistoryCaptions();
-  void ScrollBarScroll(TScrollCode scrollCode, std::int32_t scrollPos);
-  void FilesDropped(const std::vector<std::string>& fileNames);
-
-  // ViewerHost and SearchWindow
-  void SetAppTitle(const std::string& text) override;
-  void SetWindowCaption(const std::string& text) override;
-  void EnableSaveBuffer(bool enabled) override;
-  void SetScrollMax(std::int32_t max) override;
-  void SetScrollPosition(std::int32_t position) override;
-  bool AskYesNo(const std::string& text) override;
-  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
-  void ShowNotice(const std::string& text) override;
-  void Relayout() override;
-  std::string GetAppTitle() override;
-  void ProcessPendingEvents() override;
-  void RenderPage() override;
-  void ShowSearchProgress(std::int64_t from, std::int64_t at, std::int64_t to) override;
-  void EndSearchProgress() override;
-
-  // LanguageHost
-  void SetFontName(const std::string& name) override;
-  void SetFontSize(std::int32_t points) override;
-  void SetFontColor(std::int32_t color) override;
-  void SetMenuCaption(TMenuItem item, const std::string& caption) override;
+  void SaveRemembered();
 
   std::unique_ptr<Ui::TMainForm> ui_;
   TDialogs& dialogs_;
   TFormOptions options_;
-  TMessages messages_;
-  TMenuCaptions captions_;  // what the menu shows; the language file replaces them
-  TViewer viewer_;
-  TSearchEngine search_;  // holds SearchAborted
-  TCommandRunner runner_;
-  TRecentFiles recent_;
-  TCommands commands_;
-  TByteEditor editor_;
-  // While a key scrolls through the scroll bar: the scroll is the editor's, with Shift's extend.
-  std::optional<bool> keyScroll_;
-  QFont windowFont_;
-  QColor fontColor_;
-  TScrollBarAdapter* scrollAdapter_ = nullptr;
-  QLabel* cursorLabel_ = nullptr;        // the cursor's byte
-  QLabel* byteLabel_ = nullptr;          // the byte under the pointer
-  QLabel* overwriteLabel_ = nullptr;     // typing overwrites: the only mode
-  QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
-  QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
-  QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
-  QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
-  TFrameClock clock_;                    // times the rate
-  bool progressRunning_ = false;         // a search has shown its first block
-  bool progressShown_ = false;
-  std::int64_t progressFrom_ = 0;               // where the shown search started
-  std::chrono::nanoseconds progressStart_{};    // when it showed its first block
-  std::chrono::nanoseconds progressShownAt_{};  // when the texts were last set
-  TFramePacer pacer_;  // the title and the event passes while a search runs
-  TSettingsFile settings_;
-  TRemembered remembered_;        // as read from the settings file
-  bool languageSetFont_ = false;  // the language file named a font or its size: it keeps its say
-  bool fontChosen_ = false;       // View > Font was accepted in this run
-  bool restoredGeometry_ = false;
+  std::unique_ptr<TSession> session_;  // this window's alone while it is the only one
+  std::unique_ptr<TWindowFont> font_;
+  std::unique_ptr<TStatusFields> status_;
+  std::unique_ptr<TFormHost> host_;
+  std::unique_ptr<TDocument> document_;
+  std::unique_ptr<TDocumentView> view_;
+  TMainMenu* menu_ = nullptr;
   TInspectorDock* inspector_ = nullptr;
 };
 

@@ -18,25 +18,13 @@ QMimeData* CopiedData(const std::string& text, const std::optional<std::string>&
   return data;
 }
 
-std::optional<TPastedData> PastedData(const QMimeData* data) {
+std::optional<TClipboardPaste> PastedData(const QMimeData* data) {
   if (data == nullptr) return std::nullopt;
   const QString raw = QString::fromLatin1(RawBytesMimeType);
-  if (data->hasFormat(raw)) return TPastedData{true, data->data(raw).toStdString(), QString()};
+  if (data->hasFormat(raw)) return TClipboardPaste{true, data->data(raw).toStdString(), {}};
   if (!data->hasText()) return std::nullopt;
   const QString text = data->text();
-  return TPastedData{false, text.toUtf8().toStdString(), text};
-}
-
-std::optional<std::string> ToCodePage(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  for (const char32_t character : text.toUcs4()) {
-    const unsigned char byte = CodePageByte(character);
-    // '?' stands for every character outside the table; only '?' itself may give it.
-    if (byte == '?' && character != U'?') return std::nullopt;
-    bytes.push_back(static_cast<char>(byte));
-  }
-  return bytes;
+  return TClipboardPaste{false, text.toUtf8().toStdString(), ToCodePage(text)};
 }
 
 }  // namespace quib

@@ -2,9 +2,10 @@
 // the raw bytes for other hex editors.
 #pragma once
 
-#include <QString>
 #include <optional>
 #include <string>
+
+#include "core/clipboard_forms.h"
 
 class QMimeData;
 
@@ -17,16 +18,8 @@ inline constexpr const char* RawBytesMimeType = "application/octet-stream";
 // page, shown as the dump shows it), and `raw`, when given, as RawBytesMimeType.
 QMimeData* CopiedData(const std::string& text, const std::optional<std::string>& raw);
 
-// What a paste takes from `data`: the raw bytes when it holds them, else its text.
-struct TPastedData {
-  bool Raw = false;
-  std::string Bytes;  // the raw bytes, or the text's UTF-8
-  QString Text;       // the text, when not raw
-};
-std::optional<TPastedData> PastedData(const QMimeData* data);
-
-// `text` in the program's 8-bit code page, one byte a character; nothing when a character is
-// not in it.
-std::optional<std::string> ToCodePage(const QString& text);
+// What a paste takes from `data`: the raw bytes when it holds them, else its text; nothing when
+// it holds neither.
+std::optional<TClipboardPaste> PastedData(const QMimeData* data);
 
 }  // namespace quib

@@ -79,4 +79,25 @@ std::string FromQString(const QString& text) {
   return result;
 }
 
+TCodePageText ToCodePagePrefix(const QString& text) {
+  TCodePageText converted;
+  converted.Bytes.reserve(static_cast<std::size_t>(text.size()));
+  for (const char32_t character : text.toUcs4()) {
+    const unsigned char byte = CodePageByte(character);
+    // '?' stands for every character outside the table; only '?' itself may give it.
+    if (byte == '?' && character != U'?') {
+      converted.Whole = false;
+      break;
+    }
+    converted.Bytes.push_back(static_cast<char>(byte));
+  }
+  return converted;
+}
+
+std::optional<std::string> ToCodePage(const QString& text) {
+  TCodePageText converted = ToCodePagePrefix(text);
+  if (!converted.Whole) return std::nullopt;
+  return std::move(converted.Bytes);
+}
+
 }  // namespace quib

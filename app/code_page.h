@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,5 +22,16 @@ QString ToQString(std::string_view text);
 
 // A shown or typed text back to 8-bit, one byte a character (a surrogate pair is one character).
 std::string FromQString(const QString& text);
+
+// The leading characters of `text` that the code page holds, a byte each, as far as the first
+// it lacks; `Whole` when it lacks none.
+struct TCodePageText {
+  std::string Bytes;
+  bool Whole = true;
+};
+TCodePageText ToCodePagePrefix(const QString& text);
+
+// `text` in the code page, one byte a character; nothing when a character is not in it.
+std::optional<std::string> ToCodePage(const QString& text);
 
 }  // namespace quib

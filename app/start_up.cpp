@@ -20,6 +20,7 @@
 #include "app/app_title.h"
 #include "app/dump_view.h"
 #include "app/session_end.h"
+#include "app/settings.h"
 #include "core/dump_layout.h"
 #include "core/language_file.h"
 #include "core/program.h"

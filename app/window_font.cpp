@@ -1,7 +1,10 @@
 #include "app/window_font.h"
 
+#include <QWidget>
 #include <array>
 #include <utility>
+
+#include "app/code_page.h"
 
 namespace quib {
 
@@ -45,6 +48,61 @@ QColor ColorFromNumber(std::int32_t number, const QPalette& palette) {
     if (systemIndex == index) return palette.color(role);
   }
   return palette.color(QPalette::WindowText);
+}
+
+TWindowFont::TWindowFont(QWidget* target, const QWidget* window)
+    : target_(target),
+      window_(window),
+      font_(DefaultWindowFont()),
+      colour_(window->palette().color(QPalette::WindowText)) {
+  Apply();
+}
+
+void TWindowFont::SetName(const std::string& name) {
+  languageSet_ = true;
+  font_.setFamily(ToQString(name));
+  Apply();
+}
+
+void TWindowFont::SetSize(std::int32_t points) {
+  // Qt refuses sizes of 0 and below with a warning; the font keeps its size then.
+  if (points > 0) {
+    languageSet_ = true;
+    font_.setPointSize(points);
+  }
+  Apply();
+}
+
+void TWindowFont::SetColor(std::int32_t color) {
+  colour_ = ColorFromNumber(color, window_->palette());
+  Apply();
+}
+
+void TWindowFont::Choose(const QFont& font) {
+  font_ = font;
+  chosen_ = true;
+  Apply();
+}
+
+void TWindowFont::Restore(const QString& remembered) {
+  QFont font;
+  if (!languageSet_ && !remembered.isEmpty() && font.fromString(remembered)) {
+    font_ = font;
+    Apply();
+  }
+}
+
+QString TWindowFont::ToRemember(const QString& before) const {
+  // A font the language file set is its own; the settings keep what they had.
+  return chosen_ && !languageSet_ ? font_.toString() : before;
+}
+
+void TWindowFont::Apply() {
+  target_->setFont(font_);
+  QPalette colours = target_->palette();
+  colours.setColor(QPalette::Text, colour_);
+  colours.setColor(QPalette::WindowText, colour_);
+  target_->setPalette(colours);
 }
 
 }  // namespace quib

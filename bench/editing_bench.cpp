@@ -43,7 +43,7 @@ class YesHost : public ViewerHost {
   }
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
   void RenderPage() override {}
   long Questions = 0;
 };

@@ -26,7 +26,7 @@ class TNullHost : public ViewerHost {
   bool AskYesNo(const std::string&) override { return true; }
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
   void RenderPage() override {}
 };
 

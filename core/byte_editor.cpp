@@ -22,23 +22,22 @@ int HexDigitValue(std::uint8_t c) {
 }  // namespace
 
 TByteEditor::TByteEditor(TViewer& viewer, std::size_t historyBound)
-    : viewer_(viewer), history_(historyBound), openCount_(viewer.State().OpenCount) {
-  viewer_.SetPageEditObserver(&history_);
+    : viewer_(viewer), history_(historyBound) {
+  viewer_.SetPageEditObserver(this);
 }
 
 TByteEditor::~TByteEditor() {
   viewer_.SetPageEditObserver(nullptr);
 }
 
+void TByteEditor::FileOpened() {
+  cursor_ = TByteCursor{};
+  selection_.Clear();
+  history_.Clear();
+}
+
 void TByteEditor::FollowFile() {
-  const TViewerState& s = viewer_.State();
-  if (s.OpenCount != openCount_) {
-    openCount_ = s.OpenCount;
-    cursor_ = TByteCursor{};
-    selection_.Clear();
-    history_.Clear();
-  }
-  FitCursor(s, cursor_);
+  FitCursor(viewer_.State(), cursor_);
 }
 
 void TByteEditor::ViewChanged() {
@@ -77,6 +76,13 @@ bool TByteEditor::ScrollView(TScrollCode code, std::int32_t scrollPos, bool exte
   if (CursorOffset() != from) cursor_.LowHalf = false;
   AfterMove(from, extend);
   return moved;
+}
+
+TByteEditor::TKeyScroll TByteEditor::ScrollKey(TScrollCode code, std::int32_t thumb, bool extend) {
+  // The thumb's far end lies past the last line, which the page load pulls back to it.
+  const std::int32_t proposed =
+      ProposedThumb(code, thumb, viewer_.PageStep(), ScrollRangeMax(viewer_.State()));
+  return {ScrollView(code, proposed, extend), proposed};
 }
 
 void TByteEditor::Place(const TCaretByte& byte, bool extend) {

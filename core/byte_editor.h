@@ -1,7 +1,7 @@
 // Editing in place: the byte cursor, a selection of whole bytes, typing over bytes, copy and
 // paste, and undo and redo, as verbs the window turns its keys, drags and menu items into. Every
 // change of the page goes through TViewer's verbs and into the edit history, which also hears of
-// the dialogs' edits (TViewer::StoreTyped) as the viewer's PageEditObserver.
+// the dialogs' edits (TViewer::StoreTyped) through the editor, the viewer's PageEditObserver.
 #pragma once
 
 #include <cstdint>
@@ -40,17 +40,17 @@ struct TPasteResult {
   std::int32_t LeftOut = 0;  // bytes that would have run past the page's end
 };
 
-class TByteEditor {
+class TByteEditor : private PageEditObserver {
  public:
   // Becomes `viewer`'s PageEditObserver for as long as it lives.
   explicit TByteEditor(TViewer& viewer, std::size_t historyBound = DefaultHistoryBound);
-  ~TByteEditor();
+  ~TByteEditor() override;
   TByteEditor(const TByteEditor&) = delete;
   TByteEditor& operator=(const TByteEditor&) = delete;
 
-  // After any command that may have moved the view, resized it or opened a file: the cursor
-  // keeps its place in the view; another file starts with the cursor at its first byte, no
-  // selection and an empty history.
+  // After any command that may have moved the view or resized it: the cursor keeps its place in
+  // the view. Another file (the viewer tells the editor of it) starts with the cursor at its
+  // first byte, no selection and an empty history.
   void ViewChanged();
 
   // The cursor: its page index, field and next hex half.
@@ -69,6 +69,15 @@ class TByteEditor {
   // thumb position `scrollPos`, and the cursor keeps its place in the view; `extend` as for Move.
   // True when the view moved.
   bool ScrollView(TScrollCode code, std::int32_t scrollPos, bool extend);
+  // A paging key: scPageUp and scPageDown move the view by its size, scTop and scBottom to the
+  // file's first and last line, as the scroll bar's own codes do from its thumb at `thumb`;
+  // `extend` as for Move. The write-back question comes first, as for every view move. Gives
+  // whether the view moved and where the thumb ends: where the scroll bar would have put it.
+  struct TKeyScroll {
+    bool Moved = false;
+    std::int32_t Thumb = 0;
+  };
+  TKeyScroll ScrollKey(TScrollCode code, std::int32_t thumb, bool extend);
   // A click (extend false) or a drag (extend true) on page index `byte.Index` of `byte.Field`:
   // the cursor goes to that byte, the last shown byte for an index past them.
   void Place(const TCaretByte& byte, bool extend);
@@ -93,6 +102,15 @@ class TByteEditor {
   THistoryResult Redo();
 
  private:
+  // PageEditObserver: the history hears of the page's edits; a new file starts afresh.
+  void PageEditsWritten() override { history_.PageEditsWritten(); }
+  void PageEditsDropped() override { history_.PageEditsDropped(); }
+  void PageEdited(std::int32_t offset, const std::uint8_t* before, const std::uint8_t* after,
+                  std::int32_t count) override {
+    history_.PageEdited(offset, before, after, count);
+  }
+  void FileOpened() override;
+  // The cursor kept on a byte the view shows.
   void FollowFile();
   void AfterMove(std::optional<std::int32_t> from, bool extend);
   void PlaceOnOffset(std::int32_t offset);
@@ -101,7 +119,6 @@ class TByteEditor {
   TByteCursor cursor_;
   TByteSelection selection_;
   TEditHistory history_;
-  std::uint64_t openCount_ = 0;
 };
 
 }  // namespace quib

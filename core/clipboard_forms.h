@@ -50,4 +50,18 @@ enum class TPasteKind {
 // a character that is neither a hex digit nor blank-like.
 std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::string_view data);
 
+// What Ctrl+C puts on the clipboard: a text, and the same bytes raw.
+struct TClipboardCopy {
+  std::string Text;  // an 8-bit text of the program's code page
+  std::string Raw;
+};
+
+// What the clipboard offers a paste: raw bytes, or a text as its UTF-8 and, where every
+// character has a byte in the program's code page, as those bytes.
+struct TClipboardPaste {
+  bool Raw = false;
+  std::string Bytes;                        // the raw bytes, or the text's UTF-8
+  std::optional<std::string> CodePageText;  // the text in the code page
+};
+
 }  // namespace quib

@@ -205,6 +205,48 @@ bool TCommands::Paste(TByteEditor& editor, TPasteKind kind, std::string_view dat
   }
 }
 
+bool TCommands::EditInspected(TByteEditor& editor, TInspectorField field,
+                              const std::string& typed) {
+  if (!editor.CursorOffset()) return false;
+  return EditInspectorField(field, editor.Cursor().Index, typed);
+}
+
+std::optional<TClipboardCopy> TCommands::CopyToClipboard(TByteEditor& editor) {
+  const TCopyForm form =
+      editor.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
+  std::optional<std::string> text = CopySelection(editor, form);
+  if (!text) return std::nullopt;
+  std::optional<std::string> raw = CopySelection(editor, TCopyForm::Raw);
+  if (!raw) return std::nullopt;
+  return TClipboardCopy{std::move(*text), std::move(*raw)};
+}
+
+bool TCommands::PasteFromClipboard(TByteEditor& editor, const TClipboardPaste& pasted) {
+  if (pasted.Raw) return Paste(editor, TPasteKind::Raw, pasted.Bytes);
+  if (editor.Cursor().Field == TDumpField::Hex) {
+    return Paste(editor, TPasteKind::HexText, pasted.Bytes);
+  }
+  if (pasted.CodePageText) return Paste(editor, TPasteKind::Text, *pasted.CodePageText);
+  RefuseUnmappedText();
+  return false;
+}
+
+TCommands::TTyping TCommands::Type(TByteEditor& editor, std::string_view typed, bool whole) {
+  TTyping typing;
+  for (const char character : typed) {
+    if (editor.Type(static_cast<std::uint8_t>(character)) != TEditResult::Done) {
+      // Read-only: the status bar's mark says why.
+      typing.Refused = true;
+      return typing;
+    }
+    // What was stored before a refusal shows as well.
+    typing.Render = true;
+  }
+  // A character the code page lacks is refused, not stored as '?'.
+  typing.Refused = !whole;
+  return typing;
+}
+
 void TCommands::RefuseUnmappedText() {
   host_.ShowNotice(FixedText(TFixedText::ftPasteUnmapped));
 }

@@ -112,9 +112,33 @@ class TCommands {
   [[nodiscard]] bool EditInspectorField(TInspectorField field, std::int32_t index,
                                         const std::string& typed);
 
+  // The inspector's field edited: as EditInspectorField at the inspected byte, `editor`'s
+  // cursor; nothing without a cursor.
+  [[nodiscard]] bool EditInspected(TByteEditor& editor, TInspectorField field,
+                                   const std::string& typed);
+
   // Ctrl+C and Edit > Copy as C array: the bytes `editor` has selected in `form`; nothing
   // without a selection, and nothing with a notice for one of more than MaxCopyBytes.
   [[nodiscard]] std::optional<std::string> CopySelection(TByteEditor& editor, TCopyForm form);
+
+  // Ctrl+C: the selection as text in the form of the cursor's field (hex text from the hex
+  // field, the shown characters from the character field) and as its raw bytes; nothing as
+  // CopySelection gives nothing.
+  [[nodiscard]] std::optional<TClipboardCopy> CopyToClipboard(TByteEditor& editor);
+
+  // Ctrl+V: raw bytes are pasted as they are; a text as hex text into the hex field, as
+  // characters into the character field, where a character the code page lacks refuses it with
+  // RefuseUnmappedText's notice. True when the page must be rendered.
+  [[nodiscard]] bool PasteFromClipboard(TByteEditor& editor, const TClipboardPaste& pasted);
+
+  // Characters typed on the dump: `typed` holds the first of them in the program's code page,
+  // a byte each, and `whole` is false when a character after those has no byte there. Each
+  // byte goes over the cursor's byte as TByteEditor::Type takes it, until one is refused.
+  struct TTyping {
+    bool Render = false;   // a byte was stored: the page must be rendered
+    bool Refused = false;  // a character was refused: the window sounds its bell
+  };
+  [[nodiscard]] TTyping Type(TByteEditor& editor, std::string_view typed, bool whole);
 
   // Ctrl+V: overwrites from `editor`'s cursor with what `data` stands for as `kind`; a notice
   // says what was refused (invalid hex text) or left out (bytes past the page's end). True when

@@ -38,6 +38,32 @@ std::optional<std::int32_t> ScrollTarget(TScrollCode code, std::int32_t topOffse
   return std::nullopt;
 }
 
+std::int32_t ProposedThumb(TScrollCode code, std::int32_t thumb, std::int32_t pageStep,
+                           std::int32_t max) {
+  const auto clamp = [max](std::int64_t position) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, 0, std::max(max, 0)));
+  };
+  switch (code) {
+    case scLineUp:
+      return clamp(std::int64_t{thumb} - 1);
+    case scLineDown:
+      return clamp(std::int64_t{thumb} + 1);
+    case scPageUp:
+      return clamp(std::int64_t{thumb} - pageStep);
+    case scPageDown:
+      return clamp(std::int64_t{thumb} + pageStep);
+    case scTop:
+      return 0;
+    case scBottom:
+      return clamp(max);
+    case scPosition:
+    case scTrack:
+    case scEndScroll:
+      break;
+  }
+  return thumb;
+}
+
 std::int16_t PageStepFor(std::int32_t viewSize, std::int32_t scrollShift) {
   const auto shift = static_cast<std::uint32_t>(std::clamp(scrollShift, 0, 31));
   return static_cast<std::int16_t>(

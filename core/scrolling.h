@@ -30,6 +30,12 @@ std::optional<std::int32_t> ScrollTarget(TScrollCode code, std::int32_t topOffse
                                          std::int32_t viewSize, std::int32_t scrollPos,
                                          std::int32_t scrollShift);
 
+// The thumb position a scroll bar proposes for `code` from `thumb` in the range 0 to `max`: a
+// page step either way, a line either way, the ends of the range; the thumb itself for the
+// other codes.
+std::int32_t ProposedThumb(TScrollCode code, std::int32_t thumb, std::int32_t pageStep,
+                           std::int32_t max);
+
 // The scroll bar's page step for a view of `viewSize` bytes: one thumb position stands for
 // 2^scrollShift bytes. The value is cut to 16 bits because the scroll bar reports positions in a
 // signed 16-bit field; a page step that does not fit could not be reported either.

@@ -32,8 +32,10 @@ class ViewerHost {
                        std::string& text) = 0;
   // The modal notice captioned "QUIB"; returns when it is closed.
   virtual void ShowNotice(const std::string& text) = 0;
-  // Lays the window out again, sets ViewSize and the page step, and renders the page.
-  virtual void Relayout() = 0;
+  // A file was opened and its first page loaded: the scroll bar takes `pageStep`, the page step
+  // for the view and the new file's scroll shift, and the page is rendered. Nothing of the core
+  // is asked back: the view's size stays as the window's layout set it.
+  virtual void ShowNewFile(std::int16_t pageStep) = 0;
   // Shows the page buffer as it is now, where the view did not move.
   virtual void RenderPage() = 0;
 };

@@ -25,6 +25,12 @@ std::unique_ptr<TDataFile> TryOpen(TFileSystem& files, const std::string& name, 
 
 }  // namespace
 
+std::int32_t ScrollRangeMax(const TViewerState& state) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(state.FileLength) >>
+                                   state.ScrollShift) +
+         1;
+}
+
 std::int32_t ScrollShiftFor(std::int32_t fileLength) {
   std::int32_t shift = 4;
   std::uint32_t v = static_cast<std::uint32_t>(fileLength) >> 4;
@@ -98,6 +104,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   s.TopOffset = 0;
   s.PageLength = 0;
   s.Modified = false;
+  if (observer_ != nullptr) observer_->FileOpened();
   if (s.AccessMode == amReadWrite) host_.EnableSaveBuffer(true);
 
   const std::int64_t size = s.DataFile->Size();
@@ -115,12 +122,11 @@ void TViewer::OpenDataFile(const std::string& fileName) {
 
   s.FileLength = static_cast<std::int32_t>(size);
   s.ScrollShift = ScrollShiftFor(s.FileLength);
-  host_.SetScrollMax(
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(s.FileLength) >> s.ScrollShift) + 1);
+  host_.SetScrollMax(ScrollRangeMax(s));
   host_.SetAppTitle(FileNamePart(fileName));
   host_.SetWindowCaption(FileCaption(fileName, s.FileLength, s.AccessMode, messages_));
   LoadPage();
-  host_.Relayout();
+  host_.ShowNewFile(PageStep());
 }
 
 void TViewer::LoadPage() {

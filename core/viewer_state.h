@@ -40,6 +40,8 @@ class PageEditObserver {
   // `offset` on from `before` to `after`; some of them may have kept their value.
   virtual void PageEdited(std::int32_t offset, const std::uint8_t* before,
                           const std::uint8_t* after, std::int32_t count) = 0;
+  // Another file is open now (OpenDataFile got it); nothing of the one before applies to it.
+  virtual void FileOpened() {}
 };
 
 // The operations on the one document state. They reach the window only through ViewerHost;
@@ -164,6 +166,10 @@ class TViewer {
 
 // The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767.
 std::int32_t ScrollShiftFor(std::int32_t fileLength);
+
+// The top of the scroll bar's range for the open file: one past the thumb position of its last
+// byte, so that the range is never empty.
+std::int32_t ScrollRangeMax(const TViewerState& state);
 
 // The window caption for an open file: "QUIB", the read-only mark, name, length, directory.
 std::string FileCaption(const std::string& fileName, std::int32_t fileLength,

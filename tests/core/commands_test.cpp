@@ -954,6 +954,145 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
   EXPECT_TRUE(host_.Notices.empty());
 }
 
+// The inspector edits the cursor's byte; with no cursor there is nothing to edit.
+TEST_F(CommandsTest, TheInspectorEditsTheCursorsByteAndNothingWithoutACursor) {
+  TByteEditor editor(viewer_);
+  EXPECT_FALSE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "255"));
+  EXPECT_TRUE(host_.Notices.empty());
+  Open(Identity(20));
+  editor.Place(TCaretByte{TDumpField::Character, 5}, false);
+  EXPECT_TRUE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "255"));
+  EXPECT_EQ(Page(6)[5], 0xFF);
+  EXPECT_FALSE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "256"));
+  EXPECT_EQ(host_.Notices.size(), 1u);
+}
+
+// Ctrl+C takes the form of the field the cursor is in, and the raw bytes beside it.
+TEST_F(CommandsTest, CtrlCCopiesInTheFormOfTheCursorsFieldAndTheRawBytes) {
+  Open(Identity(20));
+  TByteEditor editor(viewer_);
+  EXPECT_EQ(commands_.CopyToClipboard(editor), std::nullopt);
+  const struct {
+    TDumpField field;
+    const char* text;
+  } cases[] = {{TDumpField::Hex, "41 42 43"}, {TDumpField::Character, "ABC"}};
+  for (const auto& c : cases) {
+    editor.Place(TCaretByte{c.field, 0}, false);
+    ASSERT_EQ(commands_.Paste(editor, TPasteKind::Raw, "ABC"), true);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    editor.Move(TCursorMove::Right, true);
+    editor.Move(TCursorMove::Right, true);
+    const auto copied = commands_.CopyToClipboard(editor);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->Text, c.text);
+    EXPECT_EQ(copied->Raw, "ABC");
+  }
+}
+
+// Ctrl+V: the clipboard's raw bytes as they are; its text as hex text in the hex field and as
+// characters in the other, refused with a notice when the code page lacks one of them.
+TEST_F(CommandsTest, CtrlVPastesTheClipboardAsTheFieldAndItsKindCallFor) {
+  const struct {
+    const char* name;
+    TDumpField field;
+    TClipboardPaste pasted;
+    bool stored;
+    Bytes first3;
+    std::size_t notices;
+  } cases[] = {
+      {"raw into the hex field",
+       TDumpField::Hex,
+       {true, "xyz", std::nullopt},
+       true,
+       {'x', 'y', 'z'},
+       0},
+      {"text into the hex field",
+       TDumpField::Hex,
+       {false, "0A 0b", std::string("0A 0b")},
+       true,
+       {0x0A, 0x0B, 2},
+       0},
+      {"text into the character field",
+       TDumpField::Character,
+       {false, "0A", std::string("0A")},
+       true,
+       {'0', 'A', 2},
+       0},
+      {"a character the code page lacks",
+       TDumpField::Character,
+       {false, "\xE2\x82\xAC\xE2\x98\x83", std::nullopt},
+       false,
+       {0, 1, 2},
+       1},
+      {"the same text into the hex field",
+       TDumpField::Hex,
+       {false, "\xE2\x98\x83", std::nullopt},
+       false,
+       {0, 1, 2},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Identity(20));
+    TByteEditor editor(viewer_);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    host_.Notices.clear();
+    EXPECT_EQ(commands_.PasteFromClipboard(editor, c.pasted), c.stored);
+    EXPECT_EQ(Page(3), c.first3);
+    EXPECT_EQ(host_.Notices.size(), c.notices);
+  }
+}
+
+// Typed characters go over the bytes one by one until one is refused; what was stored before
+// the refusal is rendered all the same.
+TEST_F(CommandsTest, TypedTextIsStoredUpToTheFirstRefusedCharacter) {
+  const struct {
+    const char* name;
+    TDumpField field;
+    const char* typed;
+    bool whole;
+    bool render;
+    bool refused;
+    Bytes first3;
+  } cases[] = {
+      {"hex digits", TDumpField::Hex, "AB", true, true, false, {0xAB, 1, 2}},
+      {"a digit, then no digit", TDumpField::Hex, "Ag", true, true, true, {0xA0, 1, 2}},
+      {"no digit at all", TDumpField::Hex, "g", true, false, true, {0, 1, 2}},
+      {"characters", TDumpField::Character, "xy", true, true, false, {'x', 'y', 2}},
+      {"characters, then one the code page lacks",
+       TDumpField::Character,
+       "x",
+       false,
+       true,
+       true,
+       {'x', 1, 2}},
+      {"only a character the code page lacks",
+       TDumpField::Character,
+       "",
+       false,
+       false,
+       true,
+       {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Identity(20));
+    TByteEditor editor(viewer_);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    const TCommands::TTyping typing = commands_.Type(editor, c.typed, c.whole);
+    EXPECT_EQ(typing.Render, c.render);
+    EXPECT_EQ(typing.Refused, c.refused);
+    EXPECT_EQ(Page(3), c.first3);
+  }
+  // A read-only file refuses the first byte.
+  files_.RefuseWriteOpen();
+  Open(Identity(20));
+  TByteEditor editor(viewer_);
+  const TCommands::TTyping typing = commands_.Type(editor, "A", true);
+  EXPECT_FALSE(typing.Render);
+  EXPECT_TRUE(typing.Refused);
+}
+
 TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
   const std::string path = dir_.Write("big.bin", Bytes{1});
   std::filesystem::resize_file(path, (std::uintmax_t{16} << 20) + 1);
@@ -965,7 +1104,8 @@ TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {
   host_.Notices.clear();
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::Raw), std::nullopt);
   EXPECT_EQ(host_.Notices,
-            std::vector<std::string>{"The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
+            std::vector<std::string>{
+                "The selection is larger than the 16 MiB a copy may hold: nothing was copied."});
   // A file of 16 MiB is copied whole.
   std::filesystem::resize_file(path, std::uintmax_t{16} << 20);
   viewer_.OpenDataFile(path);

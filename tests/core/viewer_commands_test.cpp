@@ -224,6 +224,30 @@ TEST(ScrollTargetTest, StepsCountFromTheTopOffsetAndThumbCodesFromThePosition) {
   }
 }
 
+TEST(ProposedThumbTest, StepsFromTheThumbInsideTheRangeAndTheEndsAreTheRangesEnds) {
+  const struct {
+    TScrollCode code;
+    std::int32_t thumb, pageStep, max, proposed;
+  } cases[] = {
+      {scPageDown, 5, 10, 63, 15},
+      {scPageDown, 60, 10, 63, 63},
+      {scPageUp, 5, 10, 63, 0},
+      {scPageUp, 30, 10, 63, 20},
+      {scLineDown, 63, 10, 63, 63},
+      {scLineUp, 0, 10, 63, 0},
+      {scLineDown, 7, 10, 63, 8},
+      {scTop, 40, 10, 63, 0},
+      {scBottom, 4, 10, 63, 63},
+      {scTrack, 17, 10, 63, 17},
+      {scEndScroll, 9, 10, 63, 9},
+      {scPageDown, 0x7FFFFFF0, 0x7FFF, 0x7FFFFFFF, 0x7FFFFFFF},  // no wrap past the top
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProposedThumb(c.code, c.thumb, c.pageStep, c.max), c.proposed)
+        << c.code << " from " << c.thumb;
+  }
+}
+
 TEST(PageStepTest, IsTheViewShiftedByTheScrollShiftCutToSixteenBits) {
   const struct {
     std::int32_t viewSize, shift;
