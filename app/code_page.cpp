@@ -6,18 +6,21 @@
 #include <array>
 #include <utility>
 
+#include "core/windows_1252.h"
+
 namespace quib {
 
 namespace {
 
-// 0x80 to 0x9F. Windows-1252 leaves five of them undefined; those get block shapes, which no
-// other code shows and which every monospace font draws one column wide.
-constexpr std::array<char16_t, 32> HighControls = {
-    u'\u20AC', u'\u2591', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
-    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u2592', u'\u017D', u'\u2593',
-    u'\u2588', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
-    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u25A1', u'\u017E', u'\u0178',
-};
+// Windows-1252 leaves five bytes undefined; they show as block shapes, which no other byte
+// shows and which every monospace font draws one column wide.
+constexpr std::array<std::pair<unsigned char, char16_t>, 5> UndefinedShown = {{
+    {0x81, u'\u2591'},
+    {0x8D, u'\u2592'},
+    {0x8F, u'\u2593'},
+    {0x90, u'\u2588'},
+    {0x9D, u'\u25A1'},
+}};
 
 // Windows-1252's soft hyphen is drawn with no width at all, which would shift the dump's
 // columns; it shows as a minus sign, and a typed soft hyphen still reads as 0xAD. Not U+2010
@@ -28,8 +31,14 @@ constexpr char16_t SoftHyphen = u'\u00AD';
 constexpr char16_t ShownSoftHyphen = u'\u2212';
 
 constexpr char16_t CharOf(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return HighControls[byte - 0x80u];
-  return byte == SoftHyphenByte ? ShownSoftHyphen : char16_t{byte};
+  if (!Windows1252Defined(byte)) {
+    for (const auto& [undefined, shown] : UndefinedShown) {
+      if (undefined == byte) return shown;
+    }
+  }
+  if (byte == SoftHyphenByte) return ShownSoftHyphen;
+  // Every character of the code page lies in the Basic Multilingual Plane.
+  return static_cast<char16_t>(Windows1252ToUnicode(byte));
 }
 
 // The table's characters sorted, each with its byte, for the way back.

@@ -12,13 +12,6 @@ namespace {
 // Bytes a copy reads at a time.
 constexpr std::int32_t CopyPartBytes = 1 << 20;
 
-int HexDigitValue(std::uint8_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 }  // namespace
 
 TByteEditor::TByteEditor(TViewer& viewer, std::size_t historyBound)
@@ -116,7 +109,7 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   std::uint8_t after = character;
   const bool hex = cursor_.Field == TDumpField::Hex;
   if (hex) {
-    const int digit = HexDigitValue(character);
+    const int digit = DigitValue(static_cast<char>(character), 16);
     if (digit < 0) return TEditResult::NotHexDigit;
     after = cursor_.LowHalf ? static_cast<std::uint8_t>((before & 0xF0) | digit)
                             : static_cast<std::uint8_t>((digit << 4) | (before & 0x0F));

@@ -7,18 +7,7 @@
 
 namespace quib {
 
-namespace {
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TCopyText::TCopyText(TCopyForm form, std::int64_t count) : form_(form) {
   const auto n = static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
@@ -74,7 +63,7 @@ std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::strin
   int high = -1;
   for (const char c : data) {
     if (static_cast<unsigned char>(c) <= 0x20) continue;
-    const int value = HexValue(c);
+    const int value = DigitValue(c, 16);
     // Unlike a dialog's text, a pasted text may be anything: a guessed 00 would go unnoticed.
     if (value < 0) return std::nullopt;
     if (high < 0) {

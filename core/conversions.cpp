@@ -7,18 +7,8 @@ namespace quib {
 
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 bool IsBlankLike(char c) {
   return static_cast<unsigned char>(c) <= 0x20;
-}
-
-// The value of a hex digit, or -1.
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
 }
 
 // The integer text syntax; false for invalid text.
@@ -32,7 +22,7 @@ bool ParseIntegerText(std::string_view text, std::int32_t& value) {
     if (i == text.size()) return false;
     std::uint64_t result = 0;
     for (; i < text.size(); ++i) {
-      const int digit = HexDigitValue(text[i]);
+      const int digit = DigitValue(text[i], 16);
       if (digit < 0) return false;
       result = result * 16 + static_cast<std::uint64_t>(digit);
       if (result > 0xFFFFFFFFu) return false;  // a ninth significant digit
@@ -95,10 +85,10 @@ std::int32_t HexToBytes(std::string_view text, std::uint8_t* dest, std::int32_t 
     const std::string_view pair = Trim(rest.substr(0, 2));
     int value = 0;
     if (pair.size() == 1) {
-      value = std::max(HexDigitValue(pair[0]), 0);
+      value = std::max(DigitValue(pair[0], 16), 0);
     } else {
-      const int high = HexDigitValue(pair[0]);
-      const int low = HexDigitValue(pair[1]);
+      const int high = DigitValue(pair[0], 16);
+      const int low = DigitValue(pair[1], 16);
       value = high < 0 || low < 0 ? 0 : high * 16 + low;
     }
     dest[count++] = static_cast<std::uint8_t>(value);

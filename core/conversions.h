@@ -9,6 +9,18 @@
 
 namespace quib {
 
+// The upper-case digits of hex text, by value.
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// The value of `c` as a digit of `base` (2 to 16; letters of either case from 10 on), or -1.
+constexpr int DigitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  return value < base ? value : -1;
+}
+
 // The character that stands for control bytes, 0x7F and 0xFF in display text.
 inline constexpr unsigned char ReplacementChar = 0xA5;
 

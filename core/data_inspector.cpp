@@ -210,14 +210,6 @@ TParsed Refused(TEditRefusal refusal) {
   return {refusal, 0};
 }
 
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value < base ? value : -1;
-}
-
 // A run of digits in `base`: Invalid for an empty run or another character, OutOfRange past
 // 64 bits.
 TParsed ReadDigits(std::string_view digits, int base) {

@@ -15,14 +15,6 @@ namespace {
 constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
 constexpr int MaxShareDecimals = 6;
 
-// A digit's value in `base` (10 or 16), or -1.
-int DigitValue(char c, int base) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (base == 16 && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (base == 16 && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // What a run of digits says: nothing when it is empty or holds another character, and
 // `tooLarge` when its value passes the largest signed 64-bit number.
 struct TNumber {
