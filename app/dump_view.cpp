@@ -36,7 +36,7 @@ std::pair<int, int> TDumpView::ByteOffsets(std::int32_t index, TDumpField field)
   const int line = index / BytesPerLine;
   const int inLine = index % BytesPerLine;
   if (field == TDumpField::Hex) {
-    const int first = TextOffset(line, HexFieldColumn + 3 * inLine);
+    const int first = TextOffset(line, HexColumn(inLine));
     return {first, first + 2};
   }
   const int first = TextOffset(line, CharFieldColumn + inLine);

@@ -7,14 +7,6 @@
 
 namespace quib {
 
-namespace {
-
-constexpr std::int32_t HexFieldWidth = 49;
-constexpr std::int32_t LastHexColumn = 57;  // the first blank behind byte 15's digits
-constexpr std::int32_t LastCharColumn = 74;
-
-}  // namespace
-
 std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight) {
   if (lineHeight <= 0) return 0;
   // In 64 bits: clientHeight less the margins and the product by 16 can leave the 32-bit range.
@@ -69,8 +61,7 @@ std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t firs
   if (from >= to) return std::nullopt;
   const auto f = static_cast<std::int32_t>(from);
   const auto t = static_cast<std::int32_t>(to);
-  return TRunColumns{{HexFieldColumn + 3 * f, HexFieldColumn + 3 * t - 1},
-                     {CharFieldColumn + f, CharFieldColumn + t}};
+  return TRunColumns{{HexColumn(f), HexColumn(t) - 1}, {CharFieldColumn + f, CharFieldColumn + t}};
 }
 
 std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {

@@ -12,12 +12,27 @@
 
 namespace quib {
 
-// Characters a text position counts for one full line: 76 and a two-character line break.
-inline constexpr std::int32_t PositionsPerLine = 78;
-// The columns where a line's hex field and character field begin; byte j of the line has its
-// digits at HexFieldColumn + 3j and its character at CharFieldColumn + j.
-inline constexpr std::int32_t HexFieldColumn = 10;
-inline constexpr std::int32_t CharFieldColumn = 59;
+// A dump line: the offset's 8 digits, two blanks, the hex field (each byte's two digits and a
+// blank, one blank more), the characters and a blank. Byte j of the line has its digits at
+// HexColumn(j) and its character at CharFieldColumn + j.
+inline constexpr std::int32_t OffsetDigits = 8;
+inline constexpr std::int32_t HexFieldColumn = OffsetDigits + 2;
+inline constexpr std::int32_t HexFieldWidth = 3 * BytesPerLine + 1;
+inline constexpr std::int32_t CharFieldColumn = HexFieldColumn + HexFieldWidth;
+// The blank behind the last byte's digits, and the last byte's character.
+inline constexpr std::int32_t LastHexColumn = HexFieldColumn + 3 * (BytesPerLine - 1) + 2;
+inline constexpr std::int32_t LastCharColumn = CharFieldColumn + BytesPerLine - 1;
+inline constexpr std::int32_t DumpLineLength = CharFieldColumn + BytesPerLine + 1;
+// Characters a text position counts for one full line: the line and a two-character break.
+inline constexpr std::int32_t PositionsPerLine = DumpLineLength + 2;
+static_assert(HexFieldColumn == 10 && HexFieldWidth == 49 && CharFieldColumn == 59);
+static_assert(LastHexColumn == 57 && LastCharColumn == 74);
+static_assert(DumpLineLength == 76 && PositionsPerLine == 78);
+
+// The first column of the digits of byte `inLine` (0 to 15) of a line.
+constexpr std::int32_t HexColumn(std::int32_t inLine) {
+  return HexFieldColumn + 3 * inLine;
+}
 
 // Pixels between the dump's text area and its lines, on every side.
 inline constexpr std::int32_t DumpTextMargin = 3;

@@ -183,8 +183,8 @@ std::string RunningExecutablePath() {
 
 std::string LanguageFilePath(const std::string& executablePath) {
   const std::size_t slash = executablePath.rfind('/');
-  if (slash == std::string::npos) return "QUIB.LNG";
-  return executablePath.substr(0, slash + 1) + "QUIB.LNG";
+  if (slash == std::string::npos) return LanguageFileName;
+  return executablePath.substr(0, slash + 1) + LanguageFileName;
 }
 
 std::string UserConfigDirectory(std::string_view xdgConfigHome, std::string_view home) {
@@ -196,7 +196,7 @@ std::string UserConfigDirectory(std::string_view xdgConfigHome, std::string_view
 
 std::string UserLanguageFilePath(std::string_view xdgConfigHome, std::string_view home) {
   const std::string directory = UserConfigDirectory(xdgConfigHome, home);
-  return directory.empty() ? std::string() : directory + "/QUIB.LNG";
+  return directory.empty() ? std::string() : directory + "/" + LanguageFileName;
 }
 
 bool LoadLanguageFile(const std::string& path, LanguageHost& host, TMessages& messages,

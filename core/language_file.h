@@ -32,6 +32,9 @@ class LanguageHost {
   virtual void SetMenuCaption(TMenuItem item, const std::string& caption) = 0;
 };
 
+// The language file's name, beside the executable and in the user's folder.
+inline constexpr const char* LanguageFileName = "QUIB.LNG";
+
 // The running executable's full path (from /proc/self/exe); empty when it cannot be read.
 std::string RunningExecutablePath();
 
