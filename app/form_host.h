@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/frame_pacer.h"
-#include "core/search_engine.h"
+#include "core/search_window.h"
 #include "core/viewer_host.h"
 
 class QAction;

@@ -1,6 +1,7 @@
 #include "app/session.h"
 
 #include "app/window_font.h"
+#include "core/language_file.h"
 
 namespace quib {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/remembered.h"
-#include "core/language_file.h"
+#include "core/language_host.h"
 #include "core/messages.h"
 #include "core/recent_files.h"
 

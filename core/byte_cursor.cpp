@@ -5,6 +5,7 @@
 #include "core/page_geometry.h"
 #include "core/scrolling.h"
 #include "core/shown_bytes.h"
+#include "core/viewer_state.h"
 
 namespace quib {
 

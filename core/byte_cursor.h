@@ -6,9 +6,11 @@
 #include <optional>
 
 #include "core/dump_layout.h"
-#include "core/viewer_state.h"
 
 namespace quib {
+
+class TViewer;
+struct TViewerState;
 
 struct TByteCursor {
   std::int32_t Index = 0;  // page index of the cursor's byte; kept among the shown bytes
