@@ -550,6 +550,38 @@ class ReadAheadTest : public SearchEngineTest {
   }
 };
 
+// Every block a helper reads ahead is examined whole, to its last byte and from its first: a
+// match there, and nowhere else, is found for every pattern length. Blocks 17 and 18 are the
+// second and third read ahead; the file ends in block 32, which is read ahead too.
+TEST_F(ReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
+  constexpr int Last = 32;
+  for (const std::int32_t patternLength : {1, 2, 5}) {
+    Bytes pattern(static_cast<std::size_t>(patternLength));
+    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i + 1);
+    // Consecutive blocks overlap by the pattern's length less one byte.
+    const auto start = [&](int k) {
+      return 16 + std::int64_t{k} * (SearchBlockSize - (patternLength - 1));
+    };
+    const auto length = static_cast<std::int32_t>(start(Last) + 1000);
+    for (const int block : {FirstAhead + 1, FirstAhead + 2, Last}) {
+      const std::int64_t end = std::min<std::int64_t>(start(block) + SearchBlockSize, length);
+      for (const std::int64_t at : {end - patternLength, start(block)}) {
+        SCOPED_TRACE("pattern of " + std::to_string(patternLength) + ", block " +
+                     std::to_string(block) + ", offset " + std::to_string(at));
+        OpenZerosWith(length, pattern, {static_cast<std::int32_t>(at)});
+        SetPattern(pattern);
+        window.Reset();
+        Search();
+        EXPECT_EQ(window.Marked, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                     {static_cast<std::int32_t>(at), patternLength}}));
+        // The block was a helper's: what this test is about.
+        EXPECT_TRUE(Holds(files.Log, "ReadCachedAt(" + std::to_string(start(block)) + "," +
+                                         std::to_string(end - start(block)) + ")"));
+      }
+    }
+  }
+}
+
 TEST_F(ReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
   struct Case {
     const char* name;
