@@ -1,6 +1,5 @@
 #include "app/MainUnit.h"
 
-#include <sys/stat.h>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -245,8 +244,7 @@ void TMainForm::FillRecentMenu() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
     text.replace(u'&', QStringLiteral("&&"));
-    struct stat info {};
-    if (::stat(names[i].c_str(), &info) != 0) {
+    if (!document_->Viewer.Files().Exists(names[i])) {
       text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
     }
     auto* action = new QAction(text, menu);

@@ -48,7 +48,7 @@ void TCommands::ClearRecentFiles() {
 bool TCommands::OpenAndRemember(const std::string& fileName) {
   const std::uint64_t before = viewer_.State().OpenCount;
   // Taken before the open: a relative name means the working directory of now.
-  const std::string absolute = AbsoluteFileName(fileName, WorkingDirectory());
+  const std::string absolute = AbsoluteFileName(fileName, viewer_.Files().WorkingDirectory());
   viewer_.OpenDataFile(fileName);
   const bool opened = viewer_.State().FileIsOpen && viewer_.State().OpenCount != before;
   if (opened && recent_ != nullptr) recent_->Add(absolute);

@@ -285,6 +285,9 @@ class PosixDataFile : public TDataFile {
   std::int64_t position_ = 0;
 };
 
+// The longest executable path read; a longer one is no path at all.
+constexpr std::size_t MaxExecutablePathLength = 1 << 20;
+
 class PosixFileSystemImpl : public TFileSystem {
  public:
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
@@ -296,6 +299,35 @@ class PosixFileSystemImpl : public TFileSystem {
     auto file = std::make_unique<PosixDataFile>(name);
     file->Open(mode);
     return file;
+  }
+  bool Exists(const std::string& name) override {
+    struct stat info {};
+    return name.find('\0') == std::string::npos && ::stat(name.c_str(), &info) == 0;
+  }
+  std::string WorkingDirectory() override {
+    // getcwd refuses a buffer too small with ERANGE; a deep directory gets a larger one.
+    for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
+      std::string path(size, '\0');
+      if (::getcwd(path.data(), path.size()) != nullptr) {
+        path.resize(path.find('\0'));
+        return path;
+      }
+      if (errno != ERANGE) return std::string();
+    }
+    return std::string();
+  }
+  std::string ExecutablePath() override {
+    // readlink cuts a long target silently, so a result that fills the buffer is tried again.
+    for (std::size_t size = 256; size <= MaxExecutablePathLength; size *= 2) {
+      std::string path(size, '\0');
+      const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+      if (got < 0) return std::string();
+      if (static_cast<std::size_t>(got) < size) {
+        path.resize(static_cast<std::size_t>(got));
+        return path;
+      }
+    }
+    return std::string();
   }
 };
 

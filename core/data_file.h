@@ -102,6 +102,13 @@ class TFileSystem {
   // open for writing now (EROFS for a read-only block device), then holds it for reading until
   // OpenForWriting. After a throw: nothing is open.
   virtual std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) = 0;
+  // True when `name` names something that exists (a dangling link does not); never throws.
+  virtual bool Exists(const std::string& name) = 0;
+  // The working directory; empty when it cannot be read. Never throws.
+  virtual std::string WorkingDirectory() = 0;
+  // The running executable's full path (from /proc/self/exe); empty when it cannot be read.
+  // Never throws.
+  virtual std::string ExecutablePath() = 0;
 };
 
 // The real file layer on POSIX calls.

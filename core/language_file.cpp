@@ -18,7 +18,6 @@ constexpr std::uint8_t CarriageReturn = 0x0D;
 constexpr std::uint8_t LineFeed = 0x0A;
 constexpr std::uint8_t EndOfText = 0x1A;
 constexpr std::size_t MaxFontNameLength = 31;
-constexpr std::size_t MaxExecutablePathLength = 1 << 20;
 
 // Where the line reader's bytes come from, a chunk at a time.
 class ByteSource {
@@ -168,17 +167,7 @@ void ApplyQuietly(ByteSource& source, std::size_t chunkSize, LanguageHost& host,
 }  // namespace
 
 std::string RunningExecutablePath() {
-  // readlink cuts a long target silently, so a result that fills the buffer is tried again.
-  for (std::size_t size = 256; size <= MaxExecutablePathLength; size *= 2) {
-    std::string path(size, '\0');
-    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (got < 0) return std::string();
-    if (static_cast<std::size_t>(got) < size) {
-      path.resize(static_cast<std::size_t>(got));
-      return path;
-    }
-  }
-  return std::string();
+  return PosixFileSystem().ExecutablePath();
 }
 
 std::string LanguageFilePath(const std::string& executablePath) {

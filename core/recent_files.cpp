@@ -1,6 +1,6 @@
 #include "core/recent_files.h"
 
-#include <unistd.h>
+#include "core/data_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -34,16 +34,7 @@ std::string AbsoluteFileName(const std::string& name, const std::string& working
 }
 
 std::string WorkingDirectory() {
-  // getcwd refuses a buffer too small with ERANGE; a deep directory gets a larger one.
-  for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
-    std::string path(size, '\0');
-    if (::getcwd(path.data(), path.size()) != nullptr) {
-      path.resize(path.find('\0'));
-      return path;
-    }
-    if (errno != ERANGE) return std::string();
-  }
-  return std::string();
+  return PosixFileSystem().WorkingDirectory();
 }
 
 }  // namespace quib

@@ -56,6 +56,8 @@ class TViewer {
   [[nodiscard]] const TViewerState& State() const { return state_; }
   // The message table the page window and the search show their texts from.
   [[nodiscard]] const TMessages& Messages() const { return messages_; }
+  // The file layer every file of the document goes through.
+  [[nodiscard]] TFileSystem& Files() const { return files_; }
 
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();

@@ -789,6 +789,21 @@ TEST_F(CommandsTest, EveryFileOpenedGoesFirstInTheRecentFilesByItsAbsoluteName) 
   EXPECT_TRUE(host_.CallsNamed("ShowNotice").empty());
 }
 
+// The working directory comes through the document's file layer, where a fault can reach it:
+// without one, a relative name is remembered as it was given.
+TEST_F(CommandsTest, AnOpenAsksTheFileLayerForTheWorkingDirectory) {
+  dir_.Write("a.bin", Identity(10));
+  const std::string cwd = WorkingDirectory();
+  ASSERT_EQ(::chdir(dir_.File("").c_str()), 0);
+  files_.FailNth(TFileOp::WorkingDirectory, 1, std::error_code(EACCES, std::system_category()));
+  Run([&] { commands_.Open({"a.bin"}); });
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_TRUE(State().FileIsOpen);
+  EXPECT_EQ(files_.Count(TFileOp::WorkingDirectory), 1);
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{"a.bin"}));
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(CommandsTest, ARecentFileThatIsGoneShowsTheNoticeAndLeavesTheList) {
   const std::string a = dir_.Write("a.bin", Identity(10));
   const std::string b = dir_.Write("b.bin", Identity(20));
