@@ -252,6 +252,7 @@ void TViewer::ReleaseViewerState() {
   if (s.FileIsOpen) CloseDataFile();
   s.PatternBuffer.reset();
   s.PageBuffer.reset();
+  s.PageAsRead.reset();
 }
 
 void TViewer::OfferPendingEdits() {

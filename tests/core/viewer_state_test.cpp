@@ -807,6 +807,7 @@ TEST_F(ViewerTest, ReleaseClosesWithoutAQuestionAndReleasesTheBuffers) {
   EXPECT_EQ(s_.DataFile, nullptr);
   EXPECT_EQ(s_.PageBuffer, nullptr);
   EXPECT_EQ(s_.PatternBuffer, nullptr);
+  EXPECT_EQ(s_.PageAsRead, nullptr);
 }
 
 TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
@@ -815,6 +816,7 @@ TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
   EXPECT_TRUE(files_.Log.empty());
   EXPECT_EQ(s_.PageBuffer, nullptr);
   EXPECT_EQ(s_.PatternBuffer, nullptr);
+  EXPECT_EQ(s_.PageAsRead, nullptr);
 }
 
 // Failure handling: what each failing step leaves changed, and what not.
