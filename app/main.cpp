@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <vector>
 
-#include "app/MainUnit.h"
-#include "app/qt_dialogs.h"
-#include "app/signal_bridge.h"
-#include "app/start_up.h"
+#include "app/form/MainUnit.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/platform/signal_bridge.h"
+#include "app/form/start_up.h"
 
 int main(int argc, char* argv[]) {
   const quib::TCommandLine command = quib::ReadCommandLine(argc, argv);

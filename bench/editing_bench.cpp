@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "core/byte_editor.h"
-#include "core/messages.h"
-#include "core/viewer_state.h"
+#include "core/edit/byte_editor.h"
+#include "core/text/messages.h"
+#include "core/page/viewer.h"
 
 namespace {
 

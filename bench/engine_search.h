@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer_host.h"
+#include "core/page/viewer.h"
 
 namespace quib::bench {
 

@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/qt_dialogs.h"
-#include "app/text_dialog.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/dialogs/text_dialog.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 

@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_clipboard.h"
-#include "app/code_page.h"
-#include "app/dump_view.h"
-#include "core/clipboard_forms.h"
+#include "app/platform/byte_clipboard.h"
+#include "app/platform/code_page.h"
+#include "app/dump/dump_view.h"
+#include "core/edit/clipboard_forms.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 

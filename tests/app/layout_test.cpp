@@ -12,13 +12,13 @@
 #include <numeric>
 #include <vector>
 
-#include "app/code_page.h"
-#include "app/dump_glyphs.h"
-#include "app/dump_view.h"
-#include "app/scroll_bar.h"
-#include "app/window_font.h"
-#include "core/conversions.h"
-#include "core/dump_layout.h"
+#include "app/platform/code_page.h"
+#include "app/dump/dump_glyphs.h"
+#include "app/dump/dump_view.h"
+#include "app/dump/scroll_bar.h"
+#include "app/form/window_font.h"
+#include "core/text/conversions.h"
+#include "core/page/dump_layout.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <chrono>
 
-#include "app/inspector_dock.h"
-#include "core/data_inspector.h"
+#include "app/form/inspector_dock.h"
+#include "core/text/data_inspector.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

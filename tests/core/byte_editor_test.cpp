@@ -2,7 +2,7 @@
 // uses): the cursor's moves at the edges of the view, the page and the file, typing, the
 // selection, copy and paste. No window: a recording host over real files, with the
 // fault-injecting file layer in between.
-#include "core/byte_editor.h"
+#include "core/edit/byte_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

@@ -1,6 +1,6 @@
 // The command runner on its own: errors that escape handlers, commands deferred while a search
 // runs, nesting, and the stop at shutdown.
-#include "core/command_runner.h"
+#include "core/command/command_runner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // questions from a script and records them in order; the file's bytes are read back from the
 // disk, the view from the document state. The file holds byte i at offset i (mod 256), so that
 // offsets and offered texts can be read off each other.
-#include "core/commands.h"
+#include "core/command/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/offset_parser.h"
+#include "core/text/offset_parser.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

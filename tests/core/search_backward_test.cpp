@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/search_engine.h"
+#include "core/text/conversions.h"
+#include "core/search/search_engine.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"

@@ -1,6 +1,6 @@
 // Tests for core/search_engine: a real file searched through the core with recording hosts,
 // its blocks seen in the file layer's log and its window calls in order.
-#include "core/search_engine.h"
+#include "core/search/search_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"

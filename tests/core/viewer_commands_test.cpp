@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/scrolling.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+#include "core/page/scrolling.h"
+#include "core/page/viewer.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

@@ -1,6 +1,6 @@
 // Tests for core/viewer_state: opening, the page window, the write-backs and release, driven
 // through a recording host over real files, with the fault-injecting file layer in between.
-#include "core/viewer_state.h"
+#include "core/page/viewer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/file_name.h"
-#include "core/messages.h"
-#include "core/page_diff.h"
+#include "core/text/conversions.h"
+#include "core/file/file_name.h"
+#include "core/text/messages.h"
+#include "core/page/page_diff.h"
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"

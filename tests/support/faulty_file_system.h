@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::test {
 

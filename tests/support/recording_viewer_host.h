@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer_host.h"
 
 namespace quib::test {
 

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/search_engine.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer.h"
 
 namespace quib {
 
