@@ -260,6 +260,11 @@ class PosixDataFile : public TDataFile {
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
+  void AdviseWillNeed(std::int64_t offset, std::int64_t count) override {
+    (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(count),
+                          POSIX_FADV_WILLNEED);
+  }
+
  private:
   // Opens the file behind the descriptor again with `flags`, through the descriptor itself: the
   // same file, whatever its name or its directory's is now (without /proc mounted it fails, and
@@ -300,35 +305,6 @@ class PosixFileSystemImpl : public TFileSystem {
     file->Open(mode);
     return file;
   }
-  bool Exists(const std::string& name) override {
-    struct stat info {};
-    return name.find('\0') == std::string::npos && ::stat(name.c_str(), &info) == 0;
-  }
-  std::string WorkingDirectory() override {
-    // getcwd refuses a buffer too small with ERANGE; a deep directory gets a larger one.
-    for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
-      std::string path(size, '\0');
-      if (::getcwd(path.data(), path.size()) != nullptr) {
-        path.resize(path.find('\0'));
-        return path;
-      }
-      if (errno != ERANGE) return std::string();
-    }
-    return std::string();
-  }
-  std::string ExecutablePath() override {
-    // readlink cuts a long target silently, so a result that fills the buffer is tried again.
-    for (std::size_t size = 256; size <= MaxExecutablePathLength; size *= 2) {
-      std::string path(size, '\0');
-      const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
-      if (got < 0) return std::string();
-      if (static_cast<std::size_t>(got) < size) {
-        path.resize(static_cast<std::size_t>(got));
-        return path;
-      }
-    }
-    return std::string();
-  }
 };
 
 }  // namespace
@@ -340,6 +316,38 @@ const std::error_category& FileLayerCategory() {
 
 std::error_code MakeErrorCode(TFileLayerError e) {
   return std::error_code(static_cast<int>(e), FileLayerCategory());
+}
+
+bool TFileSystem::Exists(const std::string& name) {
+  struct stat info {};
+  return name.find('\0') == std::string::npos && ::stat(name.c_str(), &info) == 0;
+}
+
+std::string TFileSystem::WorkingDirectory() {
+  // getcwd refuses a buffer too small with ERANGE; a deep directory gets a larger one.
+  for (std::size_t size = 256; size <= (std::size_t{1} << 20); size *= 2) {
+    std::string path(size, '\0');
+    if (::getcwd(path.data(), path.size()) != nullptr) {
+      path.resize(path.find('\0'));
+      return path;
+    }
+    if (errno != ERANGE) return std::string();
+  }
+  return std::string();
+}
+
+std::string TFileSystem::ExecutablePath() {
+  // readlink cuts a long target silently, so a result that fills the buffer is tried again.
+  for (std::size_t size = 256; size <= MaxExecutablePathLength; size *= 2) {
+    std::string path(size, '\0');
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got < 0) return std::string();
+    if (static_cast<std::size_t>(got) < size) {
+      path.resize(static_cast<std::size_t>(got));
+      return path;
+    }
+  }
+  return std::string();
 }
 
 TFileSystem& PosixFileSystem() {

@@ -87,6 +87,10 @@ class TDataFile {
   // Tells the system that the file is about to be read in order, so that it reads further
   // ahead. A hint only: what is read stays the same; never throws.
   virtual void AdviseSequential() = 0;
+  // Tells the system that the `count` bytes at `offset` are about to be read, so that it starts
+  // fetching them from the storage now. A hint only: what is read stays the same; never throws.
+  // A layer with no such hint to give need not override it.
+  virtual void AdviseWillNeed(std::int64_t /*offset*/, std::int64_t /*count*/) {}
 };
 
 // Opens existing files; never creates, truncates or locks them.
@@ -102,13 +106,15 @@ class TFileSystem {
   // open for writing now (EROFS for a read-only block device), then holds it for reading until
   // OpenForWriting. After a throw: nothing is open.
   virtual std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) = 0;
+  // The calls beside the data file's; by default the system's own, so that a layer that only
+  // changes the data file needs no overrides.
   // True when `name` names something that exists (a dangling link does not); never throws.
-  virtual bool Exists(const std::string& name) = 0;
+  virtual bool Exists(const std::string& name);
   // The working directory; empty when it cannot be read. Never throws.
-  virtual std::string WorkingDirectory() = 0;
+  virtual std::string WorkingDirectory();
   // The running executable's full path (from /proc/self/exe); empty when it cannot be read.
   // Never throws.
-  virtual std::string ExecutablePath() = 0;
+  virtual std::string ExecutablePath();
 };
 
 // The real file layer on POSIX calls.

@@ -1,6 +1,8 @@
 #include "core/search/search_engine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,8 +25,12 @@ namespace {
 // finds the next match nearby) costs no more than it did, and one that goes on pays once for
 // the helpers' threads, which cost about as much as a dozen blocks' reads to start.
 constexpr int BlocksBeforeReadAhead = 16;
-// Blocks read and examined ahead, each on a core of its own, beside the one read here.
+// Threads that read and examine blocks ahead beside the one read here, where the process has as
+// many processors to spare: beyond four readers the copies out of the page cache gain little.
 constexpr int ReadAheadHelpers = 3;
+// Read backward from the storage, each block would be a read of its own that the system does
+// not see coming: it is asked for the bytes up to this far below before they are reached.
+constexpr std::int64_t FetchBelow = std::int64_t{2} << 20;
 
 }  // namespace
 
@@ -73,11 +79,14 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
                                                       const search_run::TSearchSubject& subject,
                                                       const search_run::TBlockWalk& walk) {
-  TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine);
+  TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine,
+                      &lastReadAhead_);
   int blocksExamined = 0;
   // The write-backs so far when the blocks ahead were read: a write-back since then may have
   // changed their bytes.
   std::uint64_t writeBacksAhead = 0;
+  std::int64_t fetchedDownTo =
+      std::numeric_limits<std::int64_t>::max();  // the system was asked for the bytes from here up
   for (std::optional<search_run::TSearchBlock> block = walk.first; block && !SearchAborted;
        block = walk.next(*block)) {
     // The file's length fits 32 bits, so a block's start does too.
@@ -87,6 +96,12 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
                               walk.progressTo);
     window.ProcessPendingEvents();
     if (!search_run::StillTheSameFile(s, subject)) break;
+    if (walk.backward && reader.FromStorage() && block->start - FetchBelow < fetchedDownTo) {
+      const std::int64_t from = std::max<std::int64_t>(0, block->start - 2 * FetchBelow);
+      const std::int64_t to = std::min(fetchedDownTo, block->start);
+      if (to > from) s.DataFile->AdviseWillNeed(from, to - from);
+      fetchedDownTo = from;
+    }
     const auto length = static_cast<std::size_t>(block->length);
     // The block as a read after the event pass would find it: read again when the window wrote
     // to the file during the pass; a failure of the read ahead is this block's, reported now.

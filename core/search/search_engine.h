@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/search/search_window.h"
 #include "core/page/viewer.h"
+#include "core/search/block_reader.h"
+#include "core/search/search_window.h"
 
 namespace quib {
 
@@ -48,23 +49,26 @@ class TSearchEngine {
   // True while fewer than MaxRunningSearches run, so that another one may start.
   [[nodiscard]] bool CanStart() const { return depth_ < MaxRunningSearches; }
 
-  // How long the search waits for a helper thread to begin a block read ahead before it reads
-  // the block itself: a helper without a processor (a busy machine) would hold it up.
-  static constexpr std::chrono::microseconds DefaultReadAheadPatience{20};
+  // How long the search, done with its own block, waits for the helper threads to begin the
+  // blocks ahead before it reads them itself: not at all, since a helper that has a processor
+  // free is at them already, and one that has none would only hold it up.
+  static constexpr std::chrono::microseconds DefaultReadAheadPatience{0};
 
  private:
   // Tests set what no command sets through this door; the program never does.
   friend class TSearchEngineTestDoor;
 
   // Both directions' loop over the blocks: the title, progress and event pass before each, the
-  // blocks ahead read and examined on helper threads once the first sixteen are done. The
-  // match's file offset, or nothing when the walk ended without one.
+  // blocks ahead read and examined beside the block read here once the first sixteen are done,
+  // on helper threads where there are processors to spare. The match's file offset, or nothing
+  // when the walk ended without one.
   std::optional<std::int64_t> WalkBlocks(const TViewerState& s, SearchWindow& window,
                                          const search_run::TSearchSubject& subject,
                                          const search_run::TBlockWalk& walk);
 
   int depth_ = 0;
   std::chrono::microseconds readAheadPatience_ = DefaultReadAheadPatience;
+  TReadAheadCounts lastReadAhead_;  // what the last walk's read-ahead did
 };
 
 }  // namespace quib

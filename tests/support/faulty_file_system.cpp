@@ -78,6 +78,7 @@ class FaultyDataFile : public TDataFile {
   }
   // A hint, neither counted nor failed, so that the logs tests compare stay the transfers'.
   void AdviseSequential() override {}
+  void AdviseWillNeed(std::int64_t, std::int64_t) override {}
 
  private:
   // After a failed close the real layer has let go all the same; so does a failure injected.

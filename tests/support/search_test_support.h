@@ -1,6 +1,6 @@
 // What the search tests of both directions share: a window that records the search's calls, the
 // calls a whole search makes, a write into the file during a search, and the door to the
-// engine's read-ahead patience.
+// engine's read-ahead patience and counts.
 #pragma once
 
 #include <algorithm>
@@ -22,6 +22,10 @@ class TSearchEngineTestDoor {
  public:
   static void SetReadAheadPatience(TSearchEngine& engine, std::chrono::microseconds patience) {
     engine.readAheadPatience_ = patience;
+  }
+  // What the read-ahead of the engine's last search did.
+  static TReadAheadCounts LastReadAhead(const TSearchEngine& engine) {
+    return engine.lastReadAhead_;
   }
 };
 
