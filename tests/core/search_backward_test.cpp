@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/conversions.h"
 #include "core/search/search_engine.h"
+#include "core/text/conversions.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
@@ -560,8 +560,7 @@ class BackwardReadAheadTest : public SearchBackwardTest {
 TEST_F(BackwardReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
   constexpr int Last = 32;
   for (const std::int32_t patternLength : {1, 2, 5}) {
-    Bytes pattern(static_cast<std::size_t>(patternLength));
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i + 1);
+    const Bytes pattern = test::CountingPattern(patternLength);
     // From the top line down: each block ends with the last start not yet examined, the
     // pattern's length less one byte into the block above. Block 32 ends near the file's start.
     const std::int64_t step = SearchBlockSize - (patternLength - 1);
@@ -580,11 +579,9 @@ TEST_F(BackwardReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
         SetPattern(pattern);
         window.Reset();
         Search();
-        EXPECT_EQ(window.Marked, (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                     {static_cast<std::int32_t>(at), patternLength}}));
-        // The block was a helper's: what this test is about.
-        EXPECT_TRUE(Holds(files.Log, "ReadCachedAt(" + std::to_string(start(block)) + "," +
-                                         std::to_string(end(block) - start(block)) + ")"));
+        test::ExpectFoundAheadAt(window.Marked, files.Log, at, patternLength,
+                                 "ReadCachedAt(" + std::to_string(start(block)) + "," +
+                                     std::to_string(end(block) - start(block)) + ")");
       }
     }
   }

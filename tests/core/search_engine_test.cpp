@@ -556,8 +556,7 @@ class ReadAheadTest : public SearchEngineTest {
 TEST_F(ReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
   constexpr int Last = 32;
   for (const std::int32_t patternLength : {1, 2, 5}) {
-    Bytes pattern(static_cast<std::size_t>(patternLength));
-    for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i + 1);
+    const Bytes pattern = test::CountingPattern(patternLength);
     // Consecutive blocks overlap by the pattern's length less one byte.
     const auto start = [&](int k) {
       return 16 + std::int64_t{k} * (SearchBlockSize - (patternLength - 1));
@@ -572,11 +571,9 @@ TEST_F(ReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
         SetPattern(pattern);
         window.Reset();
         Search();
-        EXPECT_EQ(window.Marked, (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                                     {static_cast<std::int32_t>(at), patternLength}}));
-        // The block was a helper's: what this test is about.
-        EXPECT_TRUE(Holds(files.Log, "ReadCachedAt(" + std::to_string(start(block)) + "," +
-                                         std::to_string(end - start(block)) + ")"));
+        test::ExpectFoundAheadAt(window.Marked, files.Log, at, patternLength,
+                                 "ReadCachedAt(" + std::to_string(start(block)) + "," +
+                                     std::to_string(end - start(block)) + ")");
       }
     }
   }
