@@ -23,10 +23,17 @@ RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland f
 PACKAGE_PACKAGES := dpkg-dev file
 # The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
 # for the session test; the accessibility bus and its Python bindings for the AT-SPI test;
-# the validators of the desktop entry, the metadata, the manual page and the package.
+# the validators of the desktop entry, the metadata, the manual page and the package; xxd that
+# the subcommands' test compares with, and the shells whose completions the install test runs;
+# the fonts the window tests measure and paint in, and only those (tests/fonts.conf.in): serif,
+# sans and monospace families of URW, croscore, Noto, Cantarell, DejaVu and Liberation, and a
+# bitmap font.
+TEST_FONT_PACKAGES := fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 \
+	fonts-croscore fonts-noto-core fonts-noto-mono fonts-cantarell fonts-terminus-otb
 TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool xclip dbus-daemon \
-	at-spi2-core python3-gi gir1.2-atspi-2.0 \
-	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES)
+	at-spi2-core python3-gi gir1.2-atspi-2.0 python3 xxd bash-completion zsh \
+	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES) \
+	$(TEST_FONT_PACKAGES)
 # clang-tidy over the tree (`make tidy`), with run-clang-tidy.
 TIDY_PACKAGES := clang-tidy
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -114,7 +121,8 @@ CONFIGURE_TSAN := cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=R
 
 test-tsan: deps
 	@$(CONFIGURE_TSAN) >/dev/null
-	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test search_backward_test block_reader_test
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test search_backward_test block_reader_test \
+	  cli_test
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 
@@ -134,7 +142,11 @@ fuzz: fuzz-build
 test: test-plain test-asan test-tsan
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(TEST_FUZZ_SECONDS)
 
+# The peers the command line's benchmark runs beside quib: rg, xxd and cmp (diffutils).
+BENCH_PACKAGES := ripgrep xxd diffutils
+
 bench: deps
+	$(call install-packages,$(BENCH_PACKAGES))
 	cmake -S . -B $(BENCH_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
 	  -DQUIB_LINK_COMPILE_COMMANDS=OFF -DQUIB_SANITIZE=OFF \
 	  -DQUIB_BUILD_APP=ON -DQUIB_BUILD_BENCH=ON -DQUIB_FUZZ=OFF -DBUILD_TESTING=OFF

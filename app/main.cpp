@@ -1,5 +1,6 @@
-// QUIB: the command line, the application object, the title "QUIB", the main window and the
-// message loop.
+// QUIB's window: the command line, the application object, the title "QUIB", the main window
+// and the message loop. The quib executable loads this module and calls its entry point when
+// the command line names no subcommand.
 #include <QApplication>
 #include <vector>
 
@@ -8,7 +9,8 @@
 #include "app/platform/signal_bridge.h"
 #include "app/form/start_up.h"
 
-int main(int argc, char* argv[]) {
+// The window's main function, with the program's own argc and argv.
+extern "C" __attribute__((visibility("default"))) int QuibWindowMain(int argc, char* argv[]) {
   const quib::TCommandLine command = quib::ReadCommandLine(argc, argv);
   if (!command.OpenWindow) return command.ExitStatus;
   // Qt reads only the options before "--": what follows are file names. Its share of argv
@@ -22,7 +24,7 @@ int main(int argc, char* argv[]) {
   quib::TSignalBridge signalBridge;
   quib::TQtDialogs dialogs;
   quib::TMainForm form(dialogs, quib::StartOptions(command));
-  signalBridge.SetClose([&form] { form.close(); });
+  signalBridge.SetClose([&form, &signalBridge] { form.CloseForSignal(signalBridge.ClosingFor()); });
   quib::ConnectSessionEnd(form);
   quib::ShowMainForm(form);
   return QApplication::exec();

@@ -400,6 +400,10 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   if (cpu < 0) ThrowErrno("sched_getcpu");
 
   TScratchDir dir(parent, "quib-startup");
+  // The children remember their files in Open Recent: in a settings folder of this run's own.
+  const std::string config = dir.File("config");
+  std::filesystem::create_directory(config);
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   const std::string small = dir.File("small.bin");
   const std::string sparse = dir.File("sparse.bin");
   const std::int64_t smallAllocated = WriteDataFile(small, SmallLength, SmallLength);

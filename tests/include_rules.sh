@@ -14,6 +14,7 @@ allowed() {
     core/edit) echo "core/file core/text core/page" ;;
     core/search) echo "core/file core/text core/page" ;;
     core/command) echo "core/file core/text core/page core/edit core/search" ;;
+    core/cli) echo "core/file core/text core/page core/edit core/search core/command" ;;
     app/platform) echo "core/*" ;;
     app/dialogs) echo "core/* app/platform" ;;
     app/dump) echo "core/* app/platform" ;;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -169,8 +170,12 @@ bool TQtDialogs::AskOpenFileName(const std::string& title, const std::string& fi
 }
 
 bool TQtDialogs::AskFont(QFont& font) {
-  // Opens on the font the window shows, so that a change starts from what the user sees.
-  QFontDialog dialog(font, owner_);
+  // Opens on the font the window shows, so that a change starts from what the user sees: an
+  // alias such as Courier is not among the dialog's families, which would open on its first
+  // one instead, and OK without a change would then change the font.
+  QFont shown = font;
+  shown.setFamily(QFontInfo(font).family());
+  QFontDialog dialog(shown, owner_);
   if (dialog.exec() != QDialog::Accepted) return false;
   font = dialog.selectedFont();
   return true;

@@ -49,17 +49,22 @@ TDumpGlyphs::TDumpGlyphs(const QFont& font, TShaping shaping) {
         maxAdvance_ = std::max(maxAdvance_, glyph.Advance);
       }
       glyphs_[' '].Font = -1;
+      DrawUndefinedAsControls();
       return;
     }
   }
-  // Each character between blanks: no kerning or ligature joins two of them, and the glyph of
-  // each is found by where the layout put it.
+  // Each character between blanks: no ligature joins two of them, and the glyph of each is
+  // found by where the layout put it. Without kerning: fonts with pairs of a letter and the blank
+  // (Liberation's, croscore's) would give each character the kerned width of "A " instead of
+  // its own, which the dump, painting every character in its own cell, never shows.
   QString text;
   for (const QChar c : characters) {
     text += c;
     text += u' ';
   }
-  QTextLayout layout(text, font);
+  QFont unkerned = font;
+  unkerned.setKerning(false);
+  QTextLayout layout(text, unkerned);
   layout.beginLayout();
   QTextLine line = layout.createLine();
   line.setLineWidth(1e9);
@@ -99,6 +104,22 @@ TDumpGlyphs::TDumpGlyphs(const QFont& font, TShaping shaping) {
   }
   // The blank draws nothing; the positions of the others only need its advance.
   glyphs_[' '].Font = -1;
+  DrawUndefinedAsControls();
+}
+
+void TDumpGlyphs::DrawUndefinedAsControls() {
+  // Bytes Windows-1252 leaves without a character look like every other byte without one; their
+  // own stand-ins stay in the text, so that a copied or read line still tells them apart.
+  for (const int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) {
+    glyphs_[static_cast<std::size_t>(undefined)] = glyphs_[ReplacementChar];
+  }
+  // A symbol font claims characters it has no glyph for (index 0, which it draws empty), and Qt
+  // then looks for no fallback: such a byte looks like a control byte too, rather than a blank.
+  const TGlyph control = glyphs_[ReplacementChar];
+  if (control.Font < 0 || control.Index == 0) return;
+  for (TGlyph& glyph : glyphs_) {
+    if (glyph.Font >= 0 && glyph.Index == 0) glyph = control;
+  }
 }
 
 }  // namespace quib

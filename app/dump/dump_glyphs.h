@@ -30,7 +30,8 @@ class TDumpGlyphs {
   // Shapes DumpCharacters() in `font` as the text layout would.
   explicit TDumpGlyphs(const QFont& font, TShaping shaping = TShaping::FontOnly);
 
-  // The glyph of the character the byte stands for.
+  // The glyph of the character the byte stands for; the five bytes Windows-1252 leaves undefined
+  // have the glyph of a control byte.
   [[nodiscard]] const TGlyph& Of(std::uint8_t byte) const { return glyphs_[byte]; }
   // The fonts the glyphs are drawn in: the font itself first, then its fallbacks.
   [[nodiscard]] const std::vector<QRawFont>& Fonts() const { return fonts_; }
@@ -40,6 +41,8 @@ class TDumpGlyphs {
   [[nodiscard]] qreal MaxAdvance() const { return maxAdvance_; }
 
  private:
+  void DrawUndefinedAsControls();
+
   std::array<TGlyph, 256> glyphs_{};
   std::vector<QRawFont> fonts_;
   qreal ascent_ = 0;

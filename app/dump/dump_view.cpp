@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
+#include <utility>
 
 #include "app/dump/dump_accessible.h"
 
@@ -19,11 +20,50 @@ TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
   connect(&dragTimer_, &QTimer::timeout, this, [this] { DragTick(); });
   connect(this, &TGlyphTextArea::LinesChanged, this, [this] {
     if (pointer_) emit PointerMoved();
-    if (QAccessible::isActive()) {
-      QAccessibleEvent changed(this, QAccessible::TextUpdated);
-      QAccessible::updateAccessibility(&changed);
-    }
+    ReportTextChange();
   });
+}
+
+int TDumpView::DumpLineWidth() const {
+  // Offset, two blanks, sixteen bytes of two digits and a blank, a blank, the sixteen
+  // characters, a blank: each column as wide as the widest character it can hold.
+  const QString digits = QStringLiteral("0123456789ABCDEF");
+  const QString blank = QStringLiteral(" ");
+  std::vector<QString> columns(8, digits);
+  columns.insert(columns.end(), 2, blank);
+  for (int byte = 0; byte < 16; ++byte) {
+    columns.insert(columns.end(), {digits, digits, blank});
+  }
+  columns.push_back(blank);
+  columns.insert(columns.end(), 16, DumpCharacters());
+  columns.push_back(blank);
+  return WidestLineWidth(columns);
+}
+
+void TDumpView::ReportTextChange() {
+  // Kept while no reader listens too, so that the first change one hears is the change alone.
+  QString now = Text();
+  if (!QAccessible::isActive()) {
+    accessibleText_ = std::move(now);
+    return;
+  }
+  // Only the run that differs, as Qt's own text widgets report it: a typed digit changes its
+  // digit and its character, not the whole view.
+  const qsizetype shorter = std::min(now.size(), accessibleText_.size());
+  qsizetype first = 0;
+  while (first < shorter && now[first] == accessibleText_[first]) ++first;
+  qsizetype tail = 0;
+  while (tail < shorter - first &&
+         now[now.size() - 1 - tail] == accessibleText_[accessibleText_.size() - 1 - tail]) {
+    ++tail;
+  }
+  if (first == now.size() && first == accessibleText_.size()) return;
+  QAccessibleTextUpdateEvent changed(
+      this, static_cast<int>(first),
+      accessibleText_.mid(first, accessibleText_.size() - first - tail),
+      now.mid(first, now.size() - first - tail));
+  accessibleText_ = std::move(now);
+  QAccessible::updateAccessibility(&changed);
 }
 
 int TDumpView::TextOffset(int line, int column) const {

@@ -47,6 +47,9 @@ class TDumpView : public TGlyphTextArea {
   // The selected bytes in Text() as [first, end) in the cursor's field, from the first byte's
   // digits or character to the last one's; nothing when none is shown.
   std::optional<std::pair<int, int>> SelectionOffsets() const;
+  // The width in pixels the viewport needs to show the widest dump line whole in the current
+  // font, margins included.
+  int DumpLineWidth() const;
   // The byte whose character cell is under `point`, or nullopt.
   std::optional<TCaretByte> ByteAt(QPoint point) const;
   // The byte under the mouse pointer as the lines now stand, or nullopt (also when the pointer
@@ -98,6 +101,8 @@ class TDumpView : public TGlyphTextArea {
   void DragTick();
   void EndDrag();
 
+  // Tells a screen reader which run of the text the new lines changed.
+  void ReportTextChange();
   // The lines that bytes [first, first + count) of the page lie on, clamped to the lines shown.
   void RunChanged(std::int32_t first, std::int32_t count);
   // The text columns where the byte at page index `index` begins and ends in `field`.
@@ -113,6 +118,7 @@ class TDumpView : public TGlyphTextArea {
   bool dragged_ = false;               // the held button has reached another byte
   QPoint dragPoint_;                   // where the held button last was, in the viewport
   QTimer dragTimer_;
+  QString accessibleText_;  // the text as a screen reader last heard of it
 };
 
 }  // namespace quib

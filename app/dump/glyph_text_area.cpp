@@ -114,6 +114,21 @@ int TGlyphTextArea::LinePitch(const QString& sample) const {
                   qCeil(metrics.ascent() + metrics.descent() + std::max(0.0, metrics.leading())));
 }
 
+int TGlyphTextArea::WidestLineWidth(const std::vector<QString>& choices) const {
+  // As the layout places lines: each advance rounded to whole device pixels.
+  const qreal ratio = devicePixelRatioF();
+  int device = 0;
+  for (const QString& column : choices) {
+    int widest = 0;
+    for (const QChar c : column) {
+      widest =
+          std::max(widest, DeviceAdvance(Glyphs().Of(CodePageByte(c.unicode())).Advance, ratio));
+    }
+    device += widest;
+  }
+  return qCeil(device / ratio) + 2 * DumpTextMargin;
+}
+
 const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
   if (!glyphs_) glyphs_ = std::make_unique<TDumpGlyphs>(font());
   return *glyphs_;
@@ -430,37 +445,44 @@ void TGlyphTextArea::ProbeSpills() {
   const int slotWidth = cellChunks_ * ChunkPixels + 2 * pad;
   const int slotHeight = cellHeight_ + 2 * pad;
   constexpr int SlotsPerRow = 16;
-  QImage probe(SlotsPerRow * slotWidth, ByteValues / SlotsPerRow * slotHeight,
-               QImage::Format_RGB32);
-  probe.fill(Qt::white);
   const auto slotOrigin = [&](int value) {
     return QPoint(value % SlotsPerRow * slotWidth + pad, value / SlotsPerRow * slotHeight + pad);
   };
   for (int value = 0; value < ByteValues; ++value) cellSpills_[std::size_t(value)] = 0;
-  {
-    QPainter painter(&probe);
-    painter.setPen(Qt::black);
-    DrawByteGlyphs(painter, [&](std::uint8_t b) -> std::optional<QPointF> {
-      return QPointF(slotOrigin(b)) + QPointF(0, deviceAscent_);
-    });
-  }
-  for (int value = 0; value < ByteValues; ++value) {
-    if (Glyphs().Of(static_cast<std::uint8_t>(value)).Font < 0) continue;
-    const QPoint cell = slotOrigin(value);
-    const int advance = deviceAdvance_[std::size_t(value)];
-    bool spills = false;
-    for (int y = cell.y() - pad; y < cell.y() - pad + slotHeight && !spills; ++y) {
-      const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y)) + cell.x() - pad;
-      const bool inRows = y >= cell.y() && y < cell.y() + lowest;
-      for (int x = 0; x < slotWidth; ++x) {
-        if (inRows && x == pad) x = pad + advance;  // inside the cell: any ink is fine
-        if (x < slotWidth && line[x] != 0xFFFFFFFFu) {
-          spills = true;
-          break;
+  // Dark on light and light on dark: the raster engine's gamma for light text lets faint ink
+  // show that the same glyph in dark text leaves as no ink at all.
+  const std::pair<QRgb, QRgb> polarities[] = {{0xFFFFFFFFu, 0xFF000000u},
+                                              {0xFF000000u, 0xFFFFFFFFu}};
+  for (const auto& [ground, ink] : polarities) {
+    QImage probe(SlotsPerRow * slotWidth, ByteValues / SlotsPerRow * slotHeight,
+                 QImage::Format_RGB32);
+    probe.fill(ground);
+    {
+      QPainter painter(&probe);
+      painter.setPen(QColor::fromRgb(ink));
+      DrawByteGlyphs(painter, [&](std::uint8_t b) -> std::optional<QPointF> {
+        return QPointF(slotOrigin(b)) + QPointF(0, deviceAscent_);
+      });
+    }
+    for (int value = 0; value < ByteValues; ++value) {
+      if (Glyphs().Of(static_cast<std::uint8_t>(value)).Font < 0) continue;
+      if (cellSpills_[std::size_t(value)] != 0) continue;
+      const QPoint cell = slotOrigin(value);
+      const int advance = deviceAdvance_[std::size_t(value)];
+      bool spills = false;
+      for (int y = cell.y() - pad; y < cell.y() - pad + slotHeight && !spills; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(probe.constScanLine(y)) + cell.x() - pad;
+        const bool inRows = y >= cell.y() && y < cell.y() + lowest;
+        for (int x = 0; x < slotWidth; ++x) {
+          if (inRows && x == pad) x = pad + advance;  // inside the cell: any ink is fine
+          if (x < slotWidth && line[x] != ground) {
+            spills = true;
+            break;
+          }
         }
       }
+      cellSpills_[std::size_t(value)] = spills ? 1 : 0;
     }
-    cellSpills_[std::size_t(value)] = spills ? 1 : 0;
   }
 }
 
@@ -532,6 +554,9 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
   // copies beyond a cell, the next covers.
   std::vector<TPiece>& pieces = pieces_;
   pieces.clear();
+  // Where a glyph reaches into its neighbours' cells, the line's inks overlap in the order the
+  // characters come: the cells give only their ground, and every glyph is drawn over them.
+  const bool grounds = LineSpills(text);
   int x = xs[0];
   for (std::size_t column = 0; column <= text.size() && x < right; ++column) {
     const auto byte = static_cast<std::uint8_t>(column < text.size() ? text[column] : ' ');
@@ -539,7 +564,8 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
     if (x + advance > left) {
       const int from = std::max(x, left);  // a cell cut by the clip: from its middle
       const int pixels = (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels - (from - x);
-      pieces.push_back({Cell(byte, shades[column]) + qsizetype{from - x} * qsizetype{sizeof(QRgb)},
+      pieces.push_back({Cell(grounds ? std::uint8_t{' '} : byte, shades[column]) +
+                            qsizetype{from - x} * qsizetype{sizeof(QRgb)},
                         from - left, pixels / ChunkPixels, pixels % ChunkPixels});
     }
     x += advance;
@@ -602,8 +628,8 @@ void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line,
   const int baseline = DeviceTop(line, cellRatio_) + deviceAscent_;
   for (std::size_t column = 0; column < text.size(); ++column) {
     const auto byte = static_cast<std::uint8_t>(text[column]);
-    if (cellSpills_[byte] != 1) continue;
     const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
+    if (glyph.Font < 0) continue;
     DrawGlyph(painter, deviceFonts_[std::size_t(glyph.Font)], glyph.Index,
               QPoint(xs[column], baseline), ShadeText(shades[column]));
   }

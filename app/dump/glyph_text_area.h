@@ -93,6 +93,10 @@ class TGlyphTextArea : public QAbstractScrollArea {
   QPoint GlyphOrigin(int line, int column, qreal ratio) const;
   // The glyph table of the current font.
   const TDumpGlyphs& Glyphs() const;
+  // The width in pixels of the widest line of `columns` characters, each drawn from `choices`
+  // (one string a column) at the widget's device pixel ratio, the margins on both sides
+  // included: what the viewport needs to show such a line whole.
+  int WidestLineWidth(const std::vector<QString>& choices) const;
   // How many paints wrote straight into their device's pixels rather than copying the frame:
   // tells which way a paint went.
   int DirectPaints() const { return directPaints_; }

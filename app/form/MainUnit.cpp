@@ -14,20 +14,22 @@
 #include <QStatusBar>
 #include <utility>
 
-#include "app/platform/byte_clipboard.h"
-#include "app/platform/code_page.h"
-#include "app/form/document_view.h"
-#include "app/platform/drop_files.h"
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
+#include "app/dump/scroll_bar_adapter.h"
+#include "app/form/document_view.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
-#include "app/dump/scroll_bar_adapter.h"
 #include "app/form/session.h"
-#include "app/platform/session_end.h"
+#include "app/form/signal_close.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
+#include "app/platform/byte_clipboard.h"
+#include "app/platform/code_page.h"
+#include "app/platform/drop_files.h"
+#include "app/platform/session_end.h"
+#include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
 #include "core/page/dump_layout.h"
 #include "core/text/program.h"
@@ -61,8 +63,25 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
   menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
                         [this](const std::function<void()>& handler) { Guarded(handler); });
+  signals_ = std::make_unique<TSignalClose>(TSignalCloseCalls{
+      [this] { close(); },
+      [this](int signalNumber) {
+        SaveRemembered();
+        if (options_.EndBySignal) {
+          options_.EndBySignal(signalNumber);
+        } else {
+          EndBySignal(signalNumber);
+        }
+      },
+      [this] { return State().FileIsOpen && State().Modified; },
+      [this] {
+        bool pending = true;
+        Guarded([&] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
+        return pending;
+      },
+      [this] { return IsShutDown(); }});
   host_ = std::make_unique<TFormHost>(
-      this, ui_->ScrollBar, menu_->Action(TMenuItem::miSaveBuffer), dialogs_, *status_,
+      this, ui_->ScrollBar, menu_->Action(TMenuItem::miSaveBuffer), dialogs_, *signals_, *status_,
       options_.FrameClock,
       TFormHostCalls{[this] { view_->RenderPage(); }, [this] { return State().FileIsOpen; },
                      [this] { view_->UpdateStatus(); },
@@ -148,114 +167,6 @@ void TMainForm::ShowMenuCaptions() {
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
 }
 
-void TMainForm::ConnectControls() {
-  ui_->centralwidget->installEventFilter(this);
-  connect(RecentMenu(), &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
-  TDocument& d = *document_;
-  connect(inspector_, &TInspectorDock::FieldEdited, this,
-          [this, &d](TInspectorField field, const std::string& typed) {
-            Guarded([&] {
-              if (d.Commands.EditInspected(d.Editor, field, typed)) view_->RenderPage();
-            });
-          });
-  // Closed with its own button, the dock unchecks its menu item.
-  connect(inspector_, &QDockWidget::visibilityChanged, this,
-          [this] { MenuAction(TMenuItem::miInspector)->setChecked(!inspector_->isHidden()); });
-  TDumpView* memo = ui_->Memo;
-  connect(memo, &TDumpView::ByteClicked, this, [this, &d](TCaretByte byte) {
-    // The press has put the cursor there already.
-    const TTextKind kind = byte.Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-    Guarded([&] {
-      if (d.Commands.EditAtByte(kind, byte.Index)) view_->RenderPage();
-    });
-  });
-  connect(memo, &TDumpView::BytePressed, this, [this, &d](TCaretByte byte, bool extend) {
-    Guarded([&] { d.Editor.Place(byte, extend); });
-  });
-  connect(memo, &TDumpView::ByteDragged, this,
-          [this, &d](TCaretByte byte) { Guarded([&] { d.Editor.Place(byte, true); }); });
-  connect(memo, &TDumpView::CursorKey, this, [this, &d](TCursorMove move, bool extend) {
-    Guarded([&] {
-      if (d.Editor.Move(move, extend)) view_->RenderPage();
-    });
-  });
-  // The paging keys scroll through the core as the scroll bar's codes do, write-back question
-  // included, and select on with Shift.
-  connect(memo, &TDumpView::ScrollKey, this,
-          [this, &d](QAbstractSlider::SliderAction action, bool extend) {
-            const std::optional<TScrollCode> code = ScrollCodeFor(action);
-            if (!code) return;
-            Guarded([&] {
-              const TByteEditor::TKeyScroll scroll =
-                  d.Editor.ScrollKey(*code, ui_->ScrollBar->value(), extend);
-              if (scroll.Moved) view_->RenderPage();
-              ui_->ScrollBar->setValue(scroll.Thumb);
-            });
-          });
-  connect(memo, &TDumpView::FieldSwitchRequested, this,
-          [this, &d] { Guarded([&] { d.Editor.SwitchField(); }); });
-  connect(memo, &TDumpView::SelectionClearRequested, this,
-          [this, &d] { Guarded([&] { d.Editor.ClearSelection(); }); });
-  connect(memo, &TDumpView::Typed, this, [this, &d](const QString& text) {
-    const TCodePageText typed = ToCodePagePrefix(text);
-    Guarded([&] {
-      const TCommands::TTyping typing = d.Commands.Type(d.Editor, typed.Bytes, typed.Whole);
-      if (typing.Render) view_->RenderPage();
-      if (typing.Refused) QApplication::beep();
-    });
-  });
-  connect(memo, &TDumpView::CopyRequested, this, [this, &d] {
-    Guarded([&] {
-      if (const auto copied = d.Commands.CopyToClipboard(d.Editor)) {
-        QGuiApplication::clipboard()->setMimeData(CopiedData(copied->Text, copied->Raw));
-      }
-    });
-  });
-  connect(memo, &TDumpView::PasteRequested, this, [this, &d] {
-    Guarded([&] {
-      const auto pasted = PastedData(QGuiApplication::clipboard()->mimeData());
-      if (pasted && d.Commands.PasteFromClipboard(d.Editor, *pasted)) view_->RenderPage();
-    });
-  });
-  connect(memo, &TDumpView::PointerMoved, this, [this] { view_->UpdateStatus(); });
-  // The wheel acts as the scroll bar would, write-back question included.
-  connect(memo, &TDumpView::ScrollRequested, ui_->ScrollBar, &QAbstractSlider::triggerAction);
-  // The bar and the wheel leave the selection alone.
-  new TScrollBarAdapter(
-      ui_->ScrollBar,
-      [this, &d](TScrollCode code, std::int32_t position) {
-        Guarded([&] {
-          if (d.Viewer.Scroll(code, position)) view_->RenderPage();
-        });
-      },
-      this);
-  memo->setFocus();
-}
-
-void TMainForm::FillRecentMenu() {
-  QMenu* menu = RecentMenu();
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) break;
-    menu->removeAction(action);
-    action->deleteLater();
-  }
-  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
-  const std::vector<std::string>& names = session_->Recent.Names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
-    text.replace(u'&', QStringLiteral("&&"));
-    if (!document_->Viewer.Files().Exists(names[i])) {
-      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
-    }
-    auto* action = new QAction(text, menu);
-    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
-    connect(action, &QAction::triggered, this,
-            [this, i] { Guarded([this, i] { document_->Commands.OpenRecent(i); }); });
-    menu->insertAction(before, action);
-  }
-  MenuAction(TMenuItem::miClearRecent)->setEnabled(!names.empty());
-}
-
 // --- the guard around every handler ---
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
@@ -272,13 +183,15 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   view_->ShowHistoryCaptions();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
+  signals_->AfterHandler();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
   // A failure may have left the page empty (a read that failed): the dump must not go on
   // showing, and offering for edits, the page that was there before.
   view_->RenderPage();
-  dialogs_.ShowError(host_->GetAppTitle(), std::string(error.what()) + ".");
+  signals_->InDialog(
+      false, [&] { dialogs_.ShowError(host_->GetAppTitle(), std::string(error.what()) + "."); });
 }
 
 // --- start-up, layout, shutdown ---
@@ -347,6 +260,10 @@ void TMainForm::CommitSessionData(TSessionEnd& session) {
   Guarded([this, &pending] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
   session.Release();
   if (pending) session.Cancel();
+}
+
+void TMainForm::CloseForSignal(int signalNumber) {
+  signals_->CloseForSignal(signalNumber);
 }
 
 void TMainForm::SaveRemembered() {

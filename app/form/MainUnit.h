@@ -37,6 +37,7 @@ class TMainMenu;
 class TRecentFiles;
 class TSession;
 class TSessionEnd;
+class TSignalClose;
 class TStatusFields;
 class TWindowFont;
 struct TMenuEntry;
@@ -51,6 +52,8 @@ struct TFormOptions {
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
   std::string SettingsFile;  // what the window remembers between runs; empty: nothing
   TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
+  // Ends the program by a signal at once, writing nothing; empty: EndBySignal.
+  std::function<void(int)> EndBySignal;
 };
 
 class TMainForm : public QMainWindow {
@@ -66,6 +69,10 @@ class TMainForm : public QMainWindow {
   // pending after the question (their write-back failed) cancel the session's end. The window
   // stays open: the session manager ends the program.
   void CommitSessionData(TSessionEnd& session);
+
+  // SIGTERM, SIGHUP or SIGINT `signalNumber`, passed on by the signal bridge: as
+  // TSignalClose::CloseForSignal says.
+  void CloseForSignal(int signalNumber);
 
   // The one document state, for reading.
   [[nodiscard]] const TViewerState& State() const;
@@ -110,6 +117,12 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   // The entries of Open Recent, a missing file marked as such.
   void FillRecentMenu();
+  // Runs `search`; a match it marks gets the cursor on its first byte.
+  void CursorToNewMatch(const std::function<void()>& search);
+  // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
+  void WidenForDump();
+  // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
+  void MoveFocusToOtherPane();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -130,6 +143,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TSession> session_;  // this window's alone while it is the only one
   std::unique_ptr<TWindowFont> font_;
   std::unique_ptr<TStatusFields> status_;
+  std::unique_ptr<TSignalClose> signals_;
   std::unique_ptr<TFormHost> host_;
   std::unique_ptr<TDocument> document_;
   std::unique_ptr<TDocumentView> view_;

@@ -3,13 +3,14 @@
 #include <QAction>
 #include <utility>
 
-#include "app/platform/code_page.h"
 #include "app/dump/dump_view.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/status_fields.h"
+#include "app/platform/code_page.h"
 #include "core/command/document.h"
+#include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
 
@@ -54,9 +55,14 @@ void TDocumentView::UpdateStatus() {
   const TByteEditor& editor = document_.Editor;
   const auto under = memo_->ByteUnderPointer();
   TStatusView view;
-  view.UnderPointer = under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt;
-  view.AtCursor =
-      editor.CursorOffset() ? ShownByte(ShownBytesOf(s), editor.Cursor().Index) : std::nullopt;
+  const auto text = [](const std::optional<TShownByte>& byte) {
+    return byte ? ShownByteText(*byte) : std::string();
+  };
+  view.UnderPointer = text(under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt);
+  view.AtCursor = text(editor.CursorOffset() ? ShownByte(ShownBytesOf(s), editor.Cursor().Index)
+                                             : std::nullopt);
+  const std::optional<TByteRange> selected = editor.Selection();
+  view.Selection = selected ? SelectionText(*selected) : std::string();
   view.FileIsOpen = s.FileIsOpen;
   view.ReadOnly = s.AccessMode == amReadOnly;
   view.Modified = s.Modified;
@@ -78,7 +84,7 @@ void TDocumentView::UpdateInspector() {
 void TDocumentView::ShowHistoryCaptions() {
   const auto show = [this](TMenuItem item, const std::optional<TStepSummary>& step) {
     QAction* action = menu_.Action(item);
-    QString text = ToQString(session_.Captions.Caption(item));
+    QString text = MenuText(item, session_.Captions.Caption(item));
     if (step) text += QStringLiteral(" (") + QString::fromStdString(DescribeStep(*step)) + u')';
     action->setText(text);
     action->setEnabled(step.has_value());

@@ -6,19 +6,21 @@
 #include <QScrollBar>
 #include <utility>
 
-#include "app/platform/code_page.h"
 #include "app/dialogs/dialogs.h"
+#include "app/form/signal_close.h"
 #include "app/form/status_fields.h"
+#include "app/platform/code_page.h"
 
 namespace quib {
 
 TFormHost::TFormHost(QMainWindow* window, QScrollBar* scrollBar, QAction* saveBuffer,
-                     TDialogs& dialogs, TStatusFields& status, const TFrameClock& clock,
-                     TFormHostCalls calls)
+                     TDialogs& dialogs, TSignalClose& signalClose, TStatusFields& status,
+                     const TFrameClock& clock, TFormHostCalls calls)
     : window_(window),
       scrollBar_(scrollBar),
       saveBuffer_(saveBuffer),
       dialogs_(dialogs),
+      signals_(signalClose),
       status_(status),
       pacer_(window, clock),
       calls_(std::move(calls)) {}
@@ -49,11 +51,16 @@ void TFormHost::SetScrollPosition(std::int32_t position) {
 }
 
 bool TFormHost::AskYesNo(const std::string& text) {
-  return dialogs_.AskYesNo(text);
+  bool yes = false;
+  // Ended without an answer: No, so that nothing is written.
+  signals_.InDialog(true, [&] { yes = dialogs_.AskYesNo(text); });
+  return yes;
 }
 
 bool TFormHost::AskText(const std::string& caption, const std::string& prompt, std::string& text) {
-  return dialogs_.AskText(caption, prompt, text);
+  bool accepted = false;
+  signals_.InDialog(false, [&] { accepted = dialogs_.AskText(caption, prompt, text); });
+  return accepted;
 }
 
 void TFormHost::ShowNotice(const std::string& text) {
@@ -62,7 +69,7 @@ void TFormHost::ShowNotice(const std::string& text) {
     calls_.RenderPage();
     calls_.ShowStatus();
   }
-  dialogs_.ShowNotice(text);
+  signals_.InDialog(false, [&] { dialogs_.ShowNotice(text); });
 }
 
 void TFormHost::ShowNewFile(std::int16_t pageStep) {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/form/frame_pacer.h"
-#include "core/search/search_window.h"
 #include "core/page/viewer_host.h"
+#include "core/search/search_window.h"
 
 class QAction;
 class QMainWindow;
@@ -18,6 +18,7 @@ class QScrollBar;
 namespace quib {
 
 class TDialogs;
+class TSignalClose;
 class TStatusFields;
 
 // What the host asks of the window that holds it.
@@ -31,8 +32,10 @@ struct TFormHostCalls {
 class TFormHost final : public ViewerHost, public SearchWindow {
  public:
   // Every pointer and reference outlives the host.
+  // Every dialog opens through `signalClose`.
   TFormHost(QMainWindow* window, QScrollBar* scrollBar, QAction* saveBuffer, TDialogs& dialogs,
-            TStatusFields& status, const TFrameClock& clock, TFormHostCalls calls);
+            TSignalClose& signalClose, TStatusFields& status, const TFrameClock& clock,
+            TFormHostCalls calls);
 
   // ViewerHost and SearchWindow
   void SetAppTitle(const std::string& text) override;
@@ -55,6 +58,7 @@ class TFormHost final : public ViewerHost, public SearchWindow {
   QScrollBar* scrollBar_;
   QAction* saveBuffer_;
   TDialogs& dialogs_;
+  TSignalClose& signals_;
   TStatusFields& status_;
   TFramePacer pacer_;  // the title and the event passes while a search runs
   TFormHostCalls calls_;

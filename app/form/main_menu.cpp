@@ -9,6 +9,64 @@
 
 namespace quib {
 
+QString MenuText(TMenuItem item, const std::string& caption) {
+  if (caption != DefaultMenuCaption(item)) return ToQString(caption);
+  switch (item) {
+    case TMenuItem::miFile:
+      return QStringLiteral("&File");
+    case TMenuItem::miOpen:
+      return QStringLiteral("&Open");
+    case TMenuItem::miOpenRecent:
+      return QStringLiteral("Open &Recent");
+    case TMenuItem::miClearRecent:
+      return QStringLiteral("&Clear");
+    case TMenuItem::miSaveBuffer:
+      return QStringLiteral("&Save Buffer");
+    case TMenuItem::miQuit:
+      return QStringLiteral("&Quit");
+    case TMenuItem::miEdit:
+      return QStringLiteral("&Edit");
+    case TMenuItem::miUndo:
+      return QStringLiteral("&Undo");
+    case TMenuItem::miRedo:
+      return QStringLiteral("&Redo");
+    case TMenuItem::miCopyAsCArray:
+      return QStringLiteral("Copy as &C Array");
+    case TMenuItem::miSelectAll:
+      return QStringLiteral("Select &All");
+    case TMenuItem::miJump:
+      return QStringLiteral("&Jump");
+    case TMenuItem::miGoToOffset:
+      return QStringLiteral("&Go to Offset");
+    case TMenuItem::miSearchHex:
+      return QStringLiteral("Search(&Hex)");
+    case TMenuItem::miSearchString:
+      return QStringLiteral("Search(&String)");
+    case TMenuItem::miSearchNext:
+      return QStringLiteral("Search &Next");
+    case TMenuItem::miSearchPrevious:
+      return QStringLiteral("Search &Previous");
+    case TMenuItem::miAbortSearch:
+      return QStringLiteral("A&bort Search");
+    case TMenuItem::miEditHex:
+      return QStringLiteral("Edit(He&x)");
+    case TMenuItem::miEditString:
+      return QStringLiteral("Edit(S&tring)");
+    case TMenuItem::miView:
+      return QStringLiteral("&View");
+    case TMenuItem::miFont:
+      return QStringLiteral("&Font");
+    case TMenuItem::miInspector:
+      return QStringLiteral("&Inspector");
+    case TMenuItem::miHelp:  // the menu and its first item
+    case TMenuItem::miHelpMe:
+      return QStringLiteral("&Help");
+    case TMenuItem::miAbout:
+      return QStringLiteral("&About");
+  }
+  return ToQString(caption);
+}
+
 TMainMenu::TMainMenu(QMenuBar* bar, std::span<const TMenuEntry> entries,
                      const TMenuCaptions& captions,
                      const std::function<void(const std::function<void()>&)>& guard)
@@ -55,7 +113,7 @@ QMenu* TMainMenu::Menu(TMenuItem item) const {
 }
 
 void TMainMenu::ShowCaption(TMenuItem item, const TMenuCaptions& captions) {
-  if (QAction* action = Action(item)) action->setText(ToQString(captions.Caption(item)));
+  if (QAction* action = Action(item)) action->setText(MenuText(item, captions.Caption(item)));
 }
 
 }  // namespace quib

@@ -33,6 +33,10 @@ struct TMenuEntry {
   std::function<void()> Handler;  // run when triggered; empty for a menu
 };
 
+// The built-in captions as the menu shows them, each with an access key no other item of its
+// menu uses; a caption from the language file is shown as it is, its own '&' included.
+QString MenuText(TMenuItem item, const std::string& caption);
+
 class TMainMenu : public QObject {
   Q_OBJECT
  public:

@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/form/MainUnit.h"
-#include "app/platform/byte_clipboard.h"
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
+#include "app/form/signal_close.h"
 #include "app/form/window_font.h"
+#include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
 #include "core/text/program.h"
 
@@ -22,6 +23,10 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
   using enum TMenuItem;
   // Each handler reaches the document when it runs, long after the table was read.
   const auto run = [this](auto verb) { return [this, verb] { verb(*document_); }; };
+  // A match a search marks gets the cursor.
+  const auto search = [this](auto verb) {
+    return [this, verb] { CursorToNewMatch([this, verb] { verb(*document_); }); };
+  };
   const auto render = [this](auto verb) {
     return [this, verb] {
       if (verb(*document_)) view_->RenderPage();
@@ -32,10 +37,12 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miOpen, miFile, "Ctrl+O", 0,
        [this] {
          std::string name;
-         if (dialogs_.AskOpenFileName(session_->Captions.Caption(miOpen),
-                                      session_->Messages[msgOpenFilter], name)) {
-           document_->Commands.Open({name});
-         }
+         bool chosen = false;
+         signals_->InDialog(false, [&] {
+           chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(miOpen),
+                                             session_->Messages[msgOpenFilter], name);
+         });
+         if (chosen) document_->Commands.Open({name});
        }},
       {miOpenRecent, miFile, "", mfMenu, {}},
       {miClearRecent, miOpenRecent, "", mfSeparatorBefore,
@@ -50,11 +57,12 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       // Ctrl+Y redoes too, as it does in most editors.
       {miRedo, miEdit, "Ctrl+Shift+Z; Ctrl+Y", mfStartsDisabled,
        render([](TDocument& d) { return d.Commands.Redo(d.Editor); })},
-      {miCopyAsCArray, miEdit, "", mfSeparatorBefore,
+      {miCopyAsCArray, miEdit, "Ctrl+Shift+C", mfSeparatorBefore,
        [this] {
-         if (const auto text =
-                 document_->Commands.CopySelection(document_->Editor, TCopyForm::CArray)) {
-           QGuiApplication::clipboard()->setMimeData(CopiedData(*text, std::nullopt));
+         const TCopyForm forms[] = {TCopyForm::CArray};
+         TClipboardCopy copy;
+         if (document_->Commands.CopySelection(document_->Editor, forms, copy)) {
+           QGuiApplication::clipboard()->setMimeData(copy.TakeData());
          }
        }},
       {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
@@ -63,12 +71,12 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miGoToOffset, miEdit, "Ctrl+G", 0,
        render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
       {miSearchHex, miEdit, "F1", mfSeparatorBefore,
-       run([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
+       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
       {miSearchString, miEdit, "F2", 0,
-       run([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
-      {miSearchNext, miEdit, "F3", 0, run([](TDocument& d) { d.Commands.SearchNext(); })},
+       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
+      {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
-       run([](TDocument& d) { d.Commands.SearchPrevious(); })},
+       search([](TDocument& d) { d.Commands.SearchPrevious(); })},
       {miAbortSearch, miEdit, "F4", 0, run([](TDocument& d) { d.Commands.AbortSearch(); })},
       {miEditHex, miEdit, "F5", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
@@ -78,15 +86,29 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miFont, miView, "Ctrl+F", 0,
        [this] {
          QFont chosen = font_->Font();
-         if (dialogs_.AskFont(chosen)) font_->Choose(chosen);
+         bool confirmed = false;
+         signals_->InDialog(false, [&] { confirmed = dialogs_.AskFont(chosen); });
+         if (confirmed) {
+           font_->Choose(chosen);
+           WidenForDump();
+         }
          FormResize();
        }},
-      {miInspector, miView, "", mfCheckable,
-       [this] { inspector_->setVisible(menu_->Action(miInspector)->isChecked()); }},
+      {miInspector, miView, "Ctrl+I", mfCheckable,
+       [this] {
+         inspector_->setVisible(menu_->Action(miInspector)->isChecked());
+         if (!inspector_->isHidden()) WidenForDump();
+       }},
       {miHelp, miHelp, "", mfMenu, {}},
-      {miHelpMe, miHelp, "Ctrl+H", 0, [this] { dialogs_.ShowNotice(session_->Messages[msgHelp]); }},
+      {miHelpMe, miHelp, "Ctrl+H", 0,
+       [this] {
+         signals_->InDialog(false, [&] { dialogs_.ShowNotice(session_->Messages[msgHelp]); });
+       }},
       {miAbout, miHelp, "Ctrl+A", mfSeparatorBefore,
-       [this] { dialogs_.ShowNotice(AboutText() + session_->Messages[msgAboutExtra]); }},
+       [this] {
+         signals_->InDialog(
+             false, [&] { dialogs_.ShowNotice(AboutText() + session_->Messages[msgAboutExtra]); });
+       }},
   };
 }
 

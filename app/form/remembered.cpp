@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QDockWidget>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 #include "app/form/window_font.h"
 #include "core/command/recent_files.h"
@@ -25,7 +27,9 @@ void TRememberedSettings::Restore(QMainWindow& window, QDockWidget& inspector,
   // platform, so that a run that moves nothing writes nothing.
   restoredGeometry_ = remembered_.Geometry.isValid();
   if (restoredGeometry_) {
-    window.setGeometry(remembered_.Geometry);
+    const QScreen* on = QGuiApplication::screenAt(remembered_.Geometry.center());
+    window.setGeometry(FitOnScreen(remembered_.Geometry,
+                                   (on != nullptr ? on : window.screen())->availableGeometry()));
     if (remembered_.Maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
   }
   font.Restore(remembered_.Font);

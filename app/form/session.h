@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/form/remembered.h"
+#include "core/command/recent_files.h"
 #include "core/text/language_host.h"
 #include "core/text/messages.h"
-#include "core/command/recent_files.h"
 
 namespace quib {
 

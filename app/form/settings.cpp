@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
+#include <algorithm>
 
 namespace quib {
 
@@ -80,6 +81,14 @@ void TSettingsFile::Write(const TRemembered& now) {
 
 std::string SettingsFilePath(const std::string& configDirectory) {
   return configDirectory.empty() ? std::string() : configDirectory + "/quib.conf";
+}
+
+QRect FitOnScreen(const QRect& wanted, const QRect& available) {
+  const QSize size = wanted.size().boundedTo(available.size());
+  const int left =
+      std::clamp(wanted.left(), available.left(), available.right() + 1 - size.width());
+  const int top = std::clamp(wanted.top(), available.top(), available.bottom() + 1 - size.height());
+  return QRect(QPoint(left, top), size);
 }
 
 }  // namespace quib

@@ -37,6 +37,11 @@ class TSettingsFile {
   bool writable_ = true;
 };
 
+// `wanted` moved and, where it is larger, shrunk to lie inside `available` (a screen's
+// available geometry): a size and place remembered on a larger screen or under another window
+// system never put the window's edges off this one.
+QRect FitOnScreen(const QRect& wanted, const QRect& available);
+
 // The settings file in `configDirectory` (core's UserConfigDirectory); empty for an empty one.
 std::string SettingsFilePath(const std::string& configDirectory);
 

@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "app/dump/dump_view.h"
+#include "app/form/settings.h"
 #include "app/platform/app_icon.h"
 #include "app/platform/app_title.h"
-#include "app/dump/dump_view.h"
 #include "app/platform/session_end.h"
-#include "app/form/settings.h"
 #include "core/page/dump_layout.h"
 #include "core/text/language_file.h"
 #include "core/text/program.h"
@@ -30,9 +30,10 @@ namespace quib {
 namespace {
 
 QSize StartSize(const TMainForm& form) {
-  const QFontMetrics metrics(form.WindowFont());
-  const int dumpWidth = metrics.horizontalAdvance(QString(PositionsPerLine, u'0'));
-  const int width = dumpWidth + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
+  // As the dump lays its lines out, each character rounded to whole pixels: fractional advances
+  // summed would leave the last characters out.
+  const int width =
+      form.Memo()->DumpLineWidth() + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
   const QRect screen = form.screen()->availableGeometry();
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }

@@ -1,33 +1,32 @@
 #include "app/form/status_fields.h"
 
-#include <QLabel>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <climits>
 #include <utility>
 
+#include "app/form/status_field.h"
 #include "app/platform/code_page.h"
-#include "core/text/messages.h"
+#include "core/edit/status_text.h"
 #include "core/search/search_progress.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
 TStatusFields::TStatusFields(QStatusBar* bar, TFrameClock clock) : clock_(std::move(clock)) {
-  // Plain text only: a message from the language file must not turn into markup.
-  const auto label = [bar](const char* name) {
-    auto* made = new QLabel(bar);
-    made->setObjectName(QString::fromLatin1(name));
-    made->setTextFormat(Qt::PlainText);
-    return made;
+  // A screen reader names each field of the status bar by what it shows, and reads its text.
+  const auto label = [bar](const char* name, const char* accessibleName) {
+    return new TStatusField(QString::fromLatin1(name), QString::fromLatin1(accessibleName), bar);
   };
-  cursorLabel_ = label("ByteAtCursor");
-  byteLabel_ = label("ByteUnderPointer");
-  overwriteLabel_ = label("OverwriteMark");
+  cursorLabel_ = label("ByteAtCursor", "Byte at the cursor");
+  byteLabel_ = label("ByteUnderPointer", "Byte under the pointer");
+  selectionLabel_ = label("SelectionSize", "Selection");
+  overwriteLabel_ = label("OverwriteMark", "Typing overwrites");
   overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
-  readOnlyLabel_ = label("ReadOnlyMark");
-  pendingLabel_ = label("PendingEditsMark");
+  readOnlyLabel_ = label("ReadOnlyMark", "Read-only");
+  pendingLabel_ = label("PendingEditsMark", "Pending edits");
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
-  rateLabel_ = label("SearchRate");
+  rateLabel_ = label("SearchRate", "Search rate");
   progressBar_ = new QProgressBar(bar);
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
@@ -43,6 +42,7 @@ TStatusFields::TStatusFields(QStatusBar* bar, TFrameClock clock) : clock_(std::m
   // bar behind it.
   cursorLabel_->setAutoFillBackground(true);
   bar->addWidget(cursorLabel_);
+  bar->addWidget(selectionLabel_);
   bar->addWidget(byteLabel_, 1);
   bar->addPermanentWidget(progressBar_);
   bar->addPermanentWidget(rateLabel_);
@@ -54,23 +54,18 @@ TStatusFields::TStatusFields(QStatusBar* bar, TFrameClock clock) : clock_(std::m
   readOnlyLabel_->hide();
   pendingLabel_->hide();
   overwriteLabel_->hide();
-  // A screen reader names each field of the status bar by what it shows.
-  cursorLabel_->setAccessibleName(QStringLiteral("Byte at the cursor"));
-  byteLabel_->setAccessibleName(QStringLiteral("Byte under the pointer"));
-  readOnlyLabel_->setAccessibleName(QStringLiteral("Read-only"));
-  pendingLabel_->setAccessibleName(QStringLiteral("Pending edits"));
-  overwriteLabel_->setAccessibleName(QStringLiteral("Typing overwrites"));
+  selectionLabel_->hide();
   progressBar_->setAccessibleName(QStringLiteral("Search progress"));
-  rateLabel_->setAccessibleName(QStringLiteral("Search rate"));
 }
 
 void TStatusFields::Show(const TStatusView& view) {
-  byteLabel_->setText(view.UnderPointer ? QString::fromLatin1(ShownByteText(*view.UnderPointer))
-                                        : QString());
-  cursorLabel_->setText(view.AtCursor
-                            ? QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) + u' ' +
-                                  QString::fromLatin1(ShownByteText(*view.AtCursor))
-                            : QString());
+  byteLabel_->SetText(QString::fromLatin1(view.UnderPointer));
+  cursorLabel_->SetText(view.AtCursor.empty()
+                            ? QString()
+                            : QString::fromLatin1(FixedText(TFixedText::ftStatusCursor)) + u' ' +
+                                  QString::fromLatin1(view.AtCursor));
+  selectionLabel_->SetText(QString::fromLatin1(view.Selection));
+  selectionLabel_->setVisible(!view.Selection.empty());
   overwriteLabel_->setVisible(view.FileIsOpen);
   readOnlyLabel_->setText(ToQString(view.ReadOnlyText));
   readOnlyLabel_->setVisible(view.FileIsOpen && view.ReadOnly);

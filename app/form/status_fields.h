@@ -8,18 +8,19 @@
 #include <string>
 
 #include "app/form/frame_pacer.h"
-#include "core/page/status_text.h"
 
-class QLabel;
 class QProgressBar;
 class QStatusBar;
 
 namespace quib {
 
+class TStatusField;
+
 // What the fields show, as the document is now.
 struct TStatusView {
-  std::optional<TShownByte> AtCursor;
-  std::optional<TShownByte> UnderPointer;
+  std::string AtCursor;      // ShownByteText of the cursor's byte; empty: none
+  std::string UnderPointer;  // the same for the byte under the pointer
+  std::string Selection;     // SelectionText of the selected bytes; empty: none
   bool FileIsOpen = false;
   bool ReadOnly = false;
   bool Modified = false;
@@ -42,13 +43,14 @@ class TStatusFields {
   void EndSearchProgress();
 
  private:
-  QLabel* cursorLabel_ = nullptr;        // the cursor's byte
-  QLabel* byteLabel_ = nullptr;          // the byte under the pointer
-  QLabel* overwriteLabel_ = nullptr;     // typing overwrites: the only mode
-  QLabel* readOnlyLabel_ = nullptr;      // msgReadOnly, for a file opened for reading only
-  QLabel* pendingLabel_ = nullptr;       // while the page holds edits not yet written back
-  QProgressBar* progressBar_ = nullptr;  // while a search runs: the share of its way done
-  QLabel* rateLabel_ = nullptr;          // beside it: the rate it reads at
+  TStatusField* cursorLabel_ = nullptr;     // the cursor's byte
+  TStatusField* byteLabel_ = nullptr;       // the byte under the pointer
+  TStatusField* selectionLabel_ = nullptr;  // while bytes are selected: how many, where
+  TStatusField* overwriteLabel_ = nullptr;  // typing overwrites: the only mode
+  TStatusField* readOnlyLabel_ = nullptr;   // msgReadOnly, for a file opened for reading only
+  TStatusField* pendingLabel_ = nullptr;    // while the page holds edits not yet written back
+  QProgressBar* progressBar_ = nullptr;     // while a search runs: the share of its way done
+  TStatusField* rateLabel_ = nullptr;       // beside it: the rate it reads at
   TFrameClock clock_;
   bool progressRunning_ = false;  // a search has shown its first block
   bool progressShown_ = false;

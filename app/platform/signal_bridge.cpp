@@ -25,13 +25,13 @@ extern "C" void OnSignal(int signalNumber) {
   errno = savedErrno;
 }
 
+}  // namespace
+
 void EndBySignal(int signalNumber) {
   std::signal(signalNumber, SIG_DFL);
   std::raise(signalNumber);
   ::_exit(128 + signalNumber);
 }
-
-}  // namespace
 
 TSignalBridge::TSignalBridge(std::function<void()> close, std::function<void(int)> endNow,
                              QObject* parent)

@@ -11,6 +11,9 @@ class QSocketNotifier;
 
 namespace quib {
 
+// Ends the program by `signalNumber` as if it had not been caught, writing nothing.
+[[noreturn]] void EndBySignal(int signalNumber);
+
 class TSignalBridge : public QObject {
   Q_OBJECT
  public:
@@ -26,6 +29,8 @@ class TSignalBridge : public QObject {
                          QObject* parent = nullptr);
   // What the signals close from now on.
   void SetClose(std::function<void()> close) { close_ = std::move(close); }
+  // The signal whose close runs now; 0 outside it.
+  [[nodiscard]] int ClosingFor() const { return closingFor_; }
   // Gives the signals back the handling they had before.
   ~TSignalBridge() override;
 

@@ -11,6 +11,11 @@ namespace quib {
 
 namespace {
 
+void ShowCopyTooLarge(ViewerHost& host) {
+  static_assert(MaxCopyBytes == 16 << 20, "the notice names the bound");
+  host.ShowNotice(FixedText(TFixedText::ftCopyTooLarge));
+}
+
 TMenuItem EditItem(TTextKind kind) {
   return kind == TTextKind::Hex ? TMenuItem::miEditHex : TMenuItem::miEditString;
 }
@@ -179,12 +184,16 @@ bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
 
 std::optional<std::string> TCommands::CopySelection(TByteEditor& editor, TCopyForm form) {
   TCopyResult copy = editor.Copy(form);
-  if (copy.Result == TEditResult::TooLarge) {
-    static_assert(MaxCopyBytes == 16 << 20, "the notice names the bound");
-    host_.ShowNotice(FixedText(TFixedText::ftCopyTooLarge));
-  }
+  if (copy.Result == TEditResult::TooLarge) ShowCopyTooLarge(host_);
   if (copy.Result != TEditResult::Done) return std::nullopt;
   return std::move(copy.Data);
+}
+
+bool TCommands::CopySelection(TByteEditor& editor, std::span<const TCopyForm> forms,
+                              TCopySink& sink) {
+  const TEditResult result = editor.CopyTo(forms, sink);
+  if (result == TEditResult::TooLarge) ShowCopyTooLarge(host_);
+  return result == TEditResult::Done;
 }
 
 bool TCommands::Paste(TByteEditor& editor, TPasteKind kind, std::string_view data) {
@@ -211,14 +220,11 @@ bool TCommands::EditInspected(TByteEditor& editor, TInspectorField field,
   return EditInspectorField(field, editor.Cursor().Index, typed);
 }
 
-std::optional<TClipboardCopy> TCommands::CopyToClipboard(TByteEditor& editor) {
-  const TCopyForm form =
-      editor.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text;
-  std::optional<std::string> text = CopySelection(editor, form);
-  if (!text) return std::nullopt;
-  std::optional<std::string> raw = CopySelection(editor, TCopyForm::Raw);
-  if (!raw) return std::nullopt;
-  return TClipboardCopy{std::move(*text), std::move(*raw)};
+bool TCommands::CopyToClipboard(TByteEditor& editor, TCopySink& sink) {
+  const TCopyForm forms[] = {
+      editor.Cursor().Field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text,
+      TCopyForm::Raw};
+  return CopySelection(editor, forms, sink);
 }
 
 bool TCommands::PasteFromClipboard(TByteEditor& editor, const TClipboardPaste& pasted) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +15,13 @@
 #include "core/edit/byte_editor.h"
 
 #include "core/command/command_runner.h"
+#include "core/command/recent_files.h"
+#include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
+#include "core/search/search_engine.h"
 #include "core/text/conversions.h"
 #include "core/text/data_inspector.h"
 #include "core/text/messages.h"
-#include "core/command/recent_files.h"
-#include "core/search/search_engine.h"
-#include "core/page/viewer_host.h"
-#include "core/page/viewer.h"
 
 namespace quib {
 
@@ -120,11 +121,13 @@ class TCommands {
   // Ctrl+C and Edit > Copy as C array: the bytes `editor` has selected in `form`; nothing
   // without a selection, and nothing with a notice for one of more than MaxCopyBytes.
   [[nodiscard]] std::optional<std::string> CopySelection(TByteEditor& editor, TCopyForm form);
+  // The same, the selection read once into `sink` in each of `forms`; true when it was copied.
+  bool CopySelection(TByteEditor& editor, std::span<const TCopyForm> forms, TCopySink& sink);
 
-  // Ctrl+C: the selection as text in the form of the cursor's field (hex text from the hex
-  // field, the shown characters from the character field) and as its raw bytes; nothing as
-  // CopySelection gives nothing.
-  [[nodiscard]] std::optional<TClipboardCopy> CopyToClipboard(TByteEditor& editor);
+  // Ctrl+C: the selection into `sink`, read once, in the form of the cursor's field (hex text
+  // from the hex field, the shown characters from the character field) and as its raw bytes;
+  // false as CopySelection gives false.
+  bool CopyToClipboard(TByteEditor& editor, TCopySink& sink);
 
   // Ctrl+V: raw bytes are pasted as they are; a text as hex text into the hex field, as
   // characters into the character field, where a character the code page lacks refuses it with

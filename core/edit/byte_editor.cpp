@@ -1,6 +1,9 @@
 #include "core/edit/byte_editor.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/page/shown_bytes.h"
@@ -34,9 +37,14 @@ void TByteEditor::FollowFile() {
 }
 
 void TByteEditor::ViewChanged() {
-  const std::optional<std::int32_t> before = CursorOffset();
   FollowFile();
-  if (CursorOffset() != before) cursor_.LowHalf = false;
+  DropStaleHalf();
+}
+
+void TByteEditor::DropStaleHalf() {
+  // The high half was typed into a page that has since been loaded again, dropped or written
+  // over: the next digit starts a byte.
+  if (cursor_.LowHalf && viewer_.State().PageChanges != halfTypedPage_) cursor_.LowHalf = false;
 }
 
 std::optional<std::int32_t> TByteEditor::CursorOffset() const {
@@ -47,7 +55,7 @@ void TByteEditor::AfterMove(std::optional<std::int32_t> from, bool extend) {
   const std::optional<std::int32_t> to = CursorOffset();
   if (extend && from && to) {
     // A Shift key that moved nothing (at the file's start or end) starts no selection.
-    if (*from != *to || selection_.Range()) selection_.Extend(*from, *to);
+    if (*from != *to || selection_.Head()) selection_.Extend(*from, *to);
   } else if (!extend) {
     selection_.Clear();
   }
@@ -58,6 +66,12 @@ bool TByteEditor::Move(TCursorMove move, bool extend) {
   const std::optional<std::int32_t> from = CursorOffset();
   const bool moved = MoveCursor(viewer_, cursor_, move);
   AfterMove(from, extend);
+  // The cursor cannot pass the last byte, but Shift and a key forward there take it in.
+  const std::int32_t last = viewer_.State().FileLength - 1;
+  if (extend && from == last && CursorOffset() == last && move != TCursorMove::Left &&
+      move != TCursorMove::Up && move != TCursorMove::LineStart) {
+    selection_.Extend(last, last + 1);
+  }
   return moved;
 }
 
@@ -86,7 +100,27 @@ void TByteEditor::Place(const TCaretByte& byte, bool extend) {
   cursor_.Field = byte.Field;
   cursor_.LowHalf = false;
   FitCursor(viewer_.State(), cursor_);
-  AfterMove(from, extend);
+  const std::optional<std::int32_t> over = CursorOffset();
+  if (!extend || !over) {
+    AfterMove(from, extend);
+    return;
+  }
+  // A drag takes whole bytes, the pressed one and the one under the pointer included; the
+  // cursor goes to the head, after them when the drag runs forward, so that it stands on no
+  // selected byte there.
+  const std::optional<std::int32_t> head = selection_.Head();
+  std::int32_t pressed = *from;
+  if (head) {
+    const std::int32_t anchor = selection_.Anchor();
+    pressed = *head > anchor ? anchor : std::max(anchor - 1, 0);
+  }
+  selection_.ExtendOver(pressed, *over);
+  if (*over >= pressed && *over + 1 < viewer_.State().FileLength) {
+    const TByteCursor on = cursor_;
+    ++cursor_.Index;
+    FitCursor(viewer_.State(), cursor_);
+    if (CursorOffset() != *over + 1) cursor_ = on;
+  }
 }
 
 void TByteEditor::SwitchField() {
@@ -105,6 +139,7 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   const std::optional<std::int32_t> offset = CursorOffset();
   if (!offset) return TEditResult::NoCursor;
   if (s.AccessMode == amReadOnly) return TEditResult::ReadOnly;
+  DropStaleHalf();
   const std::uint8_t before = s.PageBuffer[static_cast<std::size_t>(cursor_.Index)];
   std::uint8_t after = character;
   const bool hex = cursor_.Field == TDumpField::Hex;
@@ -119,6 +154,7 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   selection_.Clear();
   if (hex && !cursor_.LowHalf) {
     cursor_.LowHalf = true;
+    halfTypedPage_ = s.PageChanges;
     return TEditResult::Done;
   }
   cursor_.LowHalf = false;
@@ -126,14 +162,19 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
   return TEditResult::Done;
 }
 
-TCopyResult TByteEditor::Copy(TCopyForm form) {
+TEditResult TByteEditor::CopyTo(std::span<const TCopyForm> forms, TCopySink& sink) {
   FollowFile();
   const std::optional<TByteRange> range = selection_.Range();
-  if (!range || !viewer_.State().FileIsOpen) return {TEditResult::NothingSelected, {}};
-  if (range->Count > MaxCopyBytes) return {TEditResult::TooLarge, {}};
-  // Read in parts, so that the copy holds little more than its text.
-  TCopyText text(form, range->Count);
-  std::vector<std::uint8_t> part(static_cast<std::size_t>(std::min(range->Count, CopyPartBytes)));
+  if (!range || !viewer_.State().FileIsOpen) return TEditResult::NothingSelected;
+  if (range->Count > MaxCopyBytes) return TEditResult::TooLarge;
+  // Read once, in parts, each part handed on in every form: the copy holds little more than
+  // what the sink keeps.
+  const std::int32_t partBytes = std::min(range->Count, CopyPartBytes);
+  std::vector<TCopyText> texts;
+  texts.reserve(forms.size());
+  for (const TCopyForm form : forms) texts.emplace_back(form, partBytes);
+  sink.Begin(range->Count);
+  std::vector<std::uint8_t> part(static_cast<std::size_t>(partBytes));
   const std::int64_t end = std::int64_t{range->Start} + range->Count;
   for (std::int64_t offset = range->Start; offset < end;) {
     const auto count =
@@ -141,10 +182,24 @@ TCopyResult TByteEditor::Copy(TCopyForm form) {
     const std::int32_t read =
         viewer_.ReadBytes(static_cast<std::int32_t>(offset), count, part.data());
     if (read <= 0) break;
-    text.Append(part.data(), read);
     offset += read;
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+      texts[i].Append(part.data(), read);
+      sink.Append(forms[i], texts[i].TakePart(offset >= end));
+    }
   }
-  return {TEditResult::Done, text.Finish()};
+  return TEditResult::Done;
+}
+
+TCopyResult TByteEditor::Copy(TCopyForm form) {
+  struct TStringSink : TCopySink {
+    std::string Data;
+    void Begin(std::int64_t count) override { Data.reserve(static_cast<std::size_t>(count)); }
+    void Append(TCopyForm, std::string_view part) override { Data += part; }
+  } sink;
+  const TEditResult result = CopyTo(std::span<const TCopyForm>(&form, 1), sink);
+  if (result != TEditResult::Done) return {result, {}};
+  return {result, std::move(sink.Data)};
 }
 
 TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {

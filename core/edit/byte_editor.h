@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,7 +51,9 @@ class TByteEditor : private PageEditObserver {
 
   // After any command that may have moved the view or resized it: the cursor keeps its place in
   // the view. Another file (the viewer tells the editor of it) starts with the cursor at its
-  // first byte, no selection and an empty history.
+  // first byte, no selection and an empty history. A half-typed byte is finished only in the
+  // page it was begun in: a page loaded again, dropped or stored over starts the next digit
+  // afresh.
   void ViewChanged();
 
   // The cursor: its page index, field and next hex half.
@@ -95,6 +98,9 @@ class TByteEditor : private PageEditObserver {
   TEditResult Type(std::uint8_t character);
   // The selected bytes in `form`, the page's pending edits in them.
   TCopyResult Copy(TCopyForm form);
+  // The selected bytes, read once, into `sink` in each of `forms`, part by part; Done, or why
+  // nothing was copied (the sink then hears nothing).
+  TEditResult CopyTo(std::span<const TCopyForm> forms, TCopySink& sink);
   // Overwrites from the cursor with what `data` stands for as `kind`, as far as the page goes.
   TPasteResult Paste(TPasteKind kind, std::string_view data);
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.
@@ -112,6 +118,7 @@ class TByteEditor : private PageEditObserver {
   void FileOpened() override;
   // The cursor kept on a byte the view shows.
   void FollowFile();
+  void DropStaleHalf();
   void AfterMove(std::optional<std::int32_t> from, bool extend);
   void PlaceOnOffset(std::int32_t offset);
 
@@ -119,6 +126,7 @@ class TByteEditor : private PageEditObserver {
   TByteCursor cursor_;
   TByteSelection selection_;
   TEditHistory history_;
+  std::uint64_t halfTypedPage_ = 0;  // the page's PageChanges right after a high half was typed
 };
 
 }  // namespace quib

@@ -12,13 +12,23 @@ void TByteSelection::Extend(std::int32_t from, std::int32_t to) {
   head_ = to;
 }
 
+void TByteSelection::ExtendOver(std::int32_t pressed, std::int32_t over) {
+  anchor_ = over >= pressed ? pressed : pressed + 1;
+  head_ = over >= pressed ? over + 1 : over;
+}
+
+std::optional<std::int32_t> TByteSelection::Head() const {
+  if (!anchor_) return std::nullopt;
+  return head_;
+}
+
 void TByteSelection::SelectAll(std::int32_t fileLength) {
   if (fileLength <= 0) {
     Clear();
     return;
   }
   anchor_ = 0;
-  head_ = fileLength - 1;
+  head_ = fileLength;
 }
 
 void TByteSelection::Clear() {
@@ -26,9 +36,9 @@ void TByteSelection::Clear() {
 }
 
 std::optional<TByteRange> TByteSelection::Range() const {
-  if (!anchor_) return std::nullopt;
+  if (!anchor_ || *anchor_ == head_) return std::nullopt;
   const std::int32_t start = std::min(*anchor_, head_);
-  return TByteRange{start, std::max(*anchor_, head_) - start + 1};
+  return TByteRange{start, std::max(*anchor_, head_) - start};
 }
 
 std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range) {

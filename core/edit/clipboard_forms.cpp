@@ -50,6 +50,13 @@ std::string TCopyText::Finish() {
   return std::move(text_);
 }
 
+std::string_view TCopyText::TakePart(bool last) {
+  if (!taken_.empty()) taken_.clear();
+  if (last && form_ == TCopyForm::CArray) text_ += first_ ? "}" : " }";
+  taken_.swap(text_);
+  return taken_;
+}
+
 std::string CopyForm(TCopyForm form, const std::vector<std::uint8_t>& bytes) {
   TCopyText text(form, static_cast<std::int64_t>(bytes.size()));
   text.Append(bytes.data(), static_cast<std::int32_t>(bytes.size()));
@@ -62,7 +69,9 @@ std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::strin
   bytes.reserve(data.size() / 2);
   int high = -1;
   for (const char c : data) {
-    if (static_cast<unsigned char>(c) <= 0x20) continue;
+    // Only what a text editor's copy puts between digits; a NUL or another control says the
+    // text is not hex.
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') continue;
     const int value = DigitValue(c, 16);
     // Unlike a dialog's text, a pasted text may be anything: a guessed 00 would go unnoticed.
     if (value < 0) return std::nullopt;

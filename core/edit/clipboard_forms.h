@@ -30,11 +30,28 @@ class TCopyText {
   void Append(const std::uint8_t* bytes, std::int32_t count);
   // The text: the bytes appended so far in the form; raw bytes as a string of the same bytes.
   std::string Finish();
+  // What the parts appended since the last take make, the copy's end included once `last`;
+  // the text then starts empty again with its room kept, for a copy handed on part by part.
+  std::string_view TakePart(bool last);
 
  private:
   TCopyForm form_;
   std::string text_;
+  std::string taken_;  // the part last taken; its room goes back to text_ on the next take
   bool first_ = true;
+};
+
+// Where a copy goes as the selection is read, each part once in every form asked for.
+class TCopySink {
+ public:
+  virtual ~TCopySink() = default;
+  TCopySink() = default;
+  TCopySink(const TCopySink&) = delete;
+  TCopySink& operator=(const TCopySink&) = delete;
+  // Before the first part: `count` bytes will be copied.
+  virtual void Begin(std::int64_t count) = 0;
+  // The next piece of the copy in `form`, valid only during the call.
+  virtual void Append(TCopyForm form, std::string_view part) = 0;
 };
 
 // `bytes` in `form`, in one piece.
@@ -49,12 +66,6 @@ enum class TPasteKind {
 // The bytes `data` stands for as `kind`; nothing for hex text with an odd number of digits or
 // a character that is neither a hex digit nor blank-like.
 std::optional<std::vector<std::uint8_t>> PastedBytes(TPasteKind kind, std::string_view data);
-
-// What Ctrl+C puts on the clipboard: a text, and the same bytes raw.
-struct TClipboardCopy {
-  std::string Text;  // an 8-bit text of the program's code page
-  std::string Raw;
-};
 
 // What the clipboard offers a paste: raw bytes, or a text as its UTF-8 and, where every
 // character has a byte in the program's code page, as those bytes.

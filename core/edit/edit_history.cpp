@@ -215,8 +215,15 @@ THistoryResult TEditHistory::Apply(TViewer& viewer, bool redo) {
   const std::int64_t index = std::int64_t{offset} - s.TopOffset;
   const TEditStep& step = steps_[at];
   const std::vector<std::uint8_t> expected = step.Side(!redo);
-  if (index < 0 || index + count > s.PageLength ||
-      !std::equal(expected.begin(), expected.end(), s.PageBuffer.get() + index)) {
+  if (index < 0 || index + count > s.PageLength) {
+    Clear();
+    return THistoryResult::Stale;
+  }
+  // Against the file as it is now, not the page as it was read: another program may have
+  // written there since.
+  std::vector<std::uint8_t> current(expected.size());
+  viewer.ReadAsWritten(static_cast<std::int32_t>(index), count, current.data());
+  if (current != expected) {
     Clear();
     return THistoryResult::Stale;
   }

@@ -354,6 +354,18 @@ std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::ui
   return static_cast<std::int32_t>(end - offset);
 }
 
+void TViewer::ReadAsWritten(std::int32_t index, std::int32_t count, std::uint8_t* dest) {
+  const TViewerState& s = state_;
+  if (index < 0 || count <= 0 || index + std::int64_t{count} > s.PageLength) return;
+  s.DataFile->Seek(std::int64_t{s.TopOffset} + index);
+  s.DataFile->ReadExact(dest, static_cast<std::size_t>(count));
+  const std::uint8_t* const page = s.PageBuffer.get() + index;
+  const std::uint8_t* const read = s.PageAsRead.get() + index;
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (page[i] != read[i]) dest[i] = page[i];
+  }
+}
+
 std::string TViewer::PatternText(TTextKind kind) const {
   if (state_.PatternBuffer == nullptr) return std::string();
   return BytesToTyped(kind, state_.PatternBuffer.get(), state_.PatternLength);

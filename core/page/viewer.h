@@ -118,6 +118,11 @@ class TViewer {
   // or for an offset outside it). Reads what lies outside the page through the file layer: file
   // failures pass out as IoError.
   std::int32_t ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest);
+  // Puts into `dest` the `count` bytes from page index `index` on (inside PageLength) as a write
+  // back would leave them: the page's pending edits, and the file's bytes as the file holds
+  // them now where the page holds none, read again through the file layer (failures pass out
+  // as IoError). Another program's writes since the page was read show there.
+  void ReadAsWritten(std::int32_t index, std::int32_t count, std::uint8_t* dest);
   // The observer told of write-backs and dropped edits from now on; nullptr for none.
   void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
 

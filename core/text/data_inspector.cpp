@@ -95,6 +95,16 @@ std::string Invalid(const char* why) {
   return std::string("invalid: ") + why;
 }
 
+// Why a continuation byte `second` after the lead `lead` makes the sequence invalid whatever
+// follows (an overlong form, a surrogate, past U+10FFFF), or null.
+const char* SecondByteFault(std::uint8_t lead, std::uint8_t second) {
+  if (lead == 0xE0 && second < 0xA0) return "overlong";
+  if (lead == 0xED && second >= 0xA0) return "a surrogate";
+  if (lead == 0xF0 && second < 0x90) return "overlong";
+  if (lead == 0xF4 && second >= 0x90) return "above U+10FFFF";
+  return nullptr;
+}
+
 TInspectorValue DecodeUtf8(const std::uint8_t* data, std::int32_t available) {
   const std::uint8_t lead = data[0];
   std::int32_t length = 1;
@@ -115,8 +125,14 @@ TInspectorValue DecodeUtf8(const std::uint8_t* data, std::int32_t available) {
     return {Invalid("not a lead byte"), 1};
   }
   for (std::int32_t i = 1; i < length; ++i) {
-    // A sequence that the file's end cuts short could still be valid.
-    if (i >= available) return {std::string(NoValue), 0};
+    // A sequence that the file's end cuts short could still be valid, unless its second byte
+    // already rules it out.
+    if (i >= available) {
+      if (i >= 2) {
+        if (const char* why = SecondByteFault(lead, data[1])) return {Invalid(why), available};
+      }
+      return {std::string(NoValue), 0};
+    }
     if ((data[i] & 0xC0u) != 0x80u) {
       return {Invalid(i == 1   ? "byte 2 is no continuation"
                       : i == 2 ? "byte 3 is no continuation"

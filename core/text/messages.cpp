@@ -60,6 +60,8 @@ constexpr const char* FixedTexts[] = {
     " bytes were left out: a paste never runs past the end of the page.",
     ("The file no longer holds the bytes of that edit (another program changed them): the "
      "edit history was cleared."),  // one entry in two lines
+    " byte, ",                      // ftSelectionOne
+    " bytes, ",                     // ftSelectionMany
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -115,9 +115,11 @@ enum class TFixedText : int {
   ftPasteLeftOne,     // after "1": one pasted byte ran past the page's end
   ftPasteLeftMany,    // after a count: pasted bytes that ran past the page's end
   ftHistoryStale,     // an undo or redo whose bytes another program changed
+  ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
+  ftSelectionMany,    // after a count: the status bar's size of a larger selection
 };
-inline constexpr int FixedTextCount = 19;
-static_assert(static_cast<int>(TFixedText::ftHistoryStale) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 21;
+static_assert(static_cast<int>(TFixedText::ftSelectionMany) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

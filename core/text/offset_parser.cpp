@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
 constexpr int MaxShareDecimals = 6;
+constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // What a run of digits says: nothing when it is empty or holds another character, and
 // `tooLarge` when its value passes the largest signed 64-bit number.
@@ -93,8 +94,28 @@ std::optional<TNumber> ReadMagnitude(std::string_view text, std::int32_t fileLen
   return ReadDigits(text, 10);
 }
 
+// A control byte would cut the notice short or vanish in it: it is named by its code.
 std::string Quoted(const std::string& text) {
-  return "\"" + text + "\"";
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      quoted += "\\x";
+      quoted += HexDigits[byte >> 4];
+      quoted += HexDigits[byte & 0x0F];
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "\"";
+}
+
+// Blanks and line breaks around an offset; a NUL or another control byte is part of the text.
+std::string_view TrimBlanks(std::string_view text) {
+  constexpr std::string_view Blanks = " \t\n\r\v\f";
+  const std::size_t begin = text.find_first_not_of(Blanks);
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
 }
 
 // An offset for the notice: decimal, and hex as the dump shows it when it fits 32 bits.
@@ -110,7 +131,7 @@ std::string OffsetText(std::int64_t offset) {
 
 TOffsetParse ParseOffset(std::string_view text, std::int32_t cursor, std::int32_t fileLength) {
   TOffsetParse parse;
-  const std::string_view trimmed = Trim(text);
+  const std::string_view trimmed = TrimBlanks(text);
   parse.read = std::string(trimmed);
   if (trimmed.empty()) {
     parse.refusal = TOffsetRefusal::Empty;

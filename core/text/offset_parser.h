@@ -30,7 +30,7 @@ struct TOffsetParse {
   [[nodiscard]] bool Accepted() const { return refusal == TOffsetRefusal::None; }
 };
 
-// Reads `text`, blank-like characters around it ignored: hex as 0x1F, 1Fh or $1F (either case),
+// Reads `text`, blanks and line breaks around it ignored: hex as 0x1F, 1Fh or $1F (either case),
 // decimal as 31 (leading zeros are decimal too), a share of the file's length as 50% or 12.5%
 // (at most six decimals; 100% is the last byte), each absolute or, after + or -, a move from
 // `cursor`. Accepted when the offset lies in 0 to fileLength - 1.

@@ -61,10 +61,10 @@ TEST_F(AccessibleTest, TheDumpIsATextWithTheCursorAsCaretAndTheSelection) {
   ASSERT_EQ(text->selectionCount(), 1);
   int start = 0, end = 0;
   text->selection(0, &start, &end);
-  // Bytes 17 to 19 in the character field, where the cursor is.
+  // Bytes 17 and 18 in the character field, where the cursor is (now on byte 19).
   EXPECT_EQ(start, 77 + CharFieldColumn + 1);
-  EXPECT_EQ(end, 77 + CharFieldColumn + 4);
-  EXPECT_EQ(text->text(start, end), form->Memo()->LineText(1).mid(CharFieldColumn + 1, 3));
+  EXPECT_EQ(end, 77 + CharFieldColumn + 3);
+  EXPECT_EQ(text->text(start, end), form->Memo()->LineText(1).mid(CharFieldColumn + 1, 2));
 
   // The character under a point leads back to its offset.
   const QRect rect = text->characterRect(caret);
@@ -85,6 +85,30 @@ TEST_F(AccessibleTest, TheScrollBarAndEveryStatusFieldHaveANameEvenWhenEmpty) {
     ASSERT_NE(shown, nullptr);
     EXPECT_FALSE(shown->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
   }
+}
+
+// Each status field gives a screen reader its text, as its value and through a text
+// interface, beside its name; a new text is told as a text update.
+TEST_F(AccessibleTest, TheStatusFieldsGiveTheirTexts) {
+  Start(dir.WriteCounting("data.bin", 300));
+  DumpKey(Qt::Key_Right, Qt::ShiftModifier);  // a selection: its field shows
+  int withText = 0;
+  for (QLabel* label : form->StatusBar()->findChildren<QLabel*>()) {
+    SCOPED_TRACE(label->objectName().toStdString());
+    QAccessibleInterface* field = QAccessible::queryAccessibleInterface(label);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(QAccessible::Value), label->text());
+    QAccessibleTextInterface* text = field->textInterface();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->characterCount(), label->text().size());
+    EXPECT_EQ(text->text(0, text->characterCount()), label->text());
+    withText += label->text().isEmpty() ? 0 : 1;
+  }
+  EXPECT_GE(withText, 3);  // the cursor's byte, the selection, OVR at least
+  auto* cursor = form->StatusBar()->findChild<QLabel*>(QStringLiteral("ByteAtCursor"));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(cursor)->text(QAccessible::Value).toStdString(),
+            "Cursor: Offset 00000001 = 1   Byte 0A = 10 = 00001010");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 
 #include "app/dialogs/qt_dialogs.h"
 #include "app/dialogs/text_dialog.h"
+#include "app/form/window_font.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -322,6 +324,9 @@ TEST(LongTextTest, EachDialogFitsTheScreenAndKeepsTheWholeText) {
         EXPECT_NE(field, nullptr);
         if (field != nullptr) {
           EXPECT_TRUE(field->isVisible());
+          // A readable size: half the screen wide or more, a third of its height or more.
+          EXPECT_GE(dialog->width(), screen.width() / 2) << dialog->width();
+          EXPECT_GE(dialog->height(), screen.height() / 3) << dialog->height();
           EXPECT_EQ(field->toPlainText().remove(u'\n'), QString::fromStdString(text.text));
         }
         if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
@@ -394,6 +399,25 @@ TEST(FontDialogTest, OpensOnTheFontItIsGivenEachTime) {
   QFont unchanged(QStringLiteral("DejaVu Sans Mono"), 12);
   EXPECT_FALSE(dialogs.AskFont(unchanged));
   EXPECT_EQ(unchanged.pointSize(), 12);
+}
+
+// The window's default font names an alias (Courier) that fontconfig resolves: the dialog opens
+// on the family the window really shows, and OK without a change gives that same font.
+TEST(FontDialogTest, OpensOnTheFamilyTheWindowShows) {
+  TQtDialogs dialogs;
+  QFont given = DefaultWindowFont();
+  const QString shown = QFontInfo(given).family();
+  ASSERT_NE(shown, given.family());  // an alias, or the case shows nothing
+  WhenModal([&shown](QWidget* dialog) {
+    auto* fonts = qobject_cast<QFontDialog*>(dialog);
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->currentFont().family(), shown);
+    QTest::keyClick(dialog, Qt::Key_Return);
+  });
+  ASSERT_TRUE(dialogs.AskFont(given));
+  EXPECT_EQ(QFontInfo(given).family(), shown);
+  EXPECT_TRUE(QFontInfo(given).fixedPitch());
+  EXPECT_EQ(given.pointSize(), DefaultWindowFont().pointSize());
 }
 
 }  // namespace

@@ -502,8 +502,21 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
          ++y) {
       for (int x = left; x < right; ++x) ink += painted.pixel(x, y) != ground ? 1 : 0;
     }
-    // A blank's cell may hold ink of a neighbour that reaches into it.
-    if (!shown.isSpace()) {
+    // A blank's cell may hold ink of a neighbour that reaches into it. A glyph of a symbol font
+    // may lie wholly outside its cell (Standard Symbols PS's radical extender above the line):
+    // it still has ink of its own.
+    if (shown.isSpace()) continue;
+    const TDumpGlyphs::TGlyph& glyph = view.Glyphs().Of(CodePageByte(shown.unicode()));
+    ASSERT_GE(glyph.Font, 0) << "byte " << byte;
+    const QRectF box =
+        view.Glyphs()
+            .Fonts()[std::size_t(glyph.Font)]
+            .boundingRect(glyph.Index)
+            .translated(view.ColumnX(line, column), view.LineTop(line) + view.Glyphs().Ascent());
+    EXPECT_FALSE(box.isEmpty()) << "byte " << byte;
+    const QRectF cell(QPointF(view.ColumnX(line, column), view.LineTop(line)),
+                      QPointF(view.ColumnX(line, column + 1), view.LineTop(line + 1)));
+    if (box.intersects(cell)) {
       EXPECT_GT(ink, 0) << "byte " << byte;
     }
   }

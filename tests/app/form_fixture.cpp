@@ -40,6 +40,7 @@ void FormTest::Start(std::optional<std::string> argument, int lines) {
   options.SettingsFile = settingsFile;
   options.FileArgument = std::move(argument);
   options.RequestQuit = [this] { ++quitRequests; };
+  options.EndBySignal = [this](int signalNumber) { endedBySignal.push_back(signalNumber); };
   options.Files = files;
   options.FrameClock = clock;
   form = std::make_unique<TMainForm>(dialogs, std::move(options));

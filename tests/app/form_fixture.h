@@ -94,6 +94,7 @@ class FormTest : public ::testing::Test {
   TFileSystem* files = nullptr;
   TFrameClock clock;  // before Start; by default the monotonic clock
   int quitRequests = 0;
+  std::vector<int> endedBySignal;  // each EndBySignal the window called, instead of ending
   std::unique_ptr<TMainForm> form;
 };
 

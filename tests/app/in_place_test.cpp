@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -94,16 +95,16 @@ TEST_F(InPlaceTest, CursorKeysMoveThroughTheEditorAndShiftSelects) {
       {"home", Qt::Key_Home, Qt::NoModifier, 0, 16, TDumpField::Hex, {}},
       {"tab", Qt::Key_Tab, Qt::NoModifier, 0, 16, TDumpField::Character, {}},
       {"shift+right", Qt::Key_Right, Qt::ShiftModifier, 0, 17, TDumpField::Character,
-       TByteRange{16, 2}},
+       TByteRange{16, 1}},
       {"shift+down", Qt::Key_Down, Qt::ShiftModifier, 0, 33, TDumpField::Character,
-       TByteRange{16, 18}},
+       TByteRange{16, 17}},
       {"escape drops it", Qt::Key_Escape, Qt::NoModifier, 0, 33, TDumpField::Character, {}},
       {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, 0, 33, TDumpField::Hex, {}},
       {"down to the last line", Qt::Key_Down, Qt::NoModifier, 0, 49, TDumpField::Hex, {}},
       {"down past it scrolls a line", Qt::Key_Down, Qt::NoModifier, 16, 49, TDumpField::Hex, {}},
       {"page down keeps the place", Qt::Key_PageDown, Qt::NoModifier, 80, 49, TDumpField::Hex, {}},
       {"shift+page up selects", Qt::Key_PageUp, Qt::ShiftModifier, 16, 49, TDumpField::Hex,
-       TByteRange{65, 65}},
+       TByteRange{65, 64}},
       {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, 0, 49, TDumpField::Hex, {}},
       // The last line at the top: the cursor stays among the bytes shown.
       {"ctrl+end", Qt::Key_End, Qt::ControlModifier, 1984, 15, TDumpField::Hex, {}},
@@ -133,7 +134,7 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   Drag({0, 10 + 3 * 2 + 1}, {1, 10 + 3 * 1 + 2});
   EXPECT_EQ(Selected(), (TByteRange{2, 16}));
   EXPECT_EQ(form->Memo()->Selection(), (TByteRun{2, 16}));
-  EXPECT_EQ(Cursor().Index, 17);
+  EXPECT_EQ(Cursor().Index, 18) << "after the selected bytes, on none of them";
   EXPECT_THAT(dialogs.Log, IsEmpty());  // a drag opens no edit dialog
 
   const std::vector<std::uint8_t> content = Counting(300);
@@ -143,6 +144,10 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_NE(data, nullptr) << name;
     EXPECT_EQ(data->text(), text) << name;
+    // The type QMimeData::setText gives, which the X11 and Wayland clipboards offer to every
+    // program that asks for text.
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("text/plain"))) << name;
+    EXPECT_EQ(QString::fromUtf8(data->data(QStringLiteral("text/plain"))), text) << name;
     EXPECT_EQ(data->hasFormat(QString::fromLatin1(RawBytesMimeType)), withRaw) << name;
     if (withRaw) {
       EXPECT_EQ(data->data(QString::fromLatin1(RawBytesMimeType)).toStdString(), raw) << name;
@@ -163,6 +168,56 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   DumpKey(Qt::Key_C, Qt::ControlModifier);
   EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(u"{ 0x"));
   EXPECT_THAT(dialogs.Notices, IsEmpty());
+}
+
+// What is highlighted is what is copied: the run the dump shades as selected, the cursor's byte
+// outside it after a forward selection, is the run Ctrl+C puts on the clipboard.
+TEST_F(InPlaceTest, TheHighlightedBytesAreTheCopiedOnesForEveryWayOfSelecting) {
+  const std::vector<std::uint8_t> content = Counting(300);
+  const struct {
+    const char* name;
+    std::function<void()> select;
+    TByteRun highlighted;  // page indexes, the view at the top
+  } cases[] = {
+      {"shift+down four times from 0x40",
+       [this] {
+         for (int i = 0; i < 4; ++i) DumpKey(Qt::Key_Down);
+         for (int i = 0; i < 4; ++i) DumpKey(Qt::Key_Down, Qt::ShiftModifier);
+       },
+       {0x40, 64}},
+      {"shift+right three times",
+       [this] {
+         for (int i = 0; i < 3; ++i) DumpKey(Qt::Key_Right, Qt::ShiftModifier);
+       },
+       {0, 3}},
+      {"a drag from byte 2 to byte 17",
+       [this] {
+         Drag({0, 10 + 3 * 2 + 1}, {1, 10 + 3 * 1 + 2});
+       },
+       {2, 16}},
+      {"select all",
+       [this] { DumpKey(Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier); },
+       {0, 160}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(dir.WriteCounting("data.bin", 300));
+    c.select();
+    const TByteRun drawn = form->Memo()->Selection();
+    EXPECT_EQ(drawn, c.highlighted);
+    const bool all = c.highlighted.Length == 160;
+    if (!all) {
+      EXPECT_TRUE(Cursor().Index < drawn.Start || Cursor().Index >= drawn.Start + drawn.Length)
+          << "the cursor's box on byte " << Cursor().Index << " inside the highlight";
+    }
+    DumpKey(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    const std::string raw = data->data(QString::fromLatin1(RawBytesMimeType)).toStdString();
+    const auto first = content.begin() + drawn.Start;
+    EXPECT_EQ(raw, all ? std::string(content.begin(), content.end())
+                       : std::string(first, first + drawn.Length));
+  }
 }
 
 // Waits, with the events handled, until `done` holds or five seconds have passed.
@@ -210,7 +265,8 @@ TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
     const std::int32_t cursor = form->State().TopOffset + Cursor().Index;
     ASSERT_TRUE(Selected().has_value()) << c.name;
     EXPECT_EQ(Selected()->Start, std::min(pressed, cursor)) << c.name;
-    EXPECT_EQ(Selected()->Count, std::abs(cursor - pressed) + 1) << c.name;
+    // Forward the cursor stands after the bytes it passed, backward on the first of them.
+    EXPECT_EQ(Selected()->Count, c.below ? cursor - pressed : pressed - cursor + 1) << c.name;
     EXPECT_EQ(Cursor().Index, c.below ? 3 * 16 + 2 : 2) << c.name;  // on the edge line
     switch (c.end) {
       case TEnd::Back:
@@ -272,8 +328,8 @@ TEST_F(InPlaceTest, AShiftClickSelectsUpToTheByteAndOpensNoDialog) {
     EXPECT_THAT(dialogs.Log, IsEmpty());
     ASSERT_TRUE(Selected().has_value());
     EXPECT_EQ(*Selected(), (TByteRange{3, 35}));
-    EXPECT_EQ(Cursor().Index, 37);
     EXPECT_EQ(Cursor().Field, c.field);
+    ExpectDrawnCursor();
     EXPECT_EQ(form->Memo()->Selection(), (TByteRun{3, 35}));
     form.reset();
   }
@@ -286,7 +342,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   QAction* undo = form->MenuAction(TMenuItem::miUndo);
   QAction* redo = form->MenuAction(TMenuItem::miRedo);
   EXPECT_FALSE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), QStringLiteral("Undo"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Undo"));
 
   // A typed digit renders the page once; a cursor move inside the view does not render it.
   QSignalSpy renders(form->Memo(), &TGlyphTextArea::LinesChanged);
@@ -309,7 +365,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_EQ(PageByte(2), content[2]);
   EXPECT_EQ(Cursor().Index, 2);
   EXPECT_TRUE(undo->isEnabled());
-  EXPECT_EQ(undo->text(), QStringLiteral("Undo (typing, 2 bytes at 00000000)"));
+  EXPECT_EQ(undo->text(), QStringLiteral("&Undo (typing, 2 bytes at 00000000)"));
 
   // The character field takes the code page's characters and refuses the others.
   DumpKey(Qt::Key_Tab);
@@ -328,7 +384,7 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   EXPECT_EQ(PageByte(3), content[3]);
   EXPECT_TRUE(form->State().Modified);
   EXPECT_TRUE(redo->isEnabled());
-  EXPECT_EQ(redo->text(), QStringLiteral("Redo (typing, 4 bytes at 00000000)"));
+  EXPECT_EQ(redo->text(), QStringLiteral("&Redo (typing, 4 bytes at 00000000)"));
   Key(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(PageByte(3), 0x80);
   Key(Qt::Key_Z, Qt::ControlModifier);
@@ -338,6 +394,70 @@ TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {
   Key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(ReadAll(path), Counting(300));
   EXPECT_THAT(dialogs.Log, IsEmpty());
+}
+
+// One hex digit typed, then the view moved by Jump, the scroll bar or the wheel, answered Yes
+// or No: the next digit begins the byte the cursor is on now, as a high half.
+TEST_F(InPlaceTest, AHalfTypedByteEndsWhenTheViewMoves) {
+  const struct {
+    const char* name;
+    std::function<void(TMainForm&)> move;
+    bool yes;
+    std::int32_t top;
+  } cases[] = {
+      {"Jump 100, Yes",
+       [this](TMainForm&) {
+         dialogs.TextAnswers = {Accept("100")};
+         Key(Qt::Key_J, Qt::ControlModifier);
+       },
+       true, 0x100},
+      {"the scroll bar a line down, Yes",
+       [](TMainForm& f) { f.ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd); },
+       true, 16},
+      {"the wheel, No",
+       [](TMainForm& f) {
+         QWheelEvent wheel(QPointF(20, 20), QPointF(), QPoint(), QPoint(0, -120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QCoreApplication::sendEvent(f.Memo()->viewport(), &wheel);
+       },
+       false, 48},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteCounting("data.bin", 2000);
+    Start(path);
+    for (int i = 0; i < 5; ++i) DumpKey(Qt::Key_Right);
+    Type(QStringLiteral("4"));
+    dialogs.YesNoAnswers = {c.yes};
+    c.move(*form);
+    ASSERT_EQ(form->State().TopOffset, c.top);
+    Type(QStringLiteral("7"));
+    const std::int32_t at = c.top + 5;
+    EXPECT_EQ(form->State().PageBuffer[5],
+              0x70 | (Counting(2000)[static_cast<std::size_t>(at)] & 0x0F));
+    EXPECT_EQ(ReadAll(path)[5], c.yes ? 0x40 | (Counting(2000)[5] & 0x0F) : Counting(2000)[5]);
+  }
+}
+
+// Saved, then another program writes over the same bytes: Ctrl+Z must not bring the old bytes
+// back over them, not even with the view (and so the page) unmoved.
+TEST_F(InPlaceTest, UndoAfterAnotherProgramsWriteGivesANoticeAndWritesNothing) {
+  const std::string path = dir.WriteCounting("data.bin", 300);
+  Start(path);
+  Type(QStringLiteral("4142"));
+  Key(Qt::Key_S, Qt::ControlModifier);
+  ASSERT_EQ(ReadAll(path)[0], 0x41);
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.write("\x55\x55", 2);
+  }
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::vector<std::uint8_t> expected = Counting(300);
+  expected[0] = expected[1] = 0x55;
+  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(dialogs.Notices, std::vector<std::string>{FixedText(TFixedText::ftHistoryStale)});
+  EXPECT_FALSE(form->MenuAction(TMenuItem::miUndo)->isEnabled());
 }
 
 TEST_F(InPlaceTest, AReadOnlyFileRefusesTypingAndPaste) {

@@ -6,9 +6,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <numeric>
 #include <vector>
 
@@ -16,10 +18,14 @@
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
 #include "app/dump/scroll_bar.h"
+#include "app/form/settings.h"
+#include "app/form/start_up.h"
 #include "app/form/window_font.h"
 #include "core/text/conversions.h"
 #include "core/page/dump_layout.h"
 #include "tests/app/form_fixture.h"
+#include "tests/app/scripted_dialogs.h"
+#include "tests/support/temp_dir.h"
 
 namespace quib::test {
 namespace {
@@ -96,6 +102,102 @@ TEST(DumpGlyphsTest, TheFontAloneGivesWhatTheLayoutGives) {
     }
   }
   EXPECT_GT(fromFontAlone, 0);  // fonts that draw every character themselves are among them
+}
+
+// The fonts the tests run over are the test font packages', among them the families whose
+// kerning against a blank, fallback glyphs and small sizes once made the tables or the paint
+// disagree.
+TEST(TestFontsTest, AreThePackagesOwn) {
+  const QStringList families = QFontDatabase::families();
+  for (const char* family :
+       {"Nimbus Roman", "Nimbus Mono PS", "Cantarell", "Arimo", "Tinos", "Cousine",
+        "Noto Sans Mono", "DejaVu Sans Mono", "Liberation Mono", "Terminus"}) {
+    EXPECT_TRUE(families.contains(QString::fromLatin1(family))) << family;
+  }
+  // Noto's other scripts are left out.
+  EXPECT_FALSE(families.contains(QStringLiteral("Noto Sans Arabic")));
+}
+
+// The five bytes Windows-1252 leaves undefined are drawn as a control byte is, in every font and
+// both ways of shaping; their characters in the line's text stay their own.
+TEST(DumpGlyphsTest, UndefinedBytesLookLikeAControlByte) {
+  constexpr std::array<std::uint8_t, 5> Undefined = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+  for (const QString& family : QFontDatabase::families()) {
+    for (const int points : {7, 12}) {
+      for (const auto shaping : {TDumpGlyphs::TShaping::FontOnly, TDumpGlyphs::TShaping::Layout}) {
+        const TDumpGlyphs glyphs(QFont(family, points), shaping);
+        const auto& control = glyphs.Of(ReplacementChar);
+        for (const std::uint8_t byte : Undefined) {
+          SCOPED_TRACE(family.toStdString() + " " + std::to_string(points) + " " +
+                       std::to_string(byte));
+          EXPECT_EQ(glyphs.Of(byte).Index, control.Index);
+          EXPECT_EQ(glyphs.Of(byte).Font, control.Font);
+          EXPECT_DOUBLE_EQ(glyphs.Of(byte).Advance, control.Advance);
+        }
+      }
+    }
+  }
+  for (const std::uint8_t byte : Undefined) {
+    EXPECT_NE(CodePageChar(byte), CodePageChar(ReplacementChar)) << int{byte};
+    EXPECT_EQ(CodePageByte(CodePageChar(byte).unicode()), byte);
+  }
+  // On screen: the character field of a line of them is the field of a line of control bytes.
+  const auto field = [](std::uint8_t byte) {
+    TDumpView view;
+    view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 12));
+    view.resize(900, 80);
+    const std::array<std::uint8_t, 16> bytes = {byte, byte, byte, byte, byte};
+    view.SetLines({FormatDumpLine(0, bytes.data(), 16)});
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    view.viewport()->render(&image);
+    const int left = qFloor(view.ColumnX(0, 59));
+    return image.copy(left, 0, qCeil(view.ColumnX(0, 64)) - left, image.height());
+  };
+  const QImage control = field(ReplacementChar);
+  for (const std::uint8_t byte : Undefined) EXPECT_TRUE(field(byte) == control) << int{byte};
+  EXPECT_FALSE(field(0x80) == control);  // the euro sign is no control byte
+}
+
+// The first window is as wide as the dump's widest line in the window's font, as the dump lays
+// it out (whole pixels a character), or as wide as the screen: for every family at 8 to 20
+// points. The measure itself holds every line of every byte value.
+TEST(StartSizeTest, TheFirstWindowShowsTheWholeDumpLine) {
+  TempDir dir;
+  TScriptedDialogs dialogs;
+  const std::string settings = dir.File("quib.conf");
+  for (const QString& family : QFontDatabase::families()) {
+    for (int points = 8; points <= 20; ++points) {
+      SCOPED_TRACE(family.toStdString() + " " + std::to_string(points));
+      TRemembered remembered;
+      remembered.Font = QFont(family, points).toString();
+      std::filesystem::remove(settings);
+      TSettingsFile(QString::fromStdString(settings)).Write(remembered);
+      TFormOptions options;
+      options.SettingsFile = settings;
+      TMainForm form(dialogs, options);
+      ShowMainForm(form);
+      const int needed = form.Memo()->DumpLineWidth();
+      const QRect screen = form.screen()->availableGeometry();
+      if (form.width() < screen.width()) {
+        EXPECT_GE(form.Memo()->viewport()->width(), needed);
+      }
+      std::vector<std::uint8_t> bytes(256);
+      std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+      std::vector<std::string> lines;
+      lines.reserve(16);
+      for (int line = 0; line < 16; ++line) {
+        lines.push_back(
+            FormatDumpLine(0x7FFFFF00 + 16 * line, bytes.data() + std::ptrdiff_t{16} * line, 16));
+      }
+      form.Memo()->SetLines(lines);
+      for (int line = 0; line < 16; ++line) {
+        EXPECT_LE(form.Memo()->ColumnX(line, 76) + DumpTextMargin, needed) << line;
+      }
+      form.close();
+      if (HasFailure()) return;
+    }
+  }
 }
 
 struct TFontCase {

@@ -376,7 +376,7 @@ TEST_F(FormTest, TheUsersLanguageFileWinsAndLaterCaptionsKeepTheirBuiltInOnes) {
   EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "Datei");
   EXPECT_EQ(form->MenuAction(TMenuItem::miOpen)->text(), "Oeffnen");
   EXPECT_EQ(form->MenuAction(TMenuItem::miOpenRecent)->text(), "Zuletzt");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miClearRecent)->text(), "Clear");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miClearRecent)->text(), "&Clear");
   // Lines 6 to 36 were present and empty: the first items' captions are emptied as before.
   EXPECT_EQ(form->MenuAction(TMenuItem::miSaveBuffer)->text(), "");
 }
@@ -388,15 +388,16 @@ TEST_F(FormTest, ExampleLanguageFileKeepsEverythingBuiltIn) {
   EXPECT_EQ(form->WindowFont().pointSize(), 12);
   EXPECT_EQ(form->Memo()->palette().color(QPalette::Text),
             form->palette().color(QPalette::WindowText));
-  EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "File");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miSaveBuffer)->text(), "Save Buffer");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchString)->text(), "Search(String)");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miAbortSearch)->text(), "Abort Search");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miHelpMe)->text(), "Help");
+  // The built-in captions, with their access keys.
+  EXPECT_EQ(form->MenuAction(TMenuItem::miFile)->text(), "&File");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSaveBuffer)->text(), "&Save Buffer");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchString)->text(), "Search(&String)");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miAbortSearch)->text(), "A&bort Search");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miHelpMe)->text(), "&Help");
   for (int item = BaseMenuItemCount; item < MenuItemCount; ++item) {
     const auto later = static_cast<TMenuItem>(item);
     if (QAction* action = form->MenuAction(later)) {
-      EXPECT_EQ(action->text().toStdString(), DefaultMenuCaption(later));
+      EXPECT_EQ(QString(action->text()).remove(u'&').toStdString(), DefaultMenuCaption(later));
     }
   }
   Key(Qt::Key_H, Qt::ControlModifier);

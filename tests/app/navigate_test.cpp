@@ -1,9 +1,14 @@
 // Finding one's way in the window: Find Previous, Go to Offset, the search's progress in the
 // status bar and the inspector dock, each through its key or menu item.
 #include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <chrono>
 
@@ -38,7 +43,7 @@ TEST_F(FormTest, ShiftF3FindsThePreviousMatchAndMarksIt) {
   Key(Qt::Key_F3);
   Key(Qt::Key_F3);
   ASSERT_EQ(TopLine(), "000006A0");
-  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchPrevious)->text(), "Search Previous");
+  EXPECT_EQ(form->MenuAction(TMenuItem::miSearchPrevious)->text(), "Search &Previous");
 
   Key(Qt::Key_F3, Qt::ShiftModifier);
   EXPECT_EQ(TopLine(), "00000390");
@@ -206,6 +211,78 @@ TEST_F(FormTest, TheInspectorIsClosedByDefaultAndShowsTheValuesAtTheMarkedByte) 
   EXPECT_TRUE(form->MenuAction(TMenuItem::miInspector)->isChecked());
   form->Inspector()->close();
   EXPECT_FALSE(form->MenuAction(TMenuItem::miInspector)->isChecked());
+}
+
+// Shown beside a window that just fits the dump, the dock makes the window wider rather than
+// cut the dump's characters; so does a larger font.
+TEST_F(FormTest, TheWindowGrowsToKeepTheWholeDumpLine) {
+  Start(dir.WriteCounting("data.bin", 300));
+  const auto centralFits = [this] {
+    form->layout()->activate();
+    return form->CentralWidget()->width() >= form->Memo()->DumpLineWidth() +
+                                                 2 * form->Memo()->frameWidth() +
+                                                 form->ScrollBar()->width();
+  };
+  form->resize(
+      form->Memo()->DumpLineWidth() + 2 * form->Memo()->frameWidth() + form->ScrollBar()->width(),
+      form->height());
+  ASSERT_TRUE(centralFits());
+  const int before = form->width();
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  ASSERT_FALSE(form->Inspector()->isHidden());
+  EXPECT_GT(form->width(), before);
+  EXPECT_TRUE(centralFits() || form->width() == form->screen()->availableGeometry().width());
+
+  form->MenuAction(TMenuItem::miInspector)->trigger();  // closed again
+  form->resize(before, form->height());
+  dialogs.FontAnswers = {QFont(QStringLiteral("DejaVu Sans Mono"), 13)};
+  Key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_TRUE(centralFits() || form->width() == form->screen()->availableGeometry().width());
+}
+
+// The keyboard alone reaches every menu item (an access key in every built-in caption, none
+// used twice in one menu), the inspector's values and back (Ctrl+F6), and View > Inspector and
+// Copy as C Array have their own keys.
+TEST_F(FormTest, TheKeyboardReachesEveryMenuAndTheInspector) {
+  Start(dir.WriteCounting("data.bin", 300));
+  const std::function<void(QMenu*)> checkMenu = [&](QMenu* menu) {
+    std::set<QChar> keys;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator() || action->objectName().startsWith(u"RecentFile")) continue;
+      const QString text = action->text();
+      const qsizetype amp = text.indexOf(u'&');
+      ASSERT_GE(amp, 0) << text.toStdString();
+      ASSERT_LT(amp + 1, text.size()) << text.toStdString();
+      EXPECT_TRUE(keys.insert(text[amp + 1].toLower()).second)
+          << "access key used twice: " << text.toStdString();
+      if (action->menu() != nullptr) checkMenu(action->menu());
+    }
+  };
+  std::set<QChar> top;
+  for (QAction* action : form->menuBar()->actions()) {
+    const QString text = action->text();
+    ASSERT_TRUE(text.contains(u'&')) << text.toStdString();
+    EXPECT_TRUE(top.insert(text[text.indexOf(u'&') + 1].toLower()).second) << text.toStdString();
+    checkMenu(action->menu());
+  }
+  EXPECT_EQ(top.size(), 4u);
+  EXPECT_EQ(form->MenuAction(TMenuItem::miInspector)->shortcut(),
+            QKeySequence(QStringLiteral("Ctrl+I")));
+  EXPECT_EQ(form->MenuAction(TMenuItem::miCopyAsCArray)->shortcut(),
+            QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  form->Memo()->setFocus();
+  Key(Qt::Key_F6, Qt::ControlModifier);  // no dock shown: the focus stays
+  EXPECT_TRUE(form->Memo()->hasFocus());
+  Key(Qt::Key_I, Qt::ControlModifier);
+  ASSERT_FALSE(form->Inspector()->isHidden());
+  Key(Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_TRUE(form->Inspector()->Table()->hasFocus());
+  EXPECT_EQ(form->Inspector()->Table()->currentRow(), 0);
+  Key(Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_TRUE(form->Memo()->hasFocus());
 }
 
 TEST_F(FormTest, AnInspectorEditIsAPendingEditAndARefusedOneANotice) {

@@ -5,11 +5,13 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
 
 #include "app/platform/command_line.h"
+#include "app/form/settings.h"
 #include "app/form/start_up.h"
 #include "core/text/language_file.h"
 #include "tests/app/form_fixture.h"
@@ -64,10 +66,10 @@ TEST_F(RememberedTest, SizePlaceRecentFilesAndFontComeBackInTheNextRun) {
   const std::string b = dir.WriteCounting("b.bin", 200);
   Start(a);
   DropFiles({b});
-  form->setGeometry(60, 70, 700, 500);
   QFont chosen(QStringLiteral("DejaVu Sans Mono"), 15);
   dialogs.FontAnswers = {chosen};
   Key(Qt::Key_F, Qt::ControlModifier);
+  form->setGeometry(60, 70, 700, 500);
   Quit();
   ASSERT_TRUE(std::filesystem::exists(settingsFile));
   EXPECT_EQ(TSettingsFile(QString::fromStdString(settingsFile)).Read().Geometry,
@@ -79,6 +81,44 @@ TEST_F(RememberedTest, SizePlaceRecentFilesAndFontComeBackInTheNextRun) {
   EXPECT_EQ(form->WindowFont().pointSize(), 15);
   EXPECT_TRUE(form->RestoredGeometry());  // then Start gave it the size the test needs
   EXPECT_THAT(RecentEntries(), ElementsAre(QString::fromStdString(b), QString::fromStdString(a)));
+}
+
+TEST(FitOnScreenTest, MovesAndShrinksIntoTheScreen) {
+  const QRect screen(0, 0, 1280, 800);
+  const struct {
+    const char* name;
+    QRect wanted;
+    QRect fitted;
+  } cases[] = {
+      {"inside", QRect(60, 70, 700, 500), QRect(60, 70, 700, 500)},
+      {"larger than the screen", QRect(100, 50, 1920, 1100), QRect(0, 0, 1280, 800)},
+      {"below the edge", QRect(100, 600, 700, 500), QRect(100, 300, 700, 500)},
+      {"left of it", QRect(-300, 10, 700, 500), QRect(0, 10, 700, 500)},
+      {"on a screen to the right", QRect(2000, 100, 700, 500), QRect(580, 100, 700, 500)},
+      {"exactly the screen", screen, screen},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FitOnScreen(c.wanted, screen), c.fitted) << c.name;
+  // A screen that does not start at 0, 0 (a second output).
+  EXPECT_EQ(FitOnScreen(QRect(0, 0, 3000, 3000), QRect(1280, 24, 1024, 744)),
+            QRect(1280, 24, 1024, 744));
+}
+
+// A size remembered on a larger screen comes back inside this one.
+TEST_F(RememberedTest, ARestoreLargerThanTheScreenFitsOnIt) {
+  Start();
+  const QRect available = form->screen()->availableGeometry();
+  Quit();
+  TRemembered larger;
+  larger.Geometry = QRect(available.topLeft() + QPoint(40, 30), available.size() * 2);
+  TSettingsFile(QString::fromStdString(settingsFile)).Write(larger);
+  TFormOptions options;
+  options.SettingsFile = settingsFile;
+  TMainForm restored(dialogs, options);
+  EXPECT_TRUE(restored.RestoredGeometry());
+  EXPECT_TRUE(available.contains(restored.geometry()))
+      << restored.geometry().x() << "," << restored.geometry().y() << " "
+      << restored.geometry().width() << "x" << restored.geometry().height();
+  EXPECT_EQ(restored.geometry().size(), available.size());
 }
 
 TEST_F(RememberedTest, TheStartUpOptionsPutTheFileInTheUsersConfigurationFolder) {

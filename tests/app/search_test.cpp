@@ -415,5 +415,33 @@ TEST_F(FormTest, DeferredCommandsWaitForTheOutermostHandler) {
   EXPECT_TRUE(form->IsShutDown());
 }
 
+// A match puts the cursor on its first byte, in the field it was in, whichever way the search
+// went; a search that finds nothing leaves the cursor where it is.
+TEST_F(FormTest, TheCursorGoesToEachMatch) {
+  Start(dir.Write("data.bin", WithPattern(400, "\xCA\xFE", {0x35, 0x92, 0x13B})));
+  QTest::keyClick(form->Memo(), Qt::Key_Tab);  // the character field
+  QTest::keyClick(form->Memo(), Qt::Key_Right);
+  ASSERT_EQ(form->Editor().CursorOffset(), 1);
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    std::int32_t offset;
+  } steps[] = {
+      {"Search(Hex)", Qt::Key_F1, Qt::NoModifier, 0x35},
+      {"Search Next", Qt::Key_F3, Qt::NoModifier, 0x92},
+      {"Search Next again", Qt::Key_F3, Qt::NoModifier, 0x13B},
+      {"Search Next past the last", Qt::Key_F3, Qt::NoModifier, 0x13B},
+      {"Search Previous", Qt::Key_F3, Qt::ShiftModifier, 0x92},
+  };
+  dialogs.TextAnswers = {Accept("CA FE")};
+  for (const auto& step : steps) {
+    Key(step.key, step.modifiers);
+    EXPECT_EQ(form->Editor().CursorOffset(), step.offset) << step.name;
+    EXPECT_EQ(form->Editor().Cursor().Field, TDumpField::Character) << step.name;
+    EXPECT_FALSE(form->Editor().Selection().has_value()) << step.name;
+  }
+}
+
 }  // namespace
 }  // namespace quib::test

@@ -132,6 +132,100 @@ TEST_F(SignalBridgeTest, SigtermWithAPendingEditAsksAndWritesOnYes) {
   EXPECT_EQ(quitRequests, 1);
 }
 
+// A signal while a command's own pending-edits question is shown leaves the question to the
+// user: nothing is written unless Yes is pressed, and the program ends only after the answer.
+TEST_F(SignalBridgeTest, ASignalUnderACommandsQuestionWaitsForItsAnswer) {
+  const struct {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } commands[] = {
+      {"PageDown", Qt::Key_PageDown, Qt::NoModifier},
+      {"Ctrl+Q", Qt::Key_Q, Qt::ControlModifier},
+      {"Ctrl+G", Qt::Key_G, Qt::ControlModifier},
+      {"Ctrl+J", Qt::Key_J, Qt::ControlModifier},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+      {"F2", Qt::Key_F2, Qt::NoModifier},
+      {"F3", Qt::Key_F3, Qt::NoModifier},
+      {"F5", Qt::Key_F5, Qt::NoModifier},
+  };
+  int run = 0;
+  for (const auto& command : commands) {
+    for (const int signalNumber : TSignalBridge::Caught) {
+      const bool yes = run++ % 2 == 0;
+      SCOPED_TRACE(std::string(command.name) + ", " + strsignal(signalNumber) +
+                   (yes ? ", Yes" : ", No"));
+      const std::string path = dir.WriteCounting("data" + std::to_string(run) + ".bin", 20000);
+      endedBySignal.clear();
+      quitRequests = 0;
+      Start(path);
+      // F3 needs a pattern: one that is not in the file.
+      dialogs.TextAnswers = {Accept("QUIBQUIB"), Accept("EE")};
+      Key(Qt::Key_F2);
+      dialogs.Notices.clear();
+      ClickAt(0, 10);
+      ASSERT_TRUE(form->State().Modified);
+      TSignalBridge bridge({}, [this](int number) { endedBySignal.push_back(number); });
+      bridge.SetClose([this, &bridge] { form->CloseForSignal(bridge.ClosingFor()); });
+      dialogs.Log.clear();
+      dialogs.YesNoAnswers = {yes};
+      dialogs.WhileYesNo = [&] {
+        ::kill(::getpid(), signalNumber);
+        QTest::qWait(50);
+        EXPECT_TRUE(endedBySignal.empty()) << "ended under the question";
+        EXPECT_FALSE(form->IsShutDown()) << "shut down under the question";
+        EXPECT_EQ(ReadAll(path), Counting(20000)) << "written before the answer";
+      };
+      QTest::keyClick(form->Memo(), static_cast<Qt::Key>(command.key), command.modifiers);
+      EXPECT_TRUE(
+          QTest::qWaitFor([this] { return form->IsShutDown() || !endedBySignal.empty(); }, 10000));
+      EXPECT_EQ(dialogs.LogOf("AskYesNo"), std::vector<std::string>{"AskYesNo(Save Buffer?)"});
+      EXPECT_EQ(ReadAll(path)[0], yes ? 0xEE : Counting(20000)[0]);
+      EXPECT_THAT(dialogs.LogOf("AskText"), testing::IsEmpty()) << "a dialog after the answer";
+      dialogs.WhileYesNo = {};
+      form.reset();
+    }
+  }
+}
+
+// A signal under a notice: without edits the program ends at once; with edits it asks first.
+TEST_F(SignalBridgeTest, ASignalUnderANoticeEndsTheProgramOrAsksOnce) {
+  const struct {
+    const char* name;
+    bool edit;
+    std::vector<bool> answers;  // to the question the signal brings
+    std::uint8_t first;         // the file's first byte afterwards
+  } cases[] = {
+      {"no edits", false, {}, Counting(2000)[0]},
+      {"an edit, Yes", true, {true}, 0xEE},
+      {"an edit, No", true, {false}, Counting(2000)[0]},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteCounting("data.bin", 2000);
+    endedBySignal.clear();
+    Start(path);
+    if (c.edit) {
+      dialogs.TextAnswers = {Accept("EE")};
+      ClickAt(0, 10);
+    }
+    TSignalBridge bridge({}, [this](int number) { endedBySignal.push_back(number); });
+    bridge.SetClose([this, &bridge] { form->CloseForSignal(bridge.ClosingFor()); });
+    dialogs.Log.clear();
+    dialogs.YesNoAnswers = {c.answers.begin(), c.answers.end()};
+    dialogs.WhileNotice = [&] {
+      ::kill(::getpid(), SIGTERM);
+      EXPECT_TRUE(QTest::qWaitFor([this] { return !endedBySignal.empty(); }, 10000));
+    };
+    form->MenuAction(TMenuItem::miHelpMe)->trigger();
+    EXPECT_EQ(endedBySignal, std::vector<int>{SIGTERM});
+    EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), c.edit ? 1u : 0u);
+    EXPECT_EQ(ReadAll(path)[0], c.first);
+    dialogs.WhileNotice = {};
+    form.reset();
+  }
+}
+
 TEST_F(SignalBridgeTest, SigtermWithoutEditsClosesWithoutAQuestion) {
   const std::string path = dir.WriteCounting("data.bin", 2000);
   Start(path);

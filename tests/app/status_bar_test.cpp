@@ -70,6 +70,36 @@ TEST_F(StatusBarTest, ShowsTheOffsetAndValueOfTheByteUnderThePointer) {
   EXPECT_EQ(ByteText(), "");
 }
 
+// While bytes are selected the status bar gives their count and first and last offsets.
+TEST_F(StatusBarTest, GivesTheSelectionsSizeWhileOneExists) {
+  Start(dir.WriteCounting("data.bin", 0x2000));
+  EXPECT_FALSE(Shows("SelectionSize"));
+  const auto key = [this](int k, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(form->Memo(), static_cast<Qt::Key>(k), modifiers);
+  };
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text;  // "": no selection, the field hidden
+  } steps[] = {
+      {Qt::Key_Down, Qt::ShiftModifier, "16 bytes, 00000000-0000000F"},
+      {Qt::Key_Left, Qt::ShiftModifier, "15 bytes, 00000000-0000000E"},
+      {Qt::Key_Escape, Qt::NoModifier, ""},
+      {0, Qt::NoModifier, "8192 bytes, 00000000-00001FFF"},  // Edit > Select All
+      {Qt::Key_Right, Qt::NoModifier, ""},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.text);
+    if (step.key == 0) {
+      form->MenuAction(TMenuItem::miSelectAll)->trigger();
+    } else {
+      key(step.key, step.modifiers);
+    }
+    EXPECT_EQ(Label("SelectionSize")->text().toStdString(), step.text);
+    EXPECT_EQ(Shows("SelectionSize"), *step.text != 0);
+  }
+}
+
 TEST_F(StatusBarTest, ShowsOnlyBytesTheDumpShowsAndTheEditedValue) {
   Start(dir.WriteCounting("data.bin", 20));  // the second line holds four bytes
   PointAt(1, 10 + 3 * 4);

@@ -16,6 +16,9 @@ int main(int argc, char** argv) {
   const QTemporaryDir config;
   if (!config.isValid()) return 1;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  // The fonts of the test font packages alone: the font tests give the same answer on a machine
+  // with more fonts. The program the tests start inherits it.
+  qputenv("FONTCONFIG_FILE", QUIB_TEST_FONTCONFIG);
   QApplication application(argc, argv);
   return RUN_ALL_TESTS();
 }

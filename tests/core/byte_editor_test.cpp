@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -357,23 +358,29 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
   } cases[] = {
       {"shift+right twice",
        {{TStep::Key, TCursorMove::Right}, {TStep::Key, TCursorMove::Right}},
-       TByteRange{5, 3}},
-      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRange{4, 2}},
+       TByteRange{5, 2}},
+      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRange{4, 1}},
       {"shift+down twice",
        {{TStep::Key, TCursorMove::Down}, {TStep::Key, TCursorMove::Down}},
-       TByteRange{5, 33}},
+       TByteRange{5, 32}},
+      {"shift+down four times: four lines, the cursor's byte not among them",
+       {{TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down},
+        {TStep::Key, TCursorMove::Down}},
+       TByteRange{5, 64}},
       {"back over the anchor",
        {{TStep::Key, TCursorMove::Right},
         {TStep::Key, TCursorMove::Left},
         {TStep::Key, TCursorMove::Left}},
-       TByteRange{4, 2}},
-      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRange{5, 11}},
+       TByteRange{4, 1}},
+      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRange{5, 10}},
       {"shift+pagedown reaches past the view",
        {{TStep::Page, TCursorMove::Right, scPageDown}},
-       TByteRange{5, 161}},
+       TByteRange{5, 160}},
       {"shift+ctrl+end reaches past the page",
        {{TStep::Page, TCursorMove::Right, scBottom, 626}},
-       TByteRange{5, 9985}},
+       TByteRange{5, 9984}},
       {"a drag forward", {{TStep::Click, {}, {}, 3}, {TStep::Drag, {}, {}, 20}}, TByteRange{3, 18}},
       {"a drag backward",
        {{TStep::Click, {}, {}, 40}, {TStep::Drag, {}, {}, 17}},
@@ -381,9 +388,14 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
       {"shift+up on the file's first line selects nothing",
        {{TStep::Key, TCursorMove::Up}},
        std::nullopt},
-      {"back to the anchor keeps its byte",
+      {"back to the anchor selects nothing",
        {{TStep::Key, TCursorMove::Right}, {TStep::Key, TCursorMove::Left}},
-       TByteRange{5, 1}},
+       std::nullopt},
+      {"and on from there selects again",
+       {{TStep::Key, TCursorMove::Right},
+        {TStep::Key, TCursorMove::Left},
+        {TStep::Key, TCursorMove::Left}},
+       TByteRange{4, 1}},
       {"a click ends the selection",
        {{TStep::Key, TCursorMove::Right}, {TStep::Click, {}, {}, 9}},
        std::nullopt},
@@ -408,7 +420,28 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
       }
     }
     EXPECT_EQ(editor_.Selection(), c.expected);
+    // The cursor stands at an edge of the selection: on its first byte, or just after its last.
+    if (const auto range = editor_.Selection()) {
+      const std::int32_t cursor = editor_.CursorOffset().value_or(-1);
+      EXPECT_TRUE(cursor == range->Start || cursor == range->Start + range->Count) << cursor;
+    }
   }
+}
+
+// The cursor cannot pass the last byte; Shift and a key forward there still take it in.
+TEST_F(ByteEditorTest, ShiftAndAKeyForwardOnTheLastByteSelectIt) {
+  for (const TCursorMove move : {TCursorMove::Right, TCursorMove::Down, TCursorMove::LineEnd}) {
+    SCOPED_TRACE(static_cast<int>(move));
+    Open(100, 0, 98);
+    editor_.Move(TCursorMove::Right, true);
+    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
+    editor_.Move(move, true);
+    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 2}));
+    EXPECT_EQ(editor_.CursorOffset(), 99);
+  }
+  Open(100, 0, 99);
+  editor_.Move(TCursorMove::Left, true);
+  EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
 }
 
 TEST_F(ByteEditorTest, AMoveWithoutShiftEndsTheSelectionAndSelectAllTakesTheWholeFile) {
@@ -447,9 +480,7 @@ TEST_F(ByteEditorTest, ACopyGivesTheSelectedBytesInEachFormWithThePendingEditsIn
   Open(1000, 0, 1);
   TypeText("4142");  // page indexes 1 and 2
   editor_.Place({TDumpField::Hex, 0}, false);
-  editor_.Move(TCursorMove::Right, true);
-  editor_.Move(TCursorMove::Right, true);
-  editor_.Move(TCursorMove::Right, true);
+  for (int i = 0; i < 4; ++i) editor_.Move(TCursorMove::Right, true);
   const Bytes bytes = {CountingByte(0), 'A', 'B', CountingByte(3)};
   const std::string hex0 = BytesToHex(&bytes[0], 1);
   const std::string hex3 = BytesToHex(&bytes[3], 1);
@@ -483,6 +514,42 @@ TEST_F(ByteEditorTest, ACopyReachingBeyondThePageReadsTheFileAroundIt) {
   EXPECT_EQ(FileCalls("Read"), 2u) << "before the page and after it, never the page itself";
   EXPECT_EQ(State().TopOffset, 4096);
   EXPECT_EQ(PageByte(2), 0xEE);
+}
+
+// Ctrl+C puts two forms on the clipboard: the selection is read once for both, part by part,
+// and each form's parts join into what a copy in that form alone gives.
+TEST_F(ByteEditorTest, ACopyInSeveralFormsReadsTheSelectionOnce) {
+  const std::int32_t length = (1 << 20) * 2 + 100;  // three parts of a copy
+  Open(length, 1 << 20, 3);
+  TypeText("EE");
+  editor_.SelectAll();
+  struct TSink : TCopySink {
+    std::int64_t Count = -1;
+    std::string Texts[4];
+    int Parts[4] = {};
+    void Begin(std::int64_t count) override { Count = count; }
+    void Append(TCopyForm form, std::string_view part) override {
+      Texts[static_cast<int>(form)] += part;
+      ++Parts[static_cast<int>(form)];
+    }
+  } sink;
+  const std::size_t start = FileCalls("Read");
+  const std::string raw = editor_.Copy(TCopyForm::Raw).Data;
+  const std::size_t oneForm = FileCalls("Read") - start;
+  ASSERT_GT(oneForm, 0u);
+  const TCopyForm forms[] = {TCopyForm::CArray, TCopyForm::Raw};
+  ASSERT_EQ(editor_.CopyTo(forms, sink), TEditResult::Done);
+  EXPECT_EQ(FileCalls("Read") - start - oneForm, oneForm) << "two forms, one pass of reads";
+  EXPECT_EQ(sink.Count, length);
+  EXPECT_EQ(sink.Parts[static_cast<int>(TCopyForm::CArray)], 3);
+  EXPECT_EQ(sink.Parts[static_cast<int>(TCopyForm::HexText)], 0);
+  EXPECT_EQ(sink.Texts[static_cast<int>(TCopyForm::CArray)], editor_.Copy(TCopyForm::CArray).Data);
+  EXPECT_EQ(sink.Texts[static_cast<int>(TCopyForm::Raw)], raw);
+
+  editor_.ClearSelection();
+  TSink none;
+  EXPECT_EQ(editor_.CopyTo(forms, none), TEditResult::NothingSelected);
+  EXPECT_EQ(none.Count, -1) << "a refused copy tells the sink nothing";
 }
 
 TEST_F(ByteEditorTest, ACopyLongerThanOnePartIsReadWholeAroundThePage) {
@@ -526,6 +593,49 @@ TEST_F(ByteEditorTest, AFailedReadOfTheCopyPassesOutAndChangesNothing) {
   files_.FailNth(TFileOp::Read, 1, std::error_code(EIO, std::system_category()));
   EXPECT_EQ(IoErrorOf([&] { editor_.Copy(TCopyForm::HexText); }).Code(), EIO);
   EXPECT_EQ(editor_.Selection(), (TByteRange{0, 10000}));
+}
+
+// A high half typed, then the view moved by something other than the editor's own keys (Jump,
+// the scroll bar, the wheel) or the edits dropped by No: the next digit begins a byte, the one
+// the cursor is on now.
+TEST_F(ByteEditorTest, AHalfTypedByteDoesNotSurviveAMoveOfTheViewOrItsDrop) {
+  const struct {
+    const char* name;
+    std::function<void(TViewer&)> move;
+    bool answer;       // to the write-back question
+    std::int32_t top;  // the view's top afterwards
+    bool written;      // the half-typed byte reached the file
+  } cases[] = {
+      {"Jump, Yes",
+       [](TViewer& v) {
+         v.OfferPendingEdits();
+         v.MoveViewTo(256);
+       },
+       true, 256, true},
+      {"scroll bar line down, Yes", [](TViewer& v) { (void)v.Scroll(scLineDown, 0); }, true, 16,
+       true},
+      {"wheel page down, No", [](TViewer& v) { (void)v.Scroll(scPageDown, 0); }, false, TenLines,
+       false},
+      {"line up at the top, No: the view stays", [](TViewer& v) { (void)v.Scroll(scLineUp, 0); },
+       false, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Open(1000, 0, 5);
+    TypeText("4");
+    ASSERT_TRUE(editor_.Cursor().LowHalf);
+    host_.YesNoAnswers = {c.answer};
+    c.move(viewer_);
+    editor_.ViewChanged();
+    EXPECT_FALSE(editor_.Cursor().LowHalf);
+    ASSERT_EQ(State().TopOffset, c.top);
+    const std::int32_t at = c.top + 5;
+    TypeText("7");
+    EXPECT_EQ(PageByte(5), 0x70 | (CountingByte(at) & 0x0F)) << "the high half of " << at;
+    EXPECT_TRUE(editor_.Cursor().LowHalf);
+    const std::uint8_t typed = 0x40 | (CountingByte(5) & 0x0F);
+    EXPECT_EQ(ReadAll(path)[5], c.written ? typed : CountingByte(5));
+  }
 }
 
 // --- paste ---

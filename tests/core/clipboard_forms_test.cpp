@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quib {
@@ -72,6 +73,26 @@ TEST(PastedBytesTest, HexTextSkipsBlanksAnywhereAndRefusesAnythingElse) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(PastedBytes(TPasteKind::HexText, c.text), c.expected);
   }
+}
+
+// A NUL or another control byte is no blank: such a text is not hex text.
+TEST(PastedBytesTest, HexTextRefusesNulAndOtherControlBytes) {
+  using namespace std::string_view_literals;
+  for (const std::string_view text : {"4142\0"sv,
+                                      "\0"
+                                      "4142"sv,
+                                      "41\0"
+                                      "42"sv,
+                                      "41\x01"
+                                      "42"sv,
+                                      "41\x1F"
+                                      "42"sv,
+                                      "41\x7F"
+                                      "42"sv}) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    EXPECT_EQ(PastedBytes(TPasteKind::HexText, text), std::nullopt);
+  }
+  EXPECT_EQ(PastedBytes(TPasteKind::HexText, "41\v42\f"sv), (Bytes{0x41, 0x42}));
 }
 
 TEST(PastedBytesTest, TextAndRawBytesAreTakenAsTheyAre) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -920,8 +921,7 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
   // Nothing selected: nothing copied, nothing said.
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), std::nullopt);
   EXPECT_TRUE(host_.Notices.empty());
-  editor.Move(TCursorMove::Right, true);
-  editor.Move(TCursorMove::Right, true);
+  for (int i = 0; i < 3; ++i) editor.Move(TCursorMove::Right, true);
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::HexText), "00 01 02");
   EXPECT_EQ(commands_.CopySelection(editor, TCopyForm::CArray), "{ 0x00, 0x01, 0x02 }");
 
@@ -984,9 +984,16 @@ TEST_F(CommandsTest, TheInspectorEditsTheCursorsByteAndNothingWithoutACursor) {
 
 // Ctrl+C takes the form of the field the cursor is in, and the raw bytes beside it.
 TEST_F(CommandsTest, CtrlCCopiesInTheFormOfTheCursorsFieldAndTheRawBytes) {
+  struct TSink : TCopySink {
+    std::map<TCopyForm, std::string> forms;
+    void Begin(std::int64_t) override {}
+    void Append(TCopyForm form, std::string_view part) override { forms[form] += part; }
+  };
   Open(Identity(20));
   TByteEditor editor(viewer_);
-  EXPECT_EQ(commands_.CopyToClipboard(editor), std::nullopt);
+  TSink none;
+  EXPECT_FALSE(commands_.CopyToClipboard(editor, none));
+  EXPECT_TRUE(none.forms.empty());
   const struct {
     TDumpField field;
     const char* text;
@@ -995,12 +1002,13 @@ TEST_F(CommandsTest, CtrlCCopiesInTheFormOfTheCursorsFieldAndTheRawBytes) {
     editor.Place(TCaretByte{c.field, 0}, false);
     ASSERT_EQ(commands_.Paste(editor, TPasteKind::Raw, "ABC"), true);
     editor.Place(TCaretByte{c.field, 0}, false);
-    editor.Move(TCursorMove::Right, true);
-    editor.Move(TCursorMove::Right, true);
-    const auto copied = commands_.CopyToClipboard(editor);
-    ASSERT_TRUE(copied.has_value());
-    EXPECT_EQ(copied->Text, c.text);
-    EXPECT_EQ(copied->Raw, "ABC");
+    for (int i = 0; i < 3; ++i) editor.Move(TCursorMove::Right, true);
+    TSink sink;
+    ASSERT_TRUE(commands_.CopyToClipboard(editor, sink));
+    EXPECT_EQ(sink.forms,
+              (std::map<TCopyForm, std::string>{
+                  {c.field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text, c.text},
+                  {TCopyForm::Raw, "ABC"}}));
   }
 }
 

@@ -165,6 +165,19 @@ TEST(DataInspectorTest, Utf8ValidInvalidAndCutShortByTheEnd) {
       {{K::Utf8}, {0xE2, 0x82}, std::string(NoValue), 0},
       {{K::Utf8}, {0xF0, 0x9F, 0x98}, std::string(NoValue), 0},
       {{K::Utf8}, {0xE2, 0x41}, "invalid: byte 2 is no continuation", 1},
+      // Cut short, but what is there already cannot begin a valid sequence.
+      {{K::Utf8}, {0xE0, 0x80}, "invalid: overlong", 2},
+      {{K::Utf8}, {0xE0, 0x9F}, "invalid: overlong", 2},
+      {{K::Utf8}, {0xED, 0xA0}, "invalid: a surrogate", 2},
+      {{K::Utf8}, {0xF0, 0x8F}, "invalid: overlong", 2},
+      {{K::Utf8}, {0xF0, 0x80, 0x80}, "invalid: overlong", 3},
+      {{K::Utf8}, {0xF4, 0x90}, "invalid: above U+10FFFF", 2},
+      {{K::Utf8}, {0xF4, 0x90, 0x80}, "invalid: above U+10FFFF", 3},
+      // and at the edges of those ranges, still possibly valid.
+      {{K::Utf8}, {0xE0, 0xA0}, std::string(NoValue), 0},
+      {{K::Utf8}, {0xED, 0x9F}, std::string(NoValue), 0},
+      {{K::Utf8}, {0xF0, 0x90}, std::string(NoValue), 0},
+      {{K::Utf8}, {0xF4, 0x8F, 0xBF}, std::string(NoValue), 0},
       {{K::Utf8}, {}, std::string(NoValue), 0},
   });
 }

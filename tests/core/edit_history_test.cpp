@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -378,6 +379,65 @@ TEST_F(EditHistoryTest, BytesChangedBehindTheHistorysBackAreNotUndone) {
   EXPECT_EQ(ShownByte(4), 0x55);
   EXPECT_FALSE(State().Modified);
   EXPECT_FALSE(editor_.History().UndoStep());
+}
+
+// The view stays, so the page still shows what QUIB wrote: the check must ask the file itself.
+// Only the bytes the page holds as pending edits are the page's to vouch for.
+TEST_F(EditHistoryTest, AnotherProgramsWriteUnderTheViewIsNotUndoneOrRedone) {
+  const auto writeInPlace = [this](std::int32_t offset, const Bytes& bytes) {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(offset);
+    file.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  };
+  const struct {
+    const char* name;
+    bool redo;           // the step is undone and written first, then redone
+    std::int32_t other;  // where the other program writes 55 55
+    THistoryResult result;
+  } cases[] = {
+      {"undo over the other's bytes", false, 0, THistoryResult::Stale},
+      {"redo over the other's bytes", true, 0, THistoryResult::Stale},
+      {"undo, the other's bytes elsewhere", false, 2, THistoryResult::Done},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1000);
+    TypeAt(0, "4142");
+    viewer_.WritePage();
+    if (c.redo) {
+      ASSERT_EQ(editor_.Undo(), THistoryResult::Done);
+      viewer_.WritePage();
+    }
+    const Bytes before = ReadAll(path_);
+    writeInPlace(c.other, {0x55, 0x55});
+    EXPECT_EQ(c.redo ? editor_.Redo() : editor_.Undo(), c.result);
+    viewer_.WritePage();
+    Bytes expected = before;
+    expected[static_cast<std::size_t>(c.other)] = expected[static_cast<std::size_t>(c.other) + 1] =
+        0x55;
+    if (c.result == THistoryResult::Done) {
+      expected[0] = CountingByte(0);
+      expected[1] = CountingByte(1);
+    } else {
+      EXPECT_FALSE(editor_.History().UndoStep());
+      EXPECT_FALSE(editor_.History().RedoStep());
+    }
+    EXPECT_EQ(ReadAll(path_), expected);
+  }
+}
+
+// A pending edit over a byte is the page's: what the file holds under it does not matter.
+TEST_F(EditHistoryTest, APendingEditIsUndoneWhateverTheFileHoldsUnderIt) {
+  Open(1000);
+  TypeAt(4, "AA");
+  {
+    std::fstream file(path_, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(4);
+    file.put(static_cast<char>(0x55));
+  }
+  EXPECT_EQ(editor_.Undo(), THistoryResult::Done);
+  EXPECT_EQ(ShownByte(4), CountingByte(4));
 }
 
 TEST_F(EditHistoryTest, OpeningAnotherFileClearsTheHistory) {

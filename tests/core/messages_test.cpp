@@ -103,6 +103,8 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftHistoryStale,
        "The file no longer holds the bytes of that edit (another program changed them): the edit "
        "history was cleared."},
+      {TFixedText::ftSelectionOne, " byte, "},
+      {TFixedText::ftSelectionMany, " bytes, "},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);

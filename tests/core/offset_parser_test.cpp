@@ -196,5 +196,33 @@ TEST(OffsetParserTest, NoticesNameWhatWasRead) {
   EXPECT_EQ(OffsetRefusalText(ParseOffset("31", Cursor, Length), Length), "");
 }
 
+// A NUL is no blank, neither around the offset nor in the notice, which names it by its code.
+TEST(OffsetParserTest, ANulIsPartOfTheTextAndNamedInTheNotice) {
+  using namespace std::string_literals;
+  const struct {
+    std::string text;
+    std::string notice;
+  } cases[] = {
+      {"1F\0"s, "\"1F\\x00\""},
+      {"31\0"s, "\"31\\x00\""},
+      {"\0"
+       "31"s,
+       "\"\\x0031\""},
+      {"0x1F\0"
+       "00"s,
+       "\"0x1F\\x0000\""},
+      {" 3\x01"
+       "1 "s,
+       "\"3\\x011\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.text));
+    const TOffsetParse parse = ParseOffset(c.text, Cursor, Length);
+    EXPECT_EQ(parse.refusal, TOffsetRefusal::NotAnOffset);
+    const std::string expected = c.notice + " is not an offset:";
+    EXPECT_EQ(OffsetRefusalText(parse, Length).substr(0, expected.size()), expected);
+  }
+}
+
 }  // namespace
 }  // namespace quib

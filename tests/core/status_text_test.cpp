@@ -1,5 +1,5 @@
 // Tests for core/status_text: the byte under the pointer and the status bar's line for it.
-#include "core/page/status_text.h"
+#include "core/edit/status_text.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +40,21 @@ TEST(ShownByteTextTest, OffsetAndValueInEveryBase) {
       {{16, 0x80}, "Offset 00000010 = 16   Byte 80 = 128 = 10000000"},
   };
   for (const auto& c : cases) EXPECT_EQ(ShownByteText(c.byte), c.text);
+}
+
+TEST(SelectionTextTest, SizeAndFirstAndLastOffset) {
+  const struct {
+    TByteRange range;
+    const char* text;
+  } cases[] = {
+      {{0x1040, 64}, "64 bytes, 00001040-0000107F"},
+      {{0x1040, 1}, "1 byte, 00001040-00001040"},
+      {{0, 2}, "2 bytes, 00000000-00000001"},
+      {{INT32_MAX, 1}, "1 byte, 7FFFFFFF-7FFFFFFF"},            // the last byte a file may hold
+      {{0, INT32_MAX}, "2147483647 bytes, 00000000-7FFFFFFE"},  // a whole file of the largest
+      {{0x10, 0}, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SelectionText(c.range), c.text);
 }
 
 }  // namespace

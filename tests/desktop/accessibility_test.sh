@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The dump as a screen reader finds it over AT-SPI on a real X server: an accessible of the text
 # role named "Hex dump" whose text starts with the first dump line, its caret on the cursor and
-# following it when a cursor key moves it.
+# following it when a cursor key moves it; and, with a client listening to the text, caret and
+# selection events as a screen reader does, the events of a typed digit, a selection and a
+# PageDown, their texts and places, with the program still running afterwards.
 #   accessibility_test.sh BUILD_DIR
 source "$(dirname "$0")/desktop_test_lib.sh"
 BUILD_DIR=$1
@@ -20,7 +22,10 @@ install_into "$BUILD_DIR" "$P"
 /usr/libexec/at-spi-bus-launcher --launch-immediately >"$SCRATCH/a11y.log" 2>&1 &
 OWN_PIDS+=($!)
 data="$SCRATCH/read.bin"
-printf 'QUIB reads out\x00\x01\x02 and more bytes after them.' >"$data"
+{
+  printf 'QUIB reads out\x00\x01\x02 and more bytes after them.'
+  head -c 8192 /dev/zero
+} >"$data"
 
 # Qt's bridge speaks AT-SPI only when told that assistive technology is on.
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 "$P/bin/quib" "$data" &
@@ -36,7 +41,41 @@ import subprocess
 
 import gi
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
+from gi.repository import Atspi, GLib
+
+# What a screen reader subscribes to; every event from the dump, in order.
+events = []
+def heard(event):
+    try:
+        if event.source is None or event.source.get_name() != "Hex dump":
+            return
+    except Exception:
+        return
+    data = event.any_data if isinstance(event.any_data, str) else None
+    events.append((event.type, event.detail1, event.detail2, data))
+listener = Atspi.EventListener.new(heard)
+for kind in ("object:text-changed", "object:text-caret-moved", "object:text-selection-changed"):
+    listener.register(kind)
+
+def wait_for(found, seconds=10):
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        while GLib.MainContext.default().iteration(False):
+            pass
+        hit = found()
+        if hit:
+            return hit
+        time.sleep(0.05)
+    return None
+
+def event(kind, position=None, starts=None):
+    def found():
+        for e in events:
+            if e[0] == kind and (position is None or e[1] == position) and \
+                    (starts is None or (e[3] or "").startswith(starts)):
+                return e
+        return None
+    return found
 
 def find(node, depth=0):
     """The first accessible named "Hex dump" under node."""
@@ -88,7 +127,45 @@ while Atspi.Text.get_caret_offset(text) != 13 and time.time() < deadline:
 caret = Atspi.Text.get_caret_offset(text)
 if caret != 13:
     sys.exit(f"after Right the caret stands at {caret}, not 13")
+if not wait_for(event("object:text-caret-moved", 13)):
+    sys.exit(f"no caret event at 13 after Right; heard {events}")
+
+# A digit over byte 1 (55): its first digit goes, the typed one comes, and the character too.
+del events[:]
+subprocess.run(["xdotool", "type", "4"], check=True)
+if not wait_for(event("object:text-changed:delete", 13, "5")):
+    sys.exit(f"no text-changed:delete of '5' at 13 after a typed 4; heard {events}")
+inserted = wait_for(event("object:text-changed:insert", 13, "4"))
+if not inserted:
+    sys.exit(f"no text-changed:insert of '4' at 13 after a typed 4; heard {events}")
+if len(inserted[3]) != inserted[2]:
+    sys.exit(f"the insert says {inserted[2]} characters but holds {inserted[3]!r}")
+now = Atspi.Text.get_text(text, 0, 76)
+if not now.startswith("00000000  51 45 49"):
+    sys.exit(f"after the digit the first line reads {now!r}")
+
+# Save, then Shift+Right selects; PageDown brings other lines, their text inserted whole.
+subprocess.run(["xdotool", "key", "ctrl+s", "Escape", "shift+Right"], check=True)
+if not wait_for(event("object:text-selection-changed")):
+    sys.exit(f"no selection event after Shift+Right; heard {events}")
+del events[:]
+subprocess.run(["xdotool", "key", "Escape", "Next"], check=True)
+def new_lines():
+    for e in events:
+        if e[0] == "object:text-changed:insert" and e[2] > 76 and len(e[3] or "") == e[2]:
+            return e
+    return None
+lines = wait_for(new_lines)
+if not lines:
+    sys.exit(f"no text-changed:insert of the new lines after PageDown; heard {events}")
+top = Atspi.Text.get_text(text, 0, 8)
+if top == "00000000":
+    sys.exit("PageDown left the top line at 00000000")
+if Atspi.Text.get_text(text, lines[1], lines[1] + lines[2]) != lines[3]:
+    sys.exit("the inserted text is not what the dump holds there")
+print("events heard, top line now", top)
 PY
+kill -0 "$program" 2>/dev/null || fail "the program ended while a client listened to its events"
 xdotool key ctrl+q
 wait_exit "$program"
-echo "PASS: the dump's role, name, first line and caret over AT-SPI on $DISPLAY"
+echo "PASS: the dump's role, name, first line, caret and text, caret and selection events over AT-SPI on $DISPLAY"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installed program on a real X server, driven by key events only, as a user meets it: the
 # caption, Edit(Hex) at an offset, Save Buffer, a search that brings its match to the top line,
-# and Quit with pending edits answered Yes; then the bytes on disk and the file's length.
+# a copy that other programs can paste, and Quit with pending edits answered Yes; then the
+# bytes on disk and the file's length.
 #   end_to_end_test.sh BUILD_DIR
 source "$(dirname "$0")/desktop_test_lib.sh"
 BUILD_DIR=$1
@@ -58,6 +59,29 @@ write_file "$SCRATCH/original.bin" "$LENGTH"
 cmp -s "$data" "$SCRATCH/original.bin" || fail "the file changed before Save Buffer"
 xdotool key ctrl+s
 wait_file_holds "$data" "$SCRATCH/saved.bin"
+
+# Select All and Ctrl+C: the hex text reaches a program that asks for text as X11 clients
+# do (UTF8_STRING, STRING, TEXT, text/plain), beside the raw bytes.
+focus "$main"
+xdotool key ctrl+shift+a ctrl+c
+targets=""
+for ((i = 0; i < WAIT_SECONDS * 10; i++)); do
+  targets=$(timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null || true)
+  grep -qx application/octet-stream <<<"$targets" && break
+  sleep 0.1
+done
+for target in UTF8_STRING STRING TEXT text/plain application/octet-stream; do
+  grep -qx "$target" <<<"$targets" || fail "the copy is not offered as $target: $(echo $targets)"
+done
+perl -e 'local $/; open my $f, "<:raw", $ARGV[0] or die; print join " ", map { sprintf "%02X", ord } split //, <$f>' \
+  "$SCRATCH/saved.bin" >"$SCRATCH/saved.hex"
+for target in "" UTF8_STRING STRING text/plain; do
+  timeout 5 xclip -o -selection clipboard ${target:+-t "$target"} >"$SCRATCH/pasted.hex" 2>/dev/null
+  cmp -s "$SCRATCH/pasted.hex" "$SCRATCH/saved.hex" ||
+    fail "xclip -o ${target:+-t $target} gives $(head -c 40 "$SCRATCH/pasted.hex"), not the hex text"
+done
+timeout 5 xclip -o -selection clipboard -t application/octet-stream >"$SCRATCH/pasted.bin" 2>/dev/null
+cmp -s "$SCRATCH/pasted.bin" "$SCRATCH/saved.bin" || fail "the raw bytes on the clipboard differ"
 
 # Search(String): the match's line comes to the top; Jump offers the top line's offset, which
 # Ctrl+C copies out of its field.

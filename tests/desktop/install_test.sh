@@ -11,6 +11,9 @@ install_into "$BUILD_DIR" "$P"
 expected=(
   bin/quib
   lib/quib/quib
+  lib/quib/quib-window.so
+  share/bash-completion/completions/quib
+  share/zsh/vendor-completions/_quib
   "share/applications/$ID.desktop"
   "share/metainfo/$ID.metainfo.xml"
   "share/icons/hicolor/scalable/apps/$ID.svg"
@@ -61,7 +64,8 @@ done
 manual=$(MANWIDTH=80 man --warnings -l "$P/share/man/man1/quib.1.gz" 2>"$SCRATCH/man.err") ||
   fail "man -l failed: $(cat "$SCRATCH/man.err")"
 [ ! -s "$SCRATCH/man.err" ] || fail "man -l warns: $(cat "$SCRATCH/man.err")"
-for text in "QUIB $VERSION" "lib/quib/QUIB.LNG" "EXIT STATUS" "--version" "Edit(Hex)"; do
+for text in "QUIB $VERSION" "lib/quib/QUIB.LNG" "EXIT STATUS" "--version" "Edit(Hex)" \
+  "SUBCOMMANDS" "quib find" "quib dump" "quib diff" "quib patch" "quib inspect"; do
   grep -qF -- "$text" <<<"$manual" || fail "the manual page lacks $text"
 done
 
@@ -110,4 +114,32 @@ status=0
 run "$SCRATCH/absent.bin" 2>"$SCRATCH/err" || status=$?
 [ "$status" = 1 ] && grep -q '^quib: no graphical session' "$SCRATCH/err" ||
   fail "without a display: status $status, $(cat "$SCRATCH/err")"
+# A subcommand of the installed program, through the link and without any display.
+printf 'xxabcxxabc' >"$SCRATCH/data.bin"
+out=$(run find --count abc "$SCRATCH/data.bin") && [ "$out" = 2 ] || fail "find --count: \"$out\""
+
+# The completions: bash's offers the subcommands and the types find --number takes, zsh's is
+# one of zsh's completion functions.
+types=$(run find --number bogus 1 "$SCRATCH/data.bin" 2>&1 | sed 's/.*the types are: //' || true)
+bash_completion="$P/share/bash-completion/completions/quib"
+grep -qF "local types=\"$types\"" "$bash_completion" || fail "bash's types are not find's: $types"
+grep -qF "($types)" "$P/share/zsh/vendor-completions/_quib" || fail "zsh's types are not find's"
+if command -v zsh >/dev/null; then
+  zsh -n "$P/share/zsh/vendor-completions/_quib" || fail "zsh cannot read _quib"
+fi
+head -n 1 "$P/share/zsh/vendor-completions/_quib" | grep -qxF '#compdef quib' ||
+  fail "_quib is no zsh completion function"
+if [ -f /usr/share/bash-completion/bash_completion ]; then
+  offered=$(bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+    COMP_WORDS=(quib d); COMP_CWORD=1; COMP_LINE="quib d"; COMP_POINT=6; _quib
+    printf "%s\n" "${COMPREPLY[@]}"' - "$bash_completion" 2>&1)
+  [ "$(grep -xE 'dump|diff' <<<"$offered" | sort | tr '\n' ' ')" = "diff dump " ] ||
+    fail "bash completes \"quib d\" to: $offered"
+  offered=$(bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+    COMP_WORDS=(quib find --number int1); COMP_CWORD=3; COMP_LINE="quib find --number int1"
+    COMP_POINT=${#COMP_LINE}; _quib; printf "%s\n" "${COMPREPLY[@]}"' - "$bash_completion" 2>&1)
+  [ "$(tr '\n' ' ' <<<"$offered")" = "int16le int16be " ] || fail "bash completes int1 to: $offered"
+else
+  echo "bash-completion is not installed: the bash completion is not run"
+fi
 echo "PASS: install tree under $P"

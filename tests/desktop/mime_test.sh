@@ -31,12 +31,19 @@ type=$(gio info -a standard::content-type /usr/bin/ls | sed -n 's/^ *standard::c
 offered "$type"
 echo "PASS: offered for /usr/bin/ls, $type"
 
-# Every type of the entry but the one libmagic alone knows must be one that shared-mime-info
-# defines, so that a typo cannot pass unnoticed.
+# Every type of the entry but the two libmagic alone knows (file(1)'s types of a PIE and of an
+# empty file) must be one that shared-mime-info defines, so that a typo cannot pass unnoticed.
 types=$(sed -n 's/^MimeType=//p' "$P/share/applications/$ID.desktop" | tr ';' '\n' | sed '/^$/d')
 for t in $types; do
   offered "$t"
-  [ "$t" = application/x-pie-executable ] && continue
+  [ "$t" = application/x-pie-executable ] || [ "$t" = inode/x-empty ] && continue
   [ -f "/usr/share/mime/$t.xml" ] || fail "$t is no type of shared-mime-info"
 done
 echo "PASS: offered for each of $(wc -w <<<"$types") types"
+
+# An empty file, by the type file(1) gives it, which programs that ask libmagic use.
+if command -v file >/dev/null; then
+  : >"$SCRATCH/empty"
+  offered "$(file --brief --mime-type "$SCRATCH/empty")"
+  echo "PASS: offered for an empty file"
+fi

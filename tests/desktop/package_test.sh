@@ -20,6 +20,10 @@ for package in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 qt6-qpa-pl
 done
 contents=$(dpkg-deb -c "$deb")
 grep -qF './usr/bin/quib -> ../lib/quib/quib' <<<"$contents" || fail "no link usr/bin/quib"
+for file in ./usr/lib/quib/quib-window.so ./usr/share/bash-completion/completions/quib \
+  ./usr/share/zsh/vendor-completions/_quib; do
+  grep -qF " $file" <<<"$contents" || fail "the package lacks $file"
+done
 
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" || fail "lintian finds errors"
@@ -52,4 +56,8 @@ check_version "$SCRATCH/root/usr/bin/quib"
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SCRATCH/root/usr/bin/quib" --help) || fail "--help failed"
 grep -qF "$SCRATCH/root/usr/lib/quib/QUIB.LNG" <<<"$help" ||
   fail "--help does not name the language file beside the unpacked program: $help"
+printf 'abc' >"$SCRATCH/data.bin"
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY "$SCRATCH/root/usr/bin/quib" dump "$SCRATCH/data.bin") ||
+  fail "dump failed"
+[[ $out == "00000000  61 62 63 "* ]] || fail "dump printed \"$out\""
 echo "PASS: $(basename "$deb") made, its dependencies installable, unpacked and ran"

@@ -1,4 +1,4 @@
-#include "core/page/status_text.h"
+#include "core/edit/status_text.h"
 
 #include "core/text/conversions.h"
 #include "core/text/messages.h"
@@ -20,6 +20,14 @@ std::string ShownByteText(const TShownByte& byte) {
   return std::string(FixedText(TFixedText::ftStatusOffset)) + " " + OffsetToHex(byte.Offset) +
          " = " + std::to_string(byte.Offset) + "   " + FixedText(TFixedText::ftStatusByte) + " " +
          BytesToHex(&byte.Value, 1) + " = " + std::to_string(byte.Value) + " = " + bits;
+}
+
+std::string SelectionText(const TByteRange& range) {
+  if (range.Count <= 0) return {};
+  const std::int64_t last = std::int64_t{range.Start} + range.Count - 1;
+  return std::to_string(range.Count) +
+         FixedText(range.Count == 1 ? TFixedText::ftSelectionOne : TFixedText::ftSelectionMany) +
+         OffsetToHex(range.Start) + "-" + OffsetToHex(static_cast<std::int32_t>(last));
 }
 
 }  // namespace quib

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/edit/byte_selection.h"
 #include "core/page/shown_bytes.h"
 
 namespace quib {
@@ -22,5 +23,9 @@ std::optional<TShownByte> ShownByte(const TShownBytes& shown, std::int32_t index
 // "Offset 0000012A = 298   Byte 4F = 79 = 01001111": the offset in hex and decimal, the value
 // in hex, decimal and binary.
 std::string ShownByteText(const TShownByte& byte);
+
+// "64 bytes, 00001040-0000107F": a selection's size in decimal and its first and last offsets;
+// "" for a selection of no byte.
+std::string SelectionText(const TByteRange& range);
 
 }  // namespace quib

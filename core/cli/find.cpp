@@ -1,0 +1,237 @@
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/search/block_reader.h"
+#include "core/cli/commands.h"
+#include "core/cli/match_scanner.h"
+#include "core/text/data_inspector.h"
+#include "core/search/search_engine.h"
+
+namespace quib::cli {
+
+namespace {
+
+// Bytes read at once, the search's block size; a block starts PatternLength - 1 bytes before
+// the last one's end, so a match across a block's end lies whole in the next one.
+constexpr std::int32_t FindBlockSize = SearchBlockSize;
+// Blocks read and examined ahead on helper threads, as the window's search does.
+constexpr int FindHelpers = 3;
+
+enum class TFindMode { All, Count, First };
+
+// The name --number takes for a field: its inspector name in lower case without blanks
+// ("int16le", "float64be", "utf-8", "unixtime32le").
+std::string NumberTypeName(TInspectorField field) {
+  std::string name;
+  for (const char c : FieldName(field)) {
+    if (c == ' ') continue;
+    name += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return name;
+}
+
+std::vector<std::uint8_t> NumberPattern(const std::string& type, const std::string& value) {
+  for (const TInspectorField& field : InspectorFields()) {
+    if (NumberTypeName(field) != type) continue;
+    const TInspectorEdit edit =
+        EncodeField(field, value, static_cast<std::int32_t>(MaxPatternBytes));
+    if (!edit.Accepted() || edit.bytes.empty()) {
+      std::string message = "'";
+      message += value;
+      message += "' is no value of type ";
+      message += type;
+      throw TCliError{message};
+    }
+    return edit.bytes;
+  }
+  std::string known;
+  for (const TInspectorField& field : InspectorFields()) {
+    known += ' ';
+    known += NumberTypeName(field);
+  }
+  throw TCliError{"unknown type '" + type + "'; the types are:" + known};
+}
+
+struct TFindRequest {
+  std::vector<std::uint8_t> pattern;
+  TFindMode mode = TFindMode::All;
+  bool backward = false;
+  bool namesFiles = false;
+};
+
+// The matches in one file, printed as they are found; true when there was one.
+bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TDataFile& file,
+                const std::string& name, TOutput& out) {
+  const std::int64_t length = file.Size();
+  const std::int32_t m = scanner.PatternLength();
+  const int digits = OffsetDigits(length);
+  std::int64_t count = 0;
+  const auto print = [&](std::int64_t offset) {
+    char* line = out.Reserve(name.size() + 48);
+    std::size_t used = 0;
+    if (request.namesFiles) {
+      name.copy(line, name.size());
+      used = name.size();
+      line[used++] = ':';
+    }
+    used += PutHex(line + used, static_cast<std::uint64_t>(offset), digits);
+    line[used++] = ' ';
+    used += PutDecimal(line + used, static_cast<std::uint64_t>(offset));
+    line[used++] = '\n';
+    out.Commit(used);
+  };
+  // True while the walk goes on.
+  const auto take = [&](std::int64_t offset) {
+    ++count;
+    if (request.mode != TFindMode::Count) print(offset);
+    return request.mode != TFindMode::First;
+  };
+
+  // The blocks in the walk's direction: forward from the start, or backward from the end.
+  struct TBlock {
+    std::int64_t start = 0;
+    std::int32_t size = 0;
+  };
+  const auto forwardFrom = [&](std::int64_t start) -> std::optional<TBlock> {
+    if (length - start < m) return std::nullopt;
+    return TBlock{start,
+                  static_cast<std::int32_t>(std::min<std::int64_t>(FindBlockSize, length - start))};
+  };
+  const auto backwardTo = [&](std::int64_t end) -> std::optional<TBlock> {
+    if (end < m) return std::nullopt;
+    const std::int64_t start = std::max<std::int64_t>(0, end - FindBlockSize);
+    return TBlock{start, static_cast<std::int32_t>(end - start)};
+  };
+  const auto next = [&](const TBlock& block) -> std::optional<TBlock> {
+    if (request.backward) {
+      return block.start == 0 ? std::nullopt : backwardTo(block.start + m - 1);
+    }
+    return forwardFrom(block.start + block.size - m + 1);
+  };
+  const std::optional<TBlock> first = request.backward ? backwardTo(length) : forwardFrom(0);
+
+  // What the helpers find in a block: its first or last match for --first, else its count.
+  const bool firstOnly = request.mode == TFindMode::First;
+  const bool backward = request.backward;
+  const TExamine examine = [&scanner, firstOnly, backward](const std::uint8_t* data,
+                                                           std::int32_t size) {
+    std::int32_t result = firstOnly ? -1 : 0;
+    scanner.Scan(data, size, [&](std::int32_t p) {
+      result = firstOnly ? p : result + 1;
+      return !firstOnly || backward;
+    });
+    return result;
+  };
+
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(FindBlockSize));
+  std::vector<std::int64_t> found;
+  TBlockReader reader(static_cast<std::size_t>(FindBlockSize), FindHelpers,
+                      TSearchEngine::DefaultReadAheadPatience, examine);
+  if (first) file.AdviseSequential();
+  for (std::optional<TBlock> at = first; at; at = next(*at)) {
+    const auto size = static_cast<std::size_t>(at->size);
+    std::optional<std::int32_t> result = reader.TakeAhead(file, at->start, size, true);
+    if (!result) {
+      for (std::optional<TBlock> ahead = next(*at); ahead; ahead = next(*ahead)) {
+        if (!reader.ReadAhead(file, ahead->start, static_cast<std::size_t>(ahead->size))) break;
+      }
+      result = reader.ExamineHere(file, at->start, size);
+    }
+    if (request.mode == TFindMode::First) {
+      if (*result >= 0) {
+        take(at->start + *result);
+        break;
+      }
+      continue;
+    }
+    if (request.mode == TFindMode::Count || *result == 0) {
+      count += *result;
+      continue;
+    }
+    // A block with matches is read again here for their offsets: the helpers only count.
+    file.Seek(at->start);
+    file.ReadExact(block.data(), size);
+    found.clear();
+    scanner.Scan(block.data(), at->size, [&](std::int32_t p) {
+      found.push_back(at->start + p);
+      return true;
+    });
+    if (request.backward) std::reverse(found.begin(), found.end());
+    for (const std::int64_t offset : found) take(offset);
+  }
+  if (request.mode == TFindMode::Count) {
+    char* line = out.Reserve(name.size() + 24);
+    std::size_t used = 0;
+    if (request.namesFiles) {
+      name.copy(line, name.size());
+      used = name.size();
+      line[used++] = ':';
+    }
+    used += PutDecimal(line + used, static_cast<std::uint64_t>(count));
+    line[used++] = '\n';
+    out.Commit(used);
+  }
+  return count > 0;
+}
+
+}  // namespace
+
+int RunFind(const std::vector<std::string>& arguments, TOutput& out, std::ostream& err,
+            TFileSystem& files) {
+  const TArguments read = ReadArguments(arguments, {{"--hex", "-x", false},
+                                                    {"--text", "-t", false},
+                                                    {"--number", "", true},
+                                                    {"--all", "-a", false},
+                                                    {"--count", "-c", false},
+                                                    {"--first", "", false},
+                                                    {"--backward", "-b", false}});
+  const int kinds = int{read.Has("--hex")} + int{read.Has("--text")} + int{read.Has("--number")};
+  if (kinds > 1) throw TCliError{"give one of --hex, --text and --number"};
+  const int modes = int{read.Has("--all")} + int{read.Has("--count")} + int{read.Has("--first")};
+  if (modes > 1) throw TCliError{"give one of --all, --count and --first"};
+  if (read.operands.size() < 2) throw TCliError{"needs a PATTERN and a FILE"};
+
+  TFindRequest request;
+  const std::string& typed = read.operands[0];
+  if (read.Has("--hex")) {
+    request.pattern = ReadHexBytes(typed, "PATTERN");
+  } else if (read.Has("--number")) {
+    request.pattern = NumberPattern(read.Value("--number"), typed);
+  } else {
+    request.pattern.assign(typed.begin(), typed.end());
+  }
+  if (request.pattern.empty()) throw TCliError{"PATTERN: no bytes"};
+  if (request.pattern.size() > MaxPatternBytes) {
+    throw TCliError{"PATTERN: longer than " + std::to_string(MaxPatternBytes) + " bytes"};
+  }
+  if (read.Has("--count")) request.mode = TFindMode::Count;
+  if (read.Has("--first")) request.mode = TFindMode::First;
+  request.backward = read.Has("--backward");
+  request.namesFiles = read.operands.size() > 2;
+
+  const TMatchScanner scanner(request.pattern);
+  bool anyFound = false;
+  bool anyFailed = false;
+  for (std::size_t i = 1; i < read.operands.size(); ++i) {
+    const std::string& name = read.operands[i];
+    try {
+      const std::unique_ptr<TDataFile> file = OpenForReading(files, name);
+      anyFound = FindInFile(request, scanner, *file, name, out) || anyFound;
+    } catch (const TCliError& error) {
+      out.Flush();
+      err << "quib find: " << error.message << '\n';
+      anyFailed = true;
+    } catch (const IoError& error) {
+      out.Flush();
+      err << "quib find: " << FileFailure(name, error) << '\n';
+      anyFailed = true;
+    }
+  }
+  if (anyFailed) return 2;
+  return anyFound ? 0 : 1;
+}
+
+}  // namespace quib::cli

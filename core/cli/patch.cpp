@@ -1,0 +1,255 @@
+#include <algorithm>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/cli/commands.h"
+#include "core/text/messages.h"
+#include "core/page/viewer_host.h"
+#include "core/page/viewer.h"
+
+namespace quib::cli {
+
+namespace {
+
+// One overwrite: `bytes` at `offset`; with `expected`, only over exactly those bytes.
+struct TPatchRun {
+  std::int64_t offset = 0;
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> expected;  // empty: whatever is there
+  std::vector<std::uint8_t> old;       // what the file held, read before anything is written
+  std::string origin;                  // where it was given, for messages
+};
+
+// The page window without a window: nothing to show, no question asked.
+class TSilentHost : public ViewerHost {
+ public:
+  void SetAppTitle(const std::string& /*text*/) override {}
+  void SetWindowCaption(const std::string& /*text*/) override {}
+  void EnableSaveBuffer(bool /*enabled*/) override {}
+  void SetScrollMax(std::int32_t /*max*/) override {}
+  void SetScrollPosition(std::int32_t /*position*/) override {}
+  bool AskYesNo(const std::string& /*text*/) override { return true; }
+  bool AskText(const std::string& /*caption*/, const std::string& /*prompt*/,
+               std::string& /*text*/) override {
+    return false;
+  }
+  void ShowNotice(const std::string& /*text*/) override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
+  void RenderPage() override {}
+};
+
+std::string HexOf(const std::vector<std::uint8_t>& bytes) {
+  std::string text;
+  char digits[2];
+  for (const std::uint8_t b : bytes) {
+    PutHex(digits, b, 2);
+    text.append(digits, 2);
+  }
+  return text;
+}
+
+std::string RunName(const TPatchRun& run) {
+  char digits[16];
+  const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
+  return std::string(digits, n) + " (" + std::to_string(run.bytes.size()) +
+         (run.bytes.size() == 1 ? " byte)" : " bytes)");
+}
+
+std::string RunList(const std::vector<const TPatchRun*>& runs) {
+  if (runs.empty()) return "none";
+  std::string list;
+  for (const TPatchRun* run : runs) {
+    if (!list.empty()) list += ", ";
+    list += RunName(*run);
+  }
+  return list;
+}
+
+std::vector<TPatchRun> ReadScript(const std::string& scriptName) {
+  std::ifstream script(scriptName, std::ios::binary);
+  if (!script) throw TCliError{scriptName + ": cannot be read"};
+  std::vector<TPatchRun> runs;
+  std::string line;
+  for (int number = 1; std::getline(script, line); ++number) {
+    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream fields(line);
+    std::vector<std::string> columns;
+    for (std::string column; fields >> column;) columns.push_back(column);
+    if (columns.empty()) continue;
+    const std::string where = scriptName + ":" + std::to_string(number);
+    if (columns.size() != 2 && columns.size() != 3) {
+      throw TCliError{where + ": give OFFSET HEX or OFFSET OLD NEW"};
+    }
+    TPatchRun run;
+    run.origin = where;
+    run.offset = ReadOffset(columns[0], where + ": OFFSET");
+    run.bytes = ReadHexBytes(columns.back(), where + ": HEX");
+    if (columns.size() == 3) {
+      run.expected = ReadHexBytes(columns[1], where + ": OLD");
+      if (run.expected.size() != run.bytes.size()) {
+        throw TCliError{where + ": OLD and NEW differ in length"};
+      }
+    }
+    runs.push_back(std::move(run));
+  }
+  if (script.bad()) throw TCliError{scriptName + ": cannot be read"};
+  if (runs.empty()) throw TCliError{scriptName + ": no changes"};
+  return runs;
+}
+
+// The runs in offset order, none past the end and none over another.
+void CheckRuns(std::vector<TPatchRun>& runs, const std::string& name, std::int64_t length) {
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const TPatchRun& a, const TPatchRun& b) { return a.offset < b.offset; });
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const TPatchRun& run = runs[i];
+    const auto size = static_cast<std::int64_t>(run.bytes.size());
+    if (run.offset > length || size > length - run.offset) {
+      throw TCliError{name + ": " + RunName(run) + " reaches past the end (" +
+                      std::to_string(length) + " bytes)"};
+    }
+    if (i > 0 &&
+        runs[i - 1].offset + static_cast<std::int64_t>(runs[i - 1].bytes.size()) > run.offset) {
+      throw TCliError{run.origin + ": overlaps " + runs[i - 1].origin};
+    }
+  }
+}
+
+}  // namespace
+
+int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostream& err,
+             TFileSystem& files) {
+  const TArguments read = ReadArguments(
+      arguments, {{"--expect", "-e", true}, {"--script", "-f", true}, {"--dry-run", "-n", false}});
+  const bool dryRun = read.Has("--dry-run");
+  std::vector<TPatchRun> runs;
+  if (read.Has("--script")) {
+    if (read.operands.size() != 1) throw TCliError{"with --script, needs one FILE"};
+    if (read.Has("--expect")) throw TCliError{"--expect goes with OFFSET HEX, not --script"};
+    runs = ReadScript(read.Value("--script"));
+  } else {
+    if (read.operands.size() != 3) throw TCliError{"needs FILE OFFSET HEX"};
+    TPatchRun run;
+    run.origin = "the command line";
+    run.offset = ReadOffset(read.operands[1], "OFFSET");
+    run.bytes = ReadHexBytes(read.operands[2], "HEX");
+    if (read.Has("--expect")) {
+      run.expected = ReadHexBytes(read.Value("--expect"), "--expect");
+      if (run.expected.size() != run.bytes.size()) {
+        throw TCliError{"--expect and HEX differ in length"};
+      }
+    }
+    runs.push_back(std::move(run));
+  }
+  const std::string& name = read.operands[0];
+
+  // The page window takes a file it cannot write as read-only without a word; asking first
+  // gives the system's own reason.
+  std::int64_t length = 0;
+  try {
+    const std::unique_ptr<TDataFile> probe =
+        files.Open(name, dryRun ? TOpenMode::ReadOnly : TOpenMode::ReadWrite);
+    length = probe->Size();
+    probe->Close();
+  } catch (const IoError& error) {
+    throw TCliError{FileFailure(name, error)};
+  }
+  if (length > std::numeric_limits<std::int32_t>::max()) {
+    throw TCliError{name + ": 2 GiB or larger; patch takes smaller files"};
+  }
+  CheckRuns(runs, name, length);
+
+  TSilentHost host;
+  TMessages messages;
+  InitMessages(messages);
+  TViewer viewer(host, messages, files);
+  viewer.InitViewerState();
+  std::vector<const TPatchRun*> written;
+  std::vector<const TPatchRun*> pending;  // in the page now, or partly written
+  try {
+    viewer.OpenDataFile(name);
+    const TViewerState& s = viewer.State();
+    if (!s.FileIsOpen) throw TCliError{name + ": cannot be opened"};
+    if (s.FileLength != length) throw TCliError{name + ": changed its length meanwhile"};
+    if (!dryRun && s.AccessMode != amReadWrite) throw TCliError{name + ": opened read-only"};
+
+    // Every old byte is read and checked before anything is written.
+    for (TPatchRun& run : runs) {
+      run.old.resize(run.bytes.size());
+      const auto count = static_cast<std::int32_t>(run.bytes.size());
+      if (viewer.ReadBytes(static_cast<std::int32_t>(run.offset), count, run.old.data()) != count) {
+        throw TCliError{name + ": " + RunName(run) + " could not be read"};
+      }
+      if (!run.expected.empty() && run.expected != run.old) {
+        throw TCliError{name + ": " + RunName(run) + " holds " + HexOf(run.old) + ", not " +
+                        HexOf(run.expected) + "; nothing written"};
+      }
+    }
+    if (dryRun) {
+      for (const TPatchRun& run : runs) {
+        char digits[16];
+        const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
+        out.Append(std::string_view(digits, n));
+        out.Append(std::string(1, ' ') + HexOf(run.old) + " " + HexOf(run.bytes) +
+                   (run.old == run.bytes ? " (unchanged)\n" : "\n"));
+      }
+      viewer.ReleaseViewerState();
+      return 0;
+    }
+
+    // Page by page through the window's own write-back: only the changed bytes, then a sync.
+    for (const TPatchRun& run : runs) {
+      bool started = false;
+      for (std::size_t done = 0; done < run.bytes.size();) {
+        const std::int64_t at = run.offset + static_cast<std::int64_t>(done);
+        const bool inPage =
+            s.PageLength > 0 && at >= s.TopOffset && at < s.TopOffset + s.PageLength;
+        if (!inPage) {
+          viewer.WritePage();
+          // The pages written hold every pending run whole, but a run begun in the last one.
+          const auto whole = started ? pending.end() - 1 : pending.end();
+          written.insert(written.end(), pending.begin(), whole);
+          pending.erase(pending.begin(), whole);
+          viewer.MoveViewTo(static_cast<std::int32_t>(at));
+        }
+        if (!started) {
+          pending.push_back(&run);
+          started = true;
+        }
+        const std::int32_t index = static_cast<std::int32_t>(at) - s.TopOffset;
+        const std::int32_t stored = viewer.StoreBytes(
+            index, run.bytes.data() + done, static_cast<std::int32_t>(run.bytes.size() - done));
+        if (stored <= 0) throw TCliError{name + ": " + RunName(run) + " could not be stored"};
+        done += static_cast<std::size_t>(stored);
+      }
+    }
+    viewer.WritePage();
+    written.insert(written.end(), pending.begin(), pending.end());
+    pending.clear();
+    viewer.ReleaseViewerState();
+  } catch (const IoError& error) {
+    try {
+      viewer.ReleaseViewerState();
+    } catch (const IoError&) {
+      // The first failure is the one to report.
+    }
+    out.Flush();
+    err << "quib patch: " << name << ": " << error.code().message()
+        << "; on the disk: " << RunList(written) << "; perhaps on the disk: " << RunList(pending)
+        << '\n';
+    return 2;
+  } catch (const TCliError&) {
+    try {
+      viewer.ReleaseViewerState();
+    } catch (const IoError&) {
+      // Nothing was written; the refusal is the one to report.
+    }
+    throw;
+  }
+  return 0;
+}
+
+}  // namespace quib::cli
