@@ -37,6 +37,24 @@ class TScratchDir {
   std::filesystem::path path_;
 };
 
+// The search benchmarks' arguments, DIRECTORY [MiB [ROUNDS]]: where their file goes, its size
+// (below 2 GiB, as the page window takes) and how many rounds each figure is the median of.
+struct TFileBenchArguments {
+  std::filesystem::path parent;
+  std::int64_t length;
+  int rounds;
+};
+
+inline TFileBenchArguments ReadFileBenchArguments(int argc, char** argv, int defaultRounds) {
+  const std::filesystem::path parent =
+      argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
+  const std::int64_t mebibytes = argc > 2 ? std::stoll(argv[2]) : 1024;
+  const int rounds = argc > 3 ? std::stoi(argv[3]) : defaultRounds;
+  if (mebibytes < 1 || mebibytes > 2047) throw std::invalid_argument("size: 1 to 2047 MiB");
+  if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
+  return {parent, mebibytes << 20, rounds};
+}
+
 // Writes `length` bytes to `path` in chunks of 16 MiB, each zeroed and then given to `fill`.
 inline void WriteInChunks(const std::string& path, std::int64_t length,
                           const std::function<void(std::vector<std::uint8_t>&)>& fill) {

@@ -732,14 +732,9 @@ int main(int argc, char** argv) {
       --argc;
       ++argv;
     }
-    const std::filesystem::path parent =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
-    const std::int64_t mebibytes = argc > 2 ? std::stoll(argv[2]) : 1024;
-    const int rounds = argc > 3 ? std::stoi(argv[3]) : DefaultRounds;
-    if (mebibytes < 1 || mebibytes > 2047) throw std::invalid_argument("size: 1 to 2047 MiB");
-    if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
-    return backward ? RunBackward(parent, mebibytes << 20, rounds)
-                    : Run(parent, mebibytes << 20, rounds);
+    const auto [parent, length, rounds] =
+        quib::bench::ReadFileBenchArguments(argc, argv, DefaultRounds);
+    return backward ? RunBackward(parent, length, rounds) : Run(parent, length, rounds);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "search_bench: %s\n", error.what());
     return 2;

@@ -52,6 +52,26 @@ Result Quib(const std::vector<std::string>& arguments, TFileSystem& files = Posi
   return result;
 }
 
+// A subcommand's table: its arguments after the subcommand's name, the status and the output.
+struct TCommandCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int status;
+  std::string out;
+};
+
+void ExpectCases(const std::string& subcommand, const std::vector<TCommandCase>& cases) {
+  for (const TCommandCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> arguments = {subcommand};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Result result = Quib(arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, "");
+  }
+}
+
 // Every offset where `pattern` lies in `data`, overlapping ones too: Python's bytes.find from
 // each match plus one.
 Offsets PlainMatches(const Bytes& data, const Bytes& pattern) {
@@ -212,13 +232,7 @@ TEST_F(FindTest, TableOfCasesAgainstTheDefinition) {
   const std::string path = dir.Write("data.bin", data);
   const Offsets abc = PlainMatches(data, Bytes{'a', 'b', 'c'});
   ASSERT_EQ(abc, (Offsets{0, 3, 14}));
-  struct Case {
-    const char* name;
-    std::vector<std::string> arguments;
-    int status;
-    std::string out;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<TCommandCase> cases = {
       {"text, every match", {"abc", path}, 0, MatchLines(abc)},
       {"--all is the default", {"--all", "abc", path}, 0, MatchLines(abc)},
       {"--text", {"--text", "abc", path}, 0, MatchLines(abc)},
@@ -241,15 +255,7 @@ TEST_F(FindTest, TableOfCasesAgainstTheDefinition) {
        0,
        MatchLines({10}, path + ":") + MatchLines({10}, path + ":")},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments = {"find"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const Result result = Quib(arguments);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
-  }
+  ExpectCases("find", cases);
 }
 
 TEST_F(FindTest, NumberTypesAreTheInspectorsEncodings) {
@@ -489,13 +495,7 @@ TEST(DiffTest, TableOfCases) {
   const std::string same = dir.Write("same", std::string("abcdefgh"));
   const std::string b = dir.Write("b", std::string("Abcd12gh"));
   const std::string longer = dir.Write("longer", std::string("abcdefghXY"));
-  struct Case {
-    const char* name;
-    std::vector<std::string> arguments;
-    int status;
-    std::string out;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<TCommandCase> cases = {
       {"the same", {a, same}, 0, ""},
       {"runs", {a, b}, 1, "00000000 1\n00000004 2\n"},
       {"with their bytes", {"-v", a, b}, 1, "00000000 1 61 | 41\n00000004 2 65 66 | 31 32\n"},
@@ -504,15 +504,7 @@ TEST(DiffTest, TableOfCases) {
       {"A longer, its bytes", {"-v", longer, a}, 1, "00000008 2 58 59 only in A\n"},
       {"both", {b, longer}, 1, "00000000 1\n00000004 2\n00000008 2 only in B\n"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::string> arguments = {"diff"};
-    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
-    const Result result = Quib(arguments);
-    EXPECT_EQ(result.status, c.status);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, "");
-  }
+  ExpectCases("diff", cases);
 }
 
 // --- patch ---
