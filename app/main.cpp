@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <vector>
 
-#include "app/MainUnit.h"
-#include "app/qt_dialogs.h"
-#include "app/signal_bridge.h"
-#include "app/start_up.h"
+#include "app/form/MainUnit.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/platform/signal_bridge.h"
+#include "app/form/start_up.h"
 
 // The window's main function, with the program's own argc and argv.
 extern "C" __attribute__((visibility("default"))) int QuibWindowMain(int argc, char* argv[]) {

@@ -15,11 +15,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/MainUnit.h"
-#include "app/dump_view.h"
-#include "app/qt_dialogs.h"
+#include "app/form/MainUnit.h"
+#include "app/dump/dump_view.h"
+#include "app/dialogs/qt_dialogs.h"
 #include "bench/bench_support.h"
-#include "core/clipboard_forms.h"
+#include "core/edit/clipboard_forms.h"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include <string>
 
 #include "bench/bench_support.h"
-#include "core/byte_editor.h"
-#include "core/messages.h"
-#include "core/viewer_state.h"
+#include "core/edit/byte_editor.h"
+#include "core/text/messages.h"
+#include "core/page/viewer.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ class YesHost : public ViewerHost {
   }
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
   void RenderPage() override {}
   long Questions = 0;
 };

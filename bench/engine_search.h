@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer_host.h"
+#include "core/page/viewer.h"
 
 namespace quib::bench {
 
@@ -26,7 +26,7 @@ class TNullHost : public ViewerHost {
   bool AskYesNo(const std::string&) override { return true; }
   bool AskText(const std::string&, const std::string&, std::string&) override { return false; }
   void ShowNotice(const std::string&) override {}
-  void Relayout() override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
   void RenderPage() override {}
 };
 

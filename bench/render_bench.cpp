@@ -25,13 +25,13 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page.h"
-#include "app/dump_view.h"
-#include "app/window_font.h"
+#include "app/platform/code_page.h"
+#include "app/dump/dump_view.h"
+#include "app/form/window_font.h"
 #include "bench/bench_support.h"
-#include "core/dump_layout.h"
-#include "core/shown_bytes.h"
-#include "core/viewer_state.h"
+#include "core/page/dump_layout.h"
+#include "core/page/shown_bytes.h"
+#include "core/page/viewer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

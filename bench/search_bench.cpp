@@ -36,13 +36,13 @@
 
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
-#include "core/conversions.h"
-#include "core/data_file.h"
-#include "core/messages.h"
-#include "core/pattern_finder.h"
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/file/data_file.h"
+#include "core/text/messages.h"
+#include "core/search/pattern_finder.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer_host.h"
+#include "core/page/viewer.h"
 
 namespace {
 using quib::bench::CpuModel;

@@ -33,7 +33,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
-#include "core/search_engine.h"
+#include "core/search/search_engine.h"
 
 namespace {
 

@@ -40,12 +40,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainUnit.h"
-#include "app/dump_view.h"
-#include "app/qt_dialogs.h"
-#include "app/start_up.h"
+#include "app/form/MainUnit.h"
+#include "app/dump/dump_view.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/form/start_up.h"
 #include "bench/bench_support.h"
-#include "core/language_file.h"
+#include "core/text/language_file.h"
 
 namespace {
 using quib::bench::CpuModel;

@@ -35,8 +35,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/MainUnit.h"
-#include "app/start_up.h"
+#include "app/form/MainUnit.h"
+#include "app/form/start_up.h"
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
 

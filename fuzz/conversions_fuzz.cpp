@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/language_file.h"
+#include "core/text/conversions.h"
+#include "core/text/language_file.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "core/pattern_finder.h"
-#include "core/pattern_finder_internal.h"
-#include "core/reverse_finder.h"
+#include "core/search/pattern_finder.h"
+#include "core/search/pattern_finder_internal.h"
+#include "core/search/reverse_finder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/cli/subcommands.h"
-#include "core/language_file.h"
+#include "core/text/language_file.h"
 
 namespace {
 

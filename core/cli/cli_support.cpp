@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/windows_1252.h"
+#include "core/text/windows_1252.h"
 
 namespace quib::cli {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::cli {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/cli/cli_support.h"
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::cli {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/file_comparer.h"
+#include "core/file/file_comparer.h"
 
 namespace quib::cli {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/conversions.h"
-#include "core/dump_layout.h"
-#include "core/page_geometry.h"
+#include "core/text/conversions.h"
+#include "core/page/dump_layout.h"
+#include "core/page/page_geometry.h"
 
 namespace quib::cli {
 

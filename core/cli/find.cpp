@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "core/block_reader.h"
+#include "core/search/block_reader.h"
 #include "core/cli/commands.h"
 #include "core/cli/match_scanner.h"
-#include "core/data_inspector.h"
-#include "core/search_engine.h"
+#include "core/text/data_inspector.h"
+#include "core/search/search_engine.h"
 
 namespace quib::cli {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/data_inspector.h"
+#include "core/text/data_inspector.h"
 
 namespace quib::cli {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/pattern_finder.h"
+#include "core/search/pattern_finder.h"
 
 namespace quib::cli {
 

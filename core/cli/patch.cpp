@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/messages.h"
-#include "core/viewer_host.h"
-#include "core/viewer_state.h"
+#include "core/text/messages.h"
+#include "core/page/viewer_host.h"
+#include "core/page/viewer.h"
 
 namespace quib::cli {
 
@@ -37,7 +37,7 @@ class TSilentHost : public ViewerHost {
     return false;
   }
   void ShowNotice(const std::string& /*text*/) override {}
-  void Relayout() override {}
+  void ShowNewFile(std::int16_t /*pageStep*/) override {}
   void RenderPage() override {}
 };
 

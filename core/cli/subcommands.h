@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::cli {
 

@@ -13,8 +13,8 @@
 #include <tuple>
 #include <vector>
 
-#include "app/dump_view.h"
-#include "core/dump_layout.h"
+#include "app/dump/dump_view.h"
+#include "core/page/dump_layout.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QSize>
 
-#include "app/app_icon.h"
+#include "app/platform/app_icon.h"
 
 namespace quib::test {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/start_up.h"
-#include "core/program.h"
+#include "app/platform/command_line.h"
+#include "app/form/start_up.h"
+#include "core/text/program.h"
 
 namespace quib::test {
 namespace {

@@ -15,9 +15,9 @@
 #include <QTimer>
 #include <functional>
 
-#include "app/qt_dialogs.h"
-#include "app/text_dialog.h"
-#include "app/window_font.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/dialogs/text_dialog.h"
+#include "app/form/window_font.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/temp_dir.h"
 

@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page.h"
-#include "app/dump_view.h"
-#include "core/conversions.h"
-#include "core/dump_layout.h"
+#include "app/platform/code_page.h"
+#include "app/dump/dump_view.h"
+#include "core/text/conversions.h"
+#include "core/page/dump_layout.h"
 
 namespace quib::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/code_page.h"
-#include "core/conversions.h"
+#include "app/platform/code_page.h"
+#include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 

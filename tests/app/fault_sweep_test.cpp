@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 
@@ -191,8 +191,13 @@ TEST_F(FaultSweepTest, EveryFailingCallLeavesOnlyTypedBytesChanged) {
 
     const bool fired = layer.Count(fault.op) >= fault.nth;
     EXPECT_TRUE(fired);  // the session runs as it did until the failing call
-    // The read-write open may fail quietly: the file then opens for reading only.
-    if (fired && fault.op != TFileOp::OpenReadWrite) {
+    // The read-write open may fail quietly: the file then opens for reading only. The working
+    // directory, a file's existence and the executable's path fail as their contract says,
+    // with an answer: no directory (the name is remembered as given), no such file, no path.
+    const bool quiet = fault.op == TFileOp::OpenReadWrite ||
+                       fault.op == TFileOp::WorkingDirectory || fault.op == TFileOp::Exists ||
+                       fault.op == TFileOp::ExecutablePath;
+    if (fired && !quiet) {
       EXPECT_FALSE(dialogs.Errors.empty());
     }
     const std::vector<std::uint8_t> now = ReadAll(path);

@@ -9,9 +9,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/app_title.h"
-#include "app/code_page.h"
-#include "core/dump_layout.h"
+#include "app/platform/app_title.h"
+#include "app/platform/code_page.h"
+#include "core/page/dump_layout.h"
 
 namespace quib::test {
 

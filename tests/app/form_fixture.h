@@ -19,8 +19,12 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "app/MainUnit.h"
-#include "app/dump_view.h"
+#include "app/form/MainUnit.h"
+#include "app/dump/dump_view.h"
+#include "app/form/settings.h"
+#include "core/edit/byte_editor.h"
+#include "core/command/recent_files.h"
+#include "core/search/search_engine.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"

@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <chrono>
 
-#include "app/app_title.h"
-#include "app/frame_pacer.h"
+#include "app/platform/app_title.h"
+#include "app/form/frame_pacer.h"
 
 namespace quib::test {
 namespace {

@@ -22,10 +22,10 @@
 #include <string>
 #include <vector>
 
-#include "app/byte_clipboard.h"
-#include "app/code_page.h"
-#include "app/dump_view.h"
-#include "core/clipboard_forms.h"
+#include "app/platform/byte_clipboard.h"
+#include "app/platform/code_page.h"
+#include "app/dump/dump_view.h"
+#include "core/edit/clipboard_forms.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 
@@ -303,6 +303,36 @@ TEST_F(InPlaceTest, AClickPlacesTheCursorBeforeItsEditDialogOpens) {
   // The dialog's edit is a step of the history, taken back by Ctrl+Z.
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(PageByte(37), Counting(300)[37]);
+}
+
+// Shift with a click, no drag: the selection runs from the cursor to the clicked byte, and no
+// edit dialog opens, in either field.
+TEST_F(InPlaceTest, AShiftClickSelectsUpToTheByteAndOpensNoDialog) {
+  const struct {
+    const char* name;
+    int column;  // on dump line 2: byte 37 in the field
+    TDumpField field;
+  } cases[] = {
+      {"in the hex field", 10 + 3 * 5, TDumpField::Hex},
+      {"in the character field", 59 + 5, TDumpField::Character},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(dir.WriteCounting("data.bin", 300));
+    dialogs.TextAnswers = {Accept("AA")};
+    ClickAt(0, c.field == TDumpField::Hex ? 10 + 3 * 3 : 59 + 3);  // byte 3, its dialog taken
+    dialogs.Log.clear();
+    const QRect caret = form->Memo()->CaretRect(2, c.column);
+    QTest::mouseClick(form->Memo()->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(caret.left() + 1, caret.center().y()));
+    EXPECT_THAT(dialogs.Log, IsEmpty());
+    ASSERT_TRUE(Selected().has_value());
+    EXPECT_EQ(*Selected(), (TByteRange{3, 35}));
+    EXPECT_EQ(Cursor().Field, c.field);
+    ExpectDrawnCursor();
+    EXPECT_EQ(form->Memo()->Selection(), (TByteRun{3, 35}));
+    form.reset();
+  }
 }
 
 TEST_F(InPlaceTest, TypingOverwritesInPlaceAndUndoRedoTakeItBackAndForth) {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page.h"
-#include "core/language_file.h"
-#include "core/program.h"
+#include "app/platform/code_page.h"
+#include "core/text/language_file.h"
+#include "core/text/program.h"
 #include "tests/app/form_fixture.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/running_program.h"

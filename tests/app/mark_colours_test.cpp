@@ -1,6 +1,6 @@
 // The match mark's colours: from the palette's highlight, standing out from the dump's
 // background by at least 4.5:1 in a light and a dark palette, with text that reads on them.
-#include "app/mark_colours.h"
+#include "app/dump/mark_colours.h"
 
 #include <gtest/gtest.h>
 

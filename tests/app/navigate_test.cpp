@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <chrono>
 
-#include "app/inspector_dock.h"
-#include "app/start_up.h"
-#include "core/data_inspector.h"
+#include "app/form/inspector_dock.h"
+#include "app/form/start_up.h"
+#include "core/text/data_inspector.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -9,11 +9,11 @@
 #include <QUrl>
 #include <vector>
 
-#include "app/code_page.h"
-#include "app/drop_files.h"
-#include "app/qt_dialogs.h"
-#include "app/scroll_bar_adapter.h"
-#include "app/window_font.h"
+#include "app/platform/code_page.h"
+#include "app/platform/drop_files.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/dump/scroll_bar_adapter.h"
+#include "app/form/window_font.h"
 
 namespace quib::test {
 namespace {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/command_line.h"
-#include "app/settings.h"
-#include "app/start_up.h"
-#include "core/language_file.h"
+#include "app/platform/command_line.h"
+#include "app/form/settings.h"
+#include "app/form/start_up.h"
+#include "core/text/language_file.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -9,8 +9,8 @@
 #include <chrono>
 #include <vector>
 
-#include "app/code_page.h"
-#include "core/conversions.h"
+#include "app/platform/code_page.h"
+#include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/session_end.h"
-#include "app/start_up.h"
+#include "app/platform/session_end.h"
+#include "app/form/start_up.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/MainUnit.h"
-#include "app/qt_dialogs.h"
-#include "app/signal_bridge.h"
+#include "app/form/MainUnit.h"
+#include "app/dialogs/qt_dialogs.h"
+#include "app/platform/signal_bridge.h"
 #include "tests/app/scripted_dialogs.h"
 
 namespace {

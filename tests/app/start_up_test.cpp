@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/signal_bridge.h"
+#include "app/platform/signal_bridge.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/program_run.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/dump_layout.h"
+#include "core/page/dump_layout.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {

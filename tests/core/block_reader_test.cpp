@@ -1,7 +1,7 @@
 // The block reader's read-ahead: how many helper threads it starts for the processors it may use,
 // how its rounds grow and start again, and what it leaves unread. Each test that needs more than
 // one processor skips where it has fewer, as when the tests run pinned to one.
-#include "core/block_reader.h"
+#include "core/search/block_reader.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -19,8 +19,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/search_engine.h"
-#include "core/viewer_state.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

@@ -2,7 +2,7 @@
 // uses): the cursor's moves at the edges of the view, the page and the file, typing, the
 // selection, copy and paste. No window: a recording host over real files, with the
 // fault-injecting file layer in between.
-#include "core/byte_editor.h"
+#include "core/edit/byte_editor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -177,6 +177,44 @@ TEST_F(ByteEditorTest, PagingKeepsTheCursorsPlaceInTheViewButNeverPastTheFilesEn
   EXPECT_EQ(editor_.CursorOffset(), 7);
 }
 
+// The paging keys scroll as the scroll bar's codes would from its thumb, and the thumb ends
+// where the bar would have put it: a page step on, or the end of its range.
+TEST_F(ByteEditorTest, PagingKeysScrollAndLeaveTheThumbWhereTheScrollBarWould) {
+  const struct {
+    const char* name;
+    std::int32_t top;
+    TScrollCode code;
+    std::int32_t thumb;  // the scroll bar's before the key
+    bool moved;
+    std::int32_t topAfter;
+    std::int32_t thumbAfter;
+  } cases[] = {
+      // 1000 bytes, shift 4: the range is 0 to 63, a page step 10.
+      {"PageDown", 0, scPageDown, 0, true, 160, 10},
+      {"PageUp", 320, scPageUp, 20, true, 160, 10},
+      {"PageUp at the top: loaded again", 0, scPageUp, 0, true, 0, 0},
+      {"Ctrl+End: the end of the range, past the last line", 0, scBottom, 0, true, 992, 63},
+      {"Ctrl+Home", 480, scTop, 30, true, 0, 0},
+      {"PageDown from the last line", 992, scPageDown, 62, true, 992, 63},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(1000, c.top, 3);
+    const TByteEditor::TKeyScroll scroll = editor_.ScrollKey(c.code, c.thumb, false);
+    EXPECT_EQ(scroll.Moved, c.moved);
+    EXPECT_EQ(scroll.Thumb, c.thumbAfter);
+    EXPECT_EQ(State().TopOffset, c.topAfter);
+  }
+  // Shift selects on, as the cursor keys do; the pending edits are offered first.
+  Open(1000, 0, 3);
+  TypeText("A");
+  host_.YesNoAnswers = {false};
+  EXPECT_TRUE(editor_.ScrollKey(scPageDown, 0, true).Moved);
+  EXPECT_EQ(Questions(), 1u);
+  ASSERT_TRUE(editor_.Selection());
+  EXPECT_EQ(editor_.Selection()->Start, 3);
+}
+
 TEST_F(ByteEditorTest, AClickPlacesTheCursorOnTheClickedByteAndTabSwitchesTheField) {
   Open(100, 0, 0, TenLines);  // 7 lines, the last of 4 bytes
   editor_.Place({TDumpField::Character, 20}, false);
@@ -195,6 +233,21 @@ TEST_F(ByteEditorTest, AnotherFileStartsWithTheCursorOnItsFirstByteAndNothingSel
   editor_.SelectAll();
   TypeText("1");
   Open(500);
+  EXPECT_EQ(editor_.Cursor(), TByteCursor{});
+  EXPECT_FALSE(editor_.Selection());
+  EXPECT_FALSE(editor_.History().UndoStep());
+}
+
+// The page window tells the editor of the new file itself: nothing of the last one lingers
+// until the window happens to ask.
+TEST_F(ByteEditorTest, TheOpenItselfResetsTheCursorTheSelectionAndTheHistory) {
+  Open(1000, 0, 40);
+  editor_.SelectAll();
+  TypeText("1");
+  ASSERT_TRUE(editor_.History().UndoStep());
+  host_.YesNoAnswers = {false};
+  viewer_.OpenDataFile(dir_.WriteCounting("other.bin", 500));
+  // No ViewChanged, no other verb in between.
   EXPECT_EQ(editor_.Cursor(), TByteCursor{});
   EXPECT_FALSE(editor_.Selection());
   EXPECT_FALSE(editor_.History().UndoStep());

@@ -1,5 +1,5 @@
 // Tests for core/clipboard_forms: the forms a copy takes, and what pasted data stands for.
-#include "core/clipboard_forms.h"
+#include "core/edit/clipboard_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,12 @@
 // The command runner on its own: errors that escape handlers, commands deferred while a search
 // runs, nesting, and the stop at shutdown.
-#include "core/command_runner.h"
+#include "core/command/command_runner.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +59,47 @@ TEST_F(CommandRunnerTest, DuringASearchACommandAbortsItAndWaitsForTheOutermostHa
   });
   EXPECT_EQ(aborts, 1);
   EXPECT_THAT(log, ElementsAre("inner handler ends", "search ends", "quit"));
+}
+
+// A command deferred in a nested handler waits for the outermost one, however deep the nesting
+// and wherever the search ends: a handler that a modal dialog's event pass runs must not run it
+// in the middle of the command that opened the dialog.
+TEST_F(CommandRunnerTest, ACommandDeferredInANestedHandlerRunsOnlyAfterTheOutermost) {
+  const struct {
+    const char* name;
+    int depth;         // handlers inside the outermost one
+    bool endsInInner;  // the search ends inside the innermost handler, not in the outermost
+  } cases[] = {
+      {"one level, the search ends outside", 1, false},
+      {"one level, the search ends inside", 1, true},
+      {"three levels, the search ends inside", 3, true},
+      {"three levels, the search ends outside", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    std::function<void(int)> nest = [&](int level) {
+      runner.Run([&, level] {
+        if (level == c.depth) {
+          runner.RunOrDefer(Say("deferred"));
+          if (c.endsInInner) searching = false;
+        } else {
+          nest(level + 1);
+        }
+        log.push_back("level " + std::to_string(level) + " ends");
+      });
+    };
+    runner.Run([&] {
+      searching = true;
+      nest(1);
+      searching = false;
+      log.push_back("outermost ends");
+    });
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "deferred");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "deferred"), 1);
+    EXPECT_EQ(log[log.size() - 2], "outermost ends");
+  }
 }
 
 TEST_F(CommandRunnerTest, DeferredCommandsWaitWhileASearchStillRuns) {

@@ -2,7 +2,7 @@
 // questions from a script and records them in order; the file's bytes are read back from the
 // disk, the view from the document state. The file holds byte i at offset i (mod 256), so that
 // offsets and offered texts can be read off each other.
-#include "core/commands.h"
+#include "core/command/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/offset_parser.h"
+#include "core/text/offset_parser.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -789,6 +790,21 @@ TEST_F(CommandsTest, EveryFileOpenedGoesFirstInTheRecentFilesByItsAbsoluteName) 
   EXPECT_TRUE(host_.CallsNamed("ShowNotice").empty());
 }
 
+// The working directory comes through the document's file layer, where a fault can reach it:
+// without one, a relative name is remembered as it was given.
+TEST_F(CommandsTest, AnOpenAsksTheFileLayerForTheWorkingDirectory) {
+  dir_.Write("a.bin", Identity(10));
+  const std::string cwd = WorkingDirectory();
+  ASSERT_EQ(::chdir(dir_.File("").c_str()), 0);
+  files_.FailNth(TFileOp::WorkingDirectory, 1, std::error_code(EACCES, std::system_category()));
+  Run([&] { commands_.Open({"a.bin"}); });
+  ASSERT_EQ(::chdir(cwd.c_str()), 0);
+  EXPECT_TRUE(State().FileIsOpen);
+  EXPECT_EQ(files_.Count(TFileOp::WorkingDirectory), 1);
+  EXPECT_EQ(recent_.Names(), (std::vector<std::string>{"a.bin"}));
+  EXPECT_TRUE(errors_.empty());
+}
+
 TEST_F(CommandsTest, ARecentFileThatIsGoneShowsTheNoticeAndLeavesTheList) {
   const std::string a = dir_.Write("a.bin", Identity(10));
   const std::string b = dir_.Write("b.bin", Identity(20));
@@ -951,6 +967,153 @@ TEST_F(CommandsTest, CopyAndPasteInPlaceShowTheNoticesTheirResultsCallFor) {
   EXPECT_EQ(Page(20)[19], 'x');
   EXPECT_FALSE(commands_.Redo(editor));
   EXPECT_TRUE(host_.Notices.empty());
+}
+
+// The inspector edits the cursor's byte; with no cursor there is nothing to edit.
+TEST_F(CommandsTest, TheInspectorEditsTheCursorsByteAndNothingWithoutACursor) {
+  TByteEditor editor(viewer_);
+  EXPECT_FALSE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "255"));
+  EXPECT_TRUE(host_.Notices.empty());
+  Open(Identity(20));
+  editor.Place(TCaretByte{TDumpField::Character, 5}, false);
+  EXPECT_TRUE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "255"));
+  EXPECT_EQ(Page(6)[5], 0xFF);
+  EXPECT_FALSE(commands_.EditInspected(editor, {TInspectorKind::UInt8}, "256"));
+  EXPECT_EQ(host_.Notices.size(), 1u);
+}
+
+// Ctrl+C takes the form of the field the cursor is in, and the raw bytes beside it.
+TEST_F(CommandsTest, CtrlCCopiesInTheFormOfTheCursorsFieldAndTheRawBytes) {
+  struct TSink : TCopySink {
+    std::map<TCopyForm, std::string> forms;
+    void Begin(std::int64_t) override {}
+    void Append(TCopyForm form, std::string_view part) override { forms[form] += part; }
+  };
+  Open(Identity(20));
+  TByteEditor editor(viewer_);
+  TSink none;
+  EXPECT_FALSE(commands_.CopyToClipboard(editor, none));
+  EXPECT_TRUE(none.forms.empty());
+  const struct {
+    TDumpField field;
+    const char* text;
+  } cases[] = {{TDumpField::Hex, "41 42 43"}, {TDumpField::Character, "ABC"}};
+  for (const auto& c : cases) {
+    editor.Place(TCaretByte{c.field, 0}, false);
+    ASSERT_EQ(commands_.Paste(editor, TPasteKind::Raw, "ABC"), true);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    for (int i = 0; i < 3; ++i) editor.Move(TCursorMove::Right, true);
+    TSink sink;
+    ASSERT_TRUE(commands_.CopyToClipboard(editor, sink));
+    EXPECT_EQ(sink.forms,
+              (std::map<TCopyForm, std::string>{
+                  {c.field == TDumpField::Hex ? TCopyForm::HexText : TCopyForm::Text, c.text},
+                  {TCopyForm::Raw, "ABC"}}));
+  }
+}
+
+// Ctrl+V: the clipboard's raw bytes as they are; its text as hex text in the hex field and as
+// characters in the other, refused with a notice when the code page lacks one of them.
+TEST_F(CommandsTest, CtrlVPastesTheClipboardAsTheFieldAndItsKindCallFor) {
+  const struct {
+    const char* name;
+    TDumpField field;
+    TClipboardPaste pasted;
+    bool stored;
+    Bytes first3;
+    std::size_t notices;
+  } cases[] = {
+      {"raw into the hex field",
+       TDumpField::Hex,
+       {true, "xyz", std::nullopt},
+       true,
+       {'x', 'y', 'z'},
+       0},
+      {"text into the hex field",
+       TDumpField::Hex,
+       {false, "0A 0b", std::string("0A 0b")},
+       true,
+       {0x0A, 0x0B, 2},
+       0},
+      {"text into the character field",
+       TDumpField::Character,
+       {false, "0A", std::string("0A")},
+       true,
+       {'0', 'A', 2},
+       0},
+      {"a character the code page lacks",
+       TDumpField::Character,
+       {false, "\xE2\x82\xAC\xE2\x98\x83", std::nullopt},
+       false,
+       {0, 1, 2},
+       1},
+      {"the same text into the hex field",
+       TDumpField::Hex,
+       {false, "\xE2\x98\x83", std::nullopt},
+       false,
+       {0, 1, 2},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Identity(20));
+    TByteEditor editor(viewer_);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    host_.Notices.clear();
+    EXPECT_EQ(commands_.PasteFromClipboard(editor, c.pasted), c.stored);
+    EXPECT_EQ(Page(3), c.first3);
+    EXPECT_EQ(host_.Notices.size(), c.notices);
+  }
+}
+
+// Typed characters go over the bytes one by one until one is refused; what was stored before
+// the refusal is rendered all the same.
+TEST_F(CommandsTest, TypedTextIsStoredUpToTheFirstRefusedCharacter) {
+  const struct {
+    const char* name;
+    TDumpField field;
+    const char* typed;
+    bool whole;
+    bool render;
+    bool refused;
+    Bytes first3;
+  } cases[] = {
+      {"hex digits", TDumpField::Hex, "AB", true, true, false, {0xAB, 1, 2}},
+      {"a digit, then no digit", TDumpField::Hex, "Ag", true, true, true, {0xA0, 1, 2}},
+      {"no digit at all", TDumpField::Hex, "g", true, false, true, {0, 1, 2}},
+      {"characters", TDumpField::Character, "xy", true, true, false, {'x', 'y', 2}},
+      {"characters, then one the code page lacks",
+       TDumpField::Character,
+       "x",
+       false,
+       true,
+       true,
+       {'x', 1, 2}},
+      {"only a character the code page lacks",
+       TDumpField::Character,
+       "",
+       false,
+       false,
+       true,
+       {0, 1, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(Identity(20));
+    TByteEditor editor(viewer_);
+    editor.Place(TCaretByte{c.field, 0}, false);
+    const TCommands::TTyping typing = commands_.Type(editor, c.typed, c.whole);
+    EXPECT_EQ(typing.Render, c.render);
+    EXPECT_EQ(typing.Refused, c.refused);
+    EXPECT_EQ(Page(3), c.first3);
+  }
+  // A read-only file refuses the first byte.
+  files_.RefuseWriteOpen();
+  Open(Identity(20));
+  TByteEditor editor(viewer_);
+  const TCommands::TTyping typing = commands_.Type(editor, "A", true);
+  EXPECT_FALSE(typing.Render);
+  EXPECT_TRUE(typing.Refused);
 }
 
 TEST_F(CommandsTest, ACopyOfMoreThanSixteenMebibytesIsRefusedWithANotice) {

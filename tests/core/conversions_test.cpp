@@ -1,5 +1,5 @@
 // Tests for core/conversions: the hex, display, offset and integer texts and their limits.
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests for core/data_file: one contract suite for every file layer, the texts of the error
 // codes, and the fault injection of the test double.
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

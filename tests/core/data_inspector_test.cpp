@@ -1,6 +1,6 @@
 // Tests for core/data_inspector: every field in both byte orders, the file's end, NaN and the
 // infinities, valid and invalid UTF-8 and UTF-16, times, and the way back from typed values.
-#include "core/data_inspector.h"
+#include "core/text/data_inspector.h"
 
 #include <gtest/gtest.h>
 

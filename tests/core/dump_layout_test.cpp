@@ -1,5 +1,5 @@
 // Tests for core/dump_layout and the shown bytes it takes from the document state.
-#include "core/dump_layout.h"
+#include "core/page/dump_layout.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 #include <numeric>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/shown_bytes.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+#include "core/page/shown_bytes.h"
+#include "core/page/viewer.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
 

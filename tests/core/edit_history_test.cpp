@@ -1,7 +1,7 @@
 // Tests for the edit history (core/edit_history) as the editor drives it: which edits make a
 // step, undo and redo across write-backs and across view moves answered Yes and No, stale bytes,
 // and the bound on its memory. A recording host over real files.
-#include "core/edit_history.h"
+#include "core/edit/edit_history.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "core/byte_editor.h"
-#include "core/commands.h"
-#include "core/messages.h"
+#include "core/edit/byte_editor.h"
+#include "core/command/commands.h"
+#include "core/text/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

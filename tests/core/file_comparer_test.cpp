@@ -1,4 +1,4 @@
-#include "core/file_comparer.h"
+#include "core/file/file_comparer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for core/file_name: the file-name part and the directory part of a path.
-#include "core/file_name.h"
+#include "core/file/file_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for core/language_file.
-#include "core/language_file.h"
+#include "core/text/language_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

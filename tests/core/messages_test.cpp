@@ -1,13 +1,13 @@
 // Tests for core/messages: the sixteen messages, their names and their defaults, the menu
 // captions, and the fixed texts.
-#include "core/messages.h"
+#include "core/text/messages.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
-#include "core/program.h"
+#include "core/text/program.h"
 
 namespace quib {
 namespace {

@@ -1,13 +1,13 @@
 // Tests for core/offset_parser: every notation, blanks, moves from the cursor, shares of the
 // length, overflow and the file's bounds, and what it makes of each text that Jump reads as 0.
-#include "core/offset_parser.h"
+#include "core/text/offset_parser.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 
 namespace quib {
 namespace {

@@ -1,9 +1,9 @@
 // Tests for core/pattern_finder: the vectorised finder and the portable one answer the same
 // cases, always with the first position, and their counted work stays linear on repetitive
 // data.
-#include "core/pattern_finder.h"
+#include "core/search/pattern_finder.h"
 
-#include "core/pattern_finder_internal.h"
+#include "core/search/pattern_finder_internal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for core/recent_files: the order, the bound, repeats, and names made absolute.
-#include "core/recent_files.h"
+#include "core/command/recent_files.h"
 
 #include <gtest/gtest.h>
 

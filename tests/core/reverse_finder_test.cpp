@@ -1,6 +1,6 @@
 // Tests for core/reverse_finder: every path answers with the last position, as a plain scan
 // from the end does, and its counted work stays linear on repetitive data.
-#include "core/reverse_finder.h"
+#include "core/search/reverse_finder.h"
 
 #include <gtest/gtest.h>
 

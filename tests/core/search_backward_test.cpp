@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/search_engine.h"
+#include "core/search/search_engine.h"
+#include "core/text/conversions.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
@@ -554,6 +554,38 @@ class BackwardReadAheadTest : public SearchBackwardTest {
     window.Reset();
   }
 };
+
+// As forward: every block read ahead is examined whole, a match at either of its ends found.
+// The file's start is in block 32, which is read ahead too.
+TEST_F(BackwardReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
+  constexpr int Last = 32;
+  for (const std::int32_t patternLength : {1, 2, 5}) {
+    const Bytes pattern = test::CountingPattern(patternLength);
+    // From the top line down: each block ends with the last start not yet examined, the
+    // pattern's length less one byte into the block above. Block 32 ends near the file's start.
+    const std::int64_t step = SearchBlockSize - (patternLength - 1);
+    const std::int64_t top = (1000 + 1 - patternLength + Last * step) & ~std::int64_t{15};
+    const auto end = [&](int k) { return top - 1 + patternLength - k * step; };
+    const auto start = [&](int k) { return std::max<std::int64_t>(0, end(k) - SearchBlockSize); };
+    ASSERT_EQ(start(Last), 0);
+    ASSERT_GT(start(Last - 1), 0);
+    for (const int block : {FirstAhead + 1, FirstAhead + 2, Last}) {
+      for (const std::int64_t at : {end(block) - patternLength, start(block)}) {
+        SCOPED_TRACE("pattern of " + std::to_string(patternLength) + ", block " +
+                     std::to_string(block) + ", offset " + std::to_string(at));
+        OpenZerosWith(static_cast<std::int32_t>(top + 16), pattern,
+                      {static_cast<std::int32_t>(at)});
+        MoveTo(static_cast<std::int32_t>(top));
+        SetPattern(pattern);
+        window.Reset();
+        Search();
+        test::ExpectFoundAheadAt(window.Marked, files.Log, at, patternLength,
+                                 "ReadCachedAt(" + std::to_string(start(block)) + "," +
+                                     std::to_string(end(block) - start(block)) + ")");
+      }
+    }
+  }
+}
 
 TEST_F(BackwardReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
   ASSERT_LE(BlockStart(FirstAhead), InFirstAhead);

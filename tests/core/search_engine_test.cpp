@@ -1,6 +1,6 @@
 // Tests for core/search_engine: a real file searched through the core with recording hosts,
 // its blocks seen in the file layer's log and its window calls in order.
-#include "core/search_engine.h"
+#include "core/search/search_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
+#include "core/text/conversions.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
@@ -549,6 +549,35 @@ class ReadAheadTest : public SearchEngineTest {
     return starts;
   }
 };
+
+// Every block a helper reads ahead is examined whole, to its last byte and from its first: a
+// match there, and nowhere else, is found for every pattern length. Blocks 17 and 18 are the
+// second and third read ahead; the file ends in block 32, which is read ahead too.
+TEST_F(ReadAheadTest, AMatchAtEitherEndOfABlockReadAheadIsFound) {
+  constexpr int Last = 32;
+  for (const std::int32_t patternLength : {1, 2, 5}) {
+    const Bytes pattern = test::CountingPattern(patternLength);
+    // Consecutive blocks overlap by the pattern's length less one byte.
+    const auto start = [&](int k) {
+      return 16 + std::int64_t{k} * (SearchBlockSize - (patternLength - 1));
+    };
+    const auto length = static_cast<std::int32_t>(start(Last) + 1000);
+    for (const int block : {FirstAhead + 1, FirstAhead + 2, Last}) {
+      const std::int64_t end = std::min<std::int64_t>(start(block) + SearchBlockSize, length);
+      for (const std::int64_t at : {end - patternLength, start(block)}) {
+        SCOPED_TRACE("pattern of " + std::to_string(patternLength) + ", block " +
+                     std::to_string(block) + ", offset " + std::to_string(at));
+        OpenZerosWith(length, pattern, {static_cast<std::int32_t>(at)});
+        SetPattern(pattern);
+        window.Reset();
+        Search();
+        test::ExpectFoundAheadAt(window.Marked, files.Log, at, patternLength,
+                                 "ReadCachedAt(" + std::to_string(start(block)) + "," +
+                                     std::to_string(end - start(block)) + ")");
+      }
+    }
+  }
+}
 
 TEST_F(ReadAheadTest, ABlockReadAheadIsReadAgainAfterAWriteBackInItsEventPass) {
   struct Case {

@@ -1,5 +1,5 @@
 // Tests for core/search_progress: the share of the way and the rate as the status bar shows them.
-#include "core/search_progress.h"
+#include "core/search/search_progress.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests for core/status_text: the byte under the pointer and the status bar's line for it.
-#include "core/status_text.h"
+#include "core/edit/status_text.h"
 
 #include <gtest/gtest.h>
 

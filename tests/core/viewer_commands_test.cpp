@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/messages.h"
-#include "core/scrolling.h"
-#include "core/viewer_state.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+#include "core/page/scrolling.h"
+#include "core/page/viewer.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -221,6 +221,30 @@ TEST(ScrollTargetTest, StepsCountFromTheTopOffsetAndThumbCodesFromThePosition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " top " << c.top);
     EXPECT_EQ(ScrollTarget(c.code, c.top, c.viewSize, c.scrollPos, c.shift), c.target);
+  }
+}
+
+TEST(ProposedThumbTest, StepsFromTheThumbInsideTheRangeAndTheEndsAreTheRangesEnds) {
+  const struct {
+    TScrollCode code;
+    std::int32_t thumb, pageStep, max, proposed;
+  } cases[] = {
+      {scPageDown, 5, 10, 63, 15},
+      {scPageDown, 60, 10, 63, 63},
+      {scPageUp, 5, 10, 63, 0},
+      {scPageUp, 30, 10, 63, 20},
+      {scLineDown, 63, 10, 63, 63},
+      {scLineUp, 0, 10, 63, 0},
+      {scLineDown, 7, 10, 63, 8},
+      {scTop, 40, 10, 63, 0},
+      {scBottom, 4, 10, 63, 63},
+      {scTrack, 17, 10, 63, 17},
+      {scEndScroll, 9, 10, 63, 9},
+      {scPageDown, 0x7FFFFFF0, 0x7FFF, 0x7FFFFFFF, 0x7FFFFFFF},  // no wrap past the top
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ProposedThumb(c.code, c.thumb, c.pageStep, c.max), c.proposed)
+        << c.code << " from " << c.thumb;
   }
 }
 

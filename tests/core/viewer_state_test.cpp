@@ -1,6 +1,6 @@
 // Tests for core/viewer_state: opening, the page window, the write-backs and release, driven
 // through a recording host over real files, with the fault-injecting file layer in between.
-#include "core/viewer_state.h"
+#include "core/page/viewer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/file_name.h"
-#include "core/messages.h"
-#include "core/page_diff.h"
+#include "core/text/conversions.h"
+#include "core/file/file_name.h"
+#include "core/text/messages.h"
+#include "core/page/page_diff.h"
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
@@ -83,8 +83,8 @@ class TimelineHost : public test::RecordingViewerHost {
     RecordingViewerHost::ShowNotice(text);
     Mark();
   }
-  void Relayout() override {
-    RecordingViewerHost::Relayout();
+  void ShowNewFile(std::int16_t pageStep) override {
+    RecordingViewerHost::ShowNewFile(pageStep);
     Mark();
   }
   void RenderPage() override {
@@ -190,6 +190,32 @@ class ViewerTest : public testing::Test {
   TViewerState& s_ = TViewerTestDoor::State(viewer_);
 };
 
+// The window learns the new file's page step from the open itself, for the view it laid out
+// before: it need not ask the core back in the middle of the open.
+TEST_F(ViewerTest, AnOpenGivesTheWindowThePageStepOfTheNewFile) {
+  const struct {
+    const char* name;
+    std::int64_t length;
+    std::int32_t viewSize;
+    const char* shown;
+  } cases[] = {
+      {"a small file, shift 4", 10000, 160, "10"},
+      {"a file of 2 MiB, shift 7", std::int64_t{2} << 20, 160, "1"},
+      {"no view laid out yet", 10000, 0, "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Sparse("sized.bin", c.length);
+    viewer_.InitViewerState();
+    viewer_.SetViewSize(c.viewSize);
+    ClearLogs();
+    viewer_.OpenDataFile(path);
+    EXPECT_EQ(host_.CallsNamed("ShowNewFile"), Lines{c.shown});
+    // The last call of the open: the page it renders is the new file's.
+    EXPECT_EQ(host_.Calls.back(), std::string("ShowNewFile(") + c.shown + ")");
+  }
+}
+
 TEST_F(ViewerTest, InitViewerStateClearsEveryFieldAndAcquiresBothBuffers) {
   s_.PageLength = 7;
   s_.Modified = true;
@@ -258,7 +284,7 @@ TEST_F(ViewerTest, OpensReadWriteOrElseReadOnlyAndLoadsTheFirstPage) {
                         "SetScrollPosition(0)",
                         "Seek(0)",
                         "Read(1000)",
-                        "Relayout()"};
+                        "ShowNewFile(0)"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(host_.Timeline(), expected);
     EXPECT_TRUE(s_.FileIsOpen);
@@ -555,7 +581,7 @@ TEST_F(ViewerTest, ReopeningTheOpenFileAsksClosesAndStartsAtZero) {
       "SetScrollPosition(0)",
       "Seek(0)",
       "Read(4096)",
-      "Relayout()",
+      "ShowNewFile(0)",
   };
   EXPECT_EQ(host_.Timeline(), expected);
   EXPECT_EQ(s_.TopOffset, 0);
@@ -682,7 +708,7 @@ TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
   EXPECT_EQ(host_.ScrollMax, 1);
   EXPECT_EQ(host_.AppTitle, "empty.bin");
   EXPECT_EQ(host_.WindowCaption, "QUIB empty.bin 0 " + dir_.Path());
-  EXPECT_EQ(host_.CallsNamed("Relayout"), Lines{""});
+  EXPECT_EQ(host_.CallsNamed("ShowNewFile"), Lines{"0"});
 
   for (const std::int32_t offset : {0, 100, -5, Int32Max, Int32Min}) {
     SCOPED_TRACE(offset);
@@ -713,7 +739,7 @@ TEST_F(ViewerTest, FilesOf2GiBOrMoreAreRefusedUnread) {
     EXPECT_EQ(host_.WindowCaption, "QUIB");
     EXPECT_FALSE(host_.SaveBufferEnabled);
     EXPECT_TRUE(host_.CallsNamed("SetScrollMax").empty());
-    EXPECT_TRUE(host_.CallsNamed("Relayout").empty());
+    EXPECT_TRUE(host_.CallsNamed("ShowNewFile").empty());
     EXPECT_FALSE(Transferred());
     EXPECT_EQ(files_.Count(TFileOp::Close), closesBefore + 1);  // not left open
   }
@@ -781,6 +807,7 @@ TEST_F(ViewerTest, ReleaseClosesWithoutAQuestionAndReleasesTheBuffers) {
   EXPECT_EQ(s_.DataFile, nullptr);
   EXPECT_EQ(s_.PageBuffer, nullptr);
   EXPECT_EQ(s_.PatternBuffer, nullptr);
+  EXPECT_EQ(s_.PageAsRead, nullptr);
 }
 
 TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
@@ -789,6 +816,7 @@ TEST_F(ViewerTest, ReleaseWithoutAFileOnlyReleasesTheBuffers) {
   EXPECT_TRUE(files_.Log.empty());
   EXPECT_EQ(s_.PageBuffer, nullptr);
   EXPECT_EQ(s_.PatternBuffer, nullptr);
+  EXPECT_EQ(s_.PageAsRead, nullptr);
 }
 
 // Failure handling: what each failing step leaves changed, and what not.
@@ -921,7 +949,7 @@ TEST_F(ViewerTest, FailureAfterTheNewFileOpenedLeavesItOpenWithAnEmptyPage) {
     EXPECT_EQ(s_.FileLength, c.fileLength);
     EXPECT_EQ(s_.TopOffset, 0);
     EXPECT_FALSE(s_.Modified);
-    EXPECT_TRUE(host_.CallsNamed("Relayout").empty());
+    EXPECT_TRUE(host_.CallsNamed("ShowNewFile").empty());
     // Nothing of the old file's page may reach the new file.
     EXPECT_EQ(s_.PageLength, 0);
     viewer_.WritePage();

@@ -6,9 +6,14 @@ namespace quib::test {
 
 const char* FileOpName(TFileOp op) {
   static constexpr std::array<const char*, FileOpCount> Names = {
-      "OpenReadWrite",  "OpenReadOnly",    "Size",  "Seek",
-      "Read",           "Write",           "Sync",  "CheckSameFile",
-      "OpenForWriting", "CloseForWriting", "Close", "ReadCachedAt"};
+      "OpenReadWrite",  "OpenReadOnly",
+      "Size",           "Seek",
+      "Read",           "Write",
+      "Sync",           "CheckSameFile",
+      "OpenForWriting", "CloseForWriting",
+      "Close",          "ReadCachedAt",
+      "Exists",         "WorkingDirectory",
+      "ExecutablePath"};
   return Names[static_cast<std::size_t>(op)];
 }
 
@@ -133,6 +138,33 @@ std::optional<FaultyFileSystem::PartialFault> FaultyFileSystem::Enter(TFileOp op
 std::unique_ptr<TDataFile> FaultyFileSystem::Open(const std::string& name, TOpenMode mode) {
   Enter(mode == TOpenMode::ReadWrite ? TFileOp::OpenReadWrite : TFileOp::OpenReadOnly, name);
   return std::make_unique<FaultyDataFile>(*this, real_.Open(name, mode));
+}
+
+bool FaultyFileSystem::Exists(const std::string& name) {
+  try {
+    Enter(TFileOp::Exists, name);
+  } catch (const IoError&) {
+    return false;
+  }
+  return real_.Exists(name);
+}
+
+std::string FaultyFileSystem::WorkingDirectory() {
+  try {
+    Enter(TFileOp::WorkingDirectory, "");
+  } catch (const IoError&) {
+    return std::string();
+  }
+  return real_.WorkingDirectory();
+}
+
+std::string FaultyFileSystem::ExecutablePath() {
+  try {
+    Enter(TFileOp::ExecutablePath, "");
+  } catch (const IoError&) {
+    return std::string();
+  }
+  return real_.ExecutablePath();
 }
 
 }  // namespace quib::test

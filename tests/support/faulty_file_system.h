@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::test {
 
@@ -28,8 +28,11 @@ enum class TFileOp {
   CloseForWriting,
   Close,
   ReadCachedAt,
+  Exists,
+  WorkingDirectory,
+  ExecutablePath,
 };
-inline constexpr int FileOpCount = 12;
+inline constexpr int FileOpCount = 15;
 const char* FileOpName(TFileOp op);
 
 class FaultyFileSystem : public TFileSystem {
@@ -57,6 +60,10 @@ class FaultyFileSystem : public TFileSystem {
   std::vector<std::string> Log;
 
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override;
+  // A failure of these is their contract's: no such file, no directory, no path.
+  bool Exists(const std::string& name) override;
+  std::string WorkingDirectory() override;
+  std::string ExecutablePath() override;
 
   // A fault that lets part of a transfer through before it fires.
   struct PartialFault {

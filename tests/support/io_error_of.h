@@ -5,7 +5,7 @@
 
 #include <system_error>
 
-#include "core/data_file.h"
+#include "core/file/data_file.h"
 
 namespace quib::test {
 

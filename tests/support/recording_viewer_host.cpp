@@ -56,9 +56,9 @@ void RecordingViewerHost::ShowNotice(const std::string& text) {
   Notices.push_back(text);
 }
 
-void RecordingViewerHost::Relayout() {
-  Calls.push_back("Relayout()");
-  if (OnRelayout) OnRelayout();
+void RecordingViewerHost::ShowNewFile(std::int16_t pageStep) {
+  Calls.push_back("ShowNewFile(" + std::to_string(pageStep) + ")");
+  PageStep = pageStep;
 }
 
 std::string RecordingViewerHost::GetAppTitle() {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/search_engine.h"
-#include "core/viewer_host.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer_host.h"
 
 namespace quib::test {
 
@@ -25,6 +25,7 @@ class RecordingViewerHost : public ViewerHost, public SearchWindow {
   bool SaveBufferEnabled = false;
   std::int32_t ScrollMax = 100;
   std::int32_t ScrollPosition = 0;
+  std::int16_t PageStep = 0;  // as the last ShowNewFile gave it
   std::vector<std::string> Notices;
 
   // Answers for AskYesNo, first to last; with none left the answer is Yes.
@@ -32,8 +33,6 @@ class RecordingViewerHost : public ViewerHost, public SearchWindow {
   // Answers for AskText, first to last: a text is typed and accepted, nothing cancels. With
   // none left the question is cancelled.
   std::deque<std::optional<std::string>> TextAnswers;
-  // Run by Relayout, e.g. to set ViewSize and render.
-  std::function<void()> OnRelayout;
   // Run by ProcessPendingEvents with the number of the call (1 for the first), e.g. to choose
   // commands while a search runs.
   std::function<void(int)> OnEvents;
@@ -46,7 +45,7 @@ class RecordingViewerHost : public ViewerHost, public SearchWindow {
   bool AskYesNo(const std::string& text) override;
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
   void ShowNotice(const std::string& text) override;
-  void Relayout() override;
+  void ShowNewFile(std::int16_t pageStep) override;
 
   std::string GetAppTitle() override;
   void ProcessPendingEvents() override;

@@ -3,6 +3,8 @@
 // engine's read-ahead patience and counts.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -12,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/conversions.h"
-#include "core/search_engine.h"
-#include "core/viewer_state.h"
+#include "core/page/viewer.h"
+#include "core/search/search_engine.h"
+#include "core/text/conversions.h"
 
 namespace quib {
 
@@ -38,6 +40,25 @@ inline constexpr const char* SavedTitle = "data.bin";
 inline constexpr const char* NotFoundNotice = "ShowNotice(Not Found)";
 inline constexpr std::int32_t BigFileLength = 200000;
 inline const Bytes FourBytes = {1, 2, 3, 4};
+
+// The pattern 1, 2, ... `length`: no byte of it is 0, so a file of zeros holds it only where it
+// was put.
+inline Bytes CountingPattern(std::int32_t length) {
+  Bytes pattern(static_cast<std::size_t>(length));
+  for (std::size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<std::uint8_t>(i + 1);
+  return pattern;
+}
+
+// Checks that a search of `pattern` found it at `at` alone, in a block whose read a helper
+// logged as `readAhead`.
+inline void ExpectFoundAheadAt(const std::vector<std::pair<std::int32_t, std::int32_t>>& marked,
+                               const Calls& fileLog, std::int64_t at, std::int32_t length,
+                               const std::string& readAhead) {
+  EXPECT_EQ(marked, (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                        {static_cast<std::int32_t>(at), length}}));
+  // The block was a helper's: what the test is about.
+  EXPECT_TRUE(std::find(fileLog.begin(), fileLog.end(), readAhead) != fileLog.end()) << readAhead;
+}
 
 // Records the search's window calls in order; ProcessPendingEvents runs OnEvents, which gets
 // the number of the round (1 for the first call). RenderPage records the match the viewer marks

@@ -4,7 +4,7 @@
 // question on their own. The program itself changes the state only through TViewer's verbs.
 #pragma once
 
-#include "core/viewer_state.h"
+#include "core/page/viewer.h"
 
 namespace quib {
 

@@ -1,0 +1,35 @@
+// The dialogs on Qt's own widgets, owned by the main window.
+#pragma once
+
+#include <QFont>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "app/dialogs/dialogs.h"
+
+namespace quib {
+
+// "description|pattern|..." as Qt's name filters; "*.*" means every file, names without a dot
+// included, so it becomes "*". A description without a pattern is left out.
+QStringList ToQtNameFilters(const std::string& filter);
+
+class TQtDialogs : public TDialogs {
+ public:
+  void SetOwner(QWidget* owner) override { owner_ = owner; }
+  bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  void ShowNotice(const std::string& text) override;
+  bool AskOpenFileName(const std::string& title, const std::string& filter,
+                       std::string& fileName) override;
+  bool AskFont(QFont& font) override;
+  void ShowError(const std::string& caption, const std::string& text) override;
+
+ private:
+  QPointer<QWidget> owner_;
+  QString lastFileName_;  // the open dialog starts with the name and filter confirmed last
+  QString lastFilter_;
+};
+
+}  // namespace quib

@@ -1,0 +1,115 @@
+// The menu's one table: each item's place, shortcuts and the verb it calls. The menu is built
+// from it, and its captions, built-in or the language file's, are found through it.
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <string>
+#include <vector>
+
+#include "app/form/MainUnit.h"
+#include "app/form/document_view.h"
+#include "app/form/inspector_dock.h"
+#include "app/form/main_menu.h"
+#include "app/form/session.h"
+#include "app/form/signal_close.h"
+#include "app/form/window_font.h"
+#include "app/platform/byte_clipboard.h"
+#include "core/command/document.h"
+#include "core/text/program.h"
+
+namespace quib {
+
+std::vector<TMenuEntry> TMainForm::MenuEntries() {
+  using enum TMenuItem;
+  // Each handler reaches the document when it runs, long after the table was read.
+  const auto run = [this](auto verb) { return [this, verb] { verb(*document_); }; };
+  // A match a search marks gets the cursor.
+  const auto search = [this](auto verb) {
+    return [this, verb] { CursorToNewMatch([this, verb] { verb(*document_); }); };
+  };
+  const auto render = [this](auto verb) {
+    return [this, verb] {
+      if (verb(*document_)) view_->RenderPage();
+    };
+  };
+  return {
+      {miFile, miFile, "", mfMenu, {}},
+      {miOpen, miFile, "Ctrl+O", 0,
+       [this] {
+         std::string name;
+         bool chosen = false;
+         signals_->InDialog(false, [&] {
+           chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(miOpen),
+                                             session_->Messages[msgOpenFilter], name);
+         });
+         if (chosen) document_->Commands.Open({name});
+       }},
+      {miOpenRecent, miFile, "", mfMenu, {}},
+      {miClearRecent, miOpenRecent, "", mfSeparatorBefore,
+       run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
+      {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
+       run([](TDocument& d) { d.Viewer.WritePage(); })},
+      {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
+       [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
+      {miEdit, miEdit, "", mfMenu, {}},
+      {miUndo, miEdit, "Ctrl+Z", mfStartsDisabled,
+       render([](TDocument& d) { return d.Commands.Undo(d.Editor); })},
+      // Ctrl+Y redoes too, as it does in most editors.
+      {miRedo, miEdit, "Ctrl+Shift+Z; Ctrl+Y", mfStartsDisabled,
+       render([](TDocument& d) { return d.Commands.Redo(d.Editor); })},
+      {miCopyAsCArray, miEdit, "Ctrl+Shift+C", mfSeparatorBefore,
+       [this] {
+         const TCopyForm forms[] = {TCopyForm::CArray};
+         TClipboardCopy copy;
+         if (document_->Commands.CopySelection(document_->Editor, forms, copy)) {
+           QGuiApplication::clipboard()->setMimeData(copy.TakeData());
+         }
+       }},
+      {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
+      {miJump, miEdit, "Ctrl+J", mfSeparatorBefore,
+       render([](TDocument& d) { return d.Commands.Jump(); })},
+      {miGoToOffset, miEdit, "Ctrl+G", 0,
+       render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
+      {miSearchHex, miEdit, "F1", mfSeparatorBefore,
+       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
+      {miSearchString, miEdit, "F2", 0,
+       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
+      {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
+      {miSearchPrevious, miEdit, "Shift+F3", 0,
+       search([](TDocument& d) { d.Commands.SearchPrevious(); })},
+      {miAbortSearch, miEdit, "F4", 0, run([](TDocument& d) { d.Commands.AbortSearch(); })},
+      {miEditHex, miEdit, "F5", mfSeparatorBefore,
+       render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
+      {miEditString, miEdit, "F6", 0,
+       render([](TDocument& d) { return d.Commands.EditAt(TTextKind::String); })},
+      {miView, miView, "", mfMenu, {}},
+      {miFont, miView, "Ctrl+F", 0,
+       [this] {
+         QFont chosen = font_->Font();
+         bool confirmed = false;
+         signals_->InDialog(false, [&] { confirmed = dialogs_.AskFont(chosen); });
+         if (confirmed) {
+           font_->Choose(chosen);
+           WidenForDump();
+         }
+         FormResize();
+       }},
+      {miInspector, miView, "Ctrl+I", mfCheckable,
+       [this] {
+         inspector_->setVisible(menu_->Action(miInspector)->isChecked());
+         if (!inspector_->isHidden()) WidenForDump();
+       }},
+      {miHelp, miHelp, "", mfMenu, {}},
+      {miHelpMe, miHelp, "Ctrl+H", 0,
+       [this] {
+         signals_->InDialog(false, [&] { dialogs_.ShowNotice(session_->Messages[msgHelp]); });
+       }},
+      {miAbout, miHelp, "Ctrl+A", mfSeparatorBefore,
+       [this] {
+         signals_->InDialog(
+             false, [&] { dialogs_.ShowNotice(AboutText() + session_->Messages[msgAboutExtra]); });
+       }},
+  };
+}
+
+}  // namespace quib

@@ -1,0 +1,42 @@
+// What the window remembers between runs through the settings file: the recent files, its size
+// and place, the inspector shown or not, and the font chosen with View > Font.
+#pragma once
+
+#include <string>
+
+#include "app/form/settings.h"
+
+class QAction;
+class QDockWidget;
+class QMainWindow;
+
+namespace quib {
+
+class TRecentFiles;
+class TWindowFont;
+
+class TRememberedSettings {
+ public:
+  // The settings file at `path`; empty: nothing is read or written.
+  explicit TRememberedSettings(const std::string& path);
+
+  // Takes what the file remembers: the recent files into `recent`, the window's size and place,
+  // the inspector's visibility (and its menu item's check), the font unless the language file
+  // set one.
+  void Restore(QMainWindow& window, QDockWidget& inspector, QAction& inspectorItem,
+               TRecentFiles& recent, TWindowFont& font);
+  // True when the settings gave the window its size and place, so start-up leaves them alone.
+  [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
+  // True when `recent` is not what was last read or written.
+  [[nodiscard]] bool RecentChanged(const TRecentFiles& recent) const;
+  // Writes what the window would remember now, where it differs from the file.
+  void Save(const QMainWindow& window, const QDockWidget& inspector, const TRecentFiles& recent,
+            const TWindowFont& font);
+
+ private:
+  TSettingsFile file_;
+  TRemembered remembered_;  // as last read or written
+  bool restoredGeometry_ = false;
+};
+
+}  // namespace quib

@@ -1,0 +1,48 @@
+// A selection of whole bytes between two edges, an anchor and a head: file offsets of the gaps
+// before bytes, as a text editor's caret stands between characters (edge n lies before byte n;
+// the file's length is the edge after its last byte). It may reach beyond the view and the page.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "core/page/page_diff.h"
+#include "core/page/viewer.h"
+
+namespace quib {
+
+// `Count` bytes of the file from `Start` on.
+struct TByteRange {
+  std::int32_t Start = 0;
+  std::int32_t Count = 0;
+  bool operator==(const TByteRange&) const = default;
+};
+
+class TByteSelection {
+ public:
+  // Moves the head to edge `to`; a selection that does not exist yet is anchored at edge `from`
+  // first. From the cursor's byte to its next one (a cursor key) the byte it left is selected.
+  void Extend(std::int32_t from, std::int32_t to);
+  // Whole bytes from byte `pressed` through byte `over`, both included, in either order (a
+  // drag); the head is the edge on `over`'s far side from `pressed`.
+  void ExtendOver(std::int32_t pressed, std::int32_t over);
+  // The head edge, where the cursor stands: nothing without a selection.
+  [[nodiscard]] std::optional<std::int32_t> Head() const;
+  // The anchor edge; only with a selection.
+  [[nodiscard]] std::int32_t Anchor() const { return anchor_.value_or(0); }
+  // Every byte of a file of `fileLength` bytes; none for an empty file.
+  void SelectAll(std::int32_t fileLength);
+  // No byte is selected any more.
+  void Clear();
+  // The selected bytes, or nothing.
+  [[nodiscard]] std::optional<TByteRange> Range() const;
+
+ private:
+  std::optional<std::int32_t> anchor_;
+  std::int32_t head_ = 0;
+};
+
+// The part of `range` the view shows, as a run of page indexes; nothing when none of it is shown.
+std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range);
+
+}  // namespace quib

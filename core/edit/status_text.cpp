@@ -1,0 +1,33 @@
+#include "core/edit/status_text.h"
+
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
+
+namespace quib {
+
+std::optional<TShownByte> ShownByte(const TShownBytes& shown, std::int32_t index) {
+  if (shown.Data == nullptr || index < 0 || index >= shown.Count) return std::nullopt;
+  return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(shown.TopOffset) +
+                                              static_cast<std::uint32_t>(index)),
+                    shown.Data[index]};
+}
+
+std::string ShownByteText(const TShownByte& byte) {
+  std::string bits(8, '0');
+  for (int bit = 0; bit < 8; ++bit) {
+    if ((byte.Value >> bit) & 1) bits[static_cast<std::size_t>(7 - bit)] = '1';
+  }
+  return std::string(FixedText(TFixedText::ftStatusOffset)) + " " + OffsetToHex(byte.Offset) +
+         " = " + std::to_string(byte.Offset) + "   " + FixedText(TFixedText::ftStatusByte) + " " +
+         BytesToHex(&byte.Value, 1) + " = " + std::to_string(byte.Value) + " = " + bits;
+}
+
+std::string SelectionText(const TByteRange& range) {
+  if (range.Count <= 0) return {};
+  const std::int64_t last = std::int64_t{range.Start} + range.Count - 1;
+  return std::to_string(range.Count) +
+         FixedText(range.Count == 1 ? TFixedText::ftSelectionOne : TFixedText::ftSelectionMany) +
+         OffsetToHex(range.Start) + "-" + OffsetToHex(static_cast<std::int32_t>(last));
+}
+
+}  // namespace quib

@@ -1,0 +1,128 @@
+#include "core/search/search_engine.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/search/block_reader.h"
+#include "core/text/conversions.h"
+#include "core/search/pattern_finder.h"
+#include "core/text/program.h"
+#include "core/search/search_run.h"
+
+namespace quib {
+
+using search_run::TDepthCount;
+using search_run::TTitleRestorer;
+
+namespace {
+
+// Blocks read before the next ones are read ahead: a search that ends sooner (a Search Next that
+// finds the next match nearby) costs no more than it did, and one that goes on pays once for
+// the helpers' threads, which cost about as much as a dozen blocks' reads to start.
+constexpr int BlocksBeforeReadAhead = 16;
+// Threads that read and examine blocks ahead beside the one read here, where the process has as
+// many processors to spare: beyond four readers the copies out of the page cache gain little.
+constexpr int ReadAheadHelpers = 3;
+// Read backward from the storage, each block would be a read of its own that the system does
+// not see coming: it is asked for the bytes up to this far below before they are reached.
+constexpr std::int64_t FetchBelow = std::int64_t{2} << 20;
+
+}  // namespace
+
+void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
+  if (!CanStart()) return;
+  const TDepthCount running(depth_);
+  std::string savedTitle = window.GetAppTitle();
+  SearchAborted = false;
+  TTitleRestorer title(window, std::move(savedTitle));
+
+  const TViewerState& s = viewer.State();
+  const search_run::TSearchSubject subject = search_run::TakeSubject(s);
+  const std::vector<std::uint8_t>& pattern = subject.pattern;
+  const std::int32_t patternLength = subject.patternLength;
+  const std::int64_t fileLength = subject.fileLength;
+  // In 64 bits: a top line near the end of the offset range must not wrap around.
+  const std::int64_t searchStart = std::int64_t{s.TopOffset} + BytesPerLine;
+  const std::int64_t lastStart = fileLength - patternLength;
+  // The block from `start` to the file's end or SearchBlockSize bytes on; none past the last start.
+  const auto blockAt = [=](std::int64_t start) -> std::optional<search_run::TSearchBlock> {
+    if (start > lastStart) return std::nullopt;
+    return search_run::TSearchBlock{start,
+                                    std::min<std::int64_t>(SearchBlockSize, fileLength - start)};
+  };
+
+  search_run::TBlockWalk walk;
+  if (subject.searchable) walk.first = blockAt(searchStart);
+  // Each block starts PatternLength - 1 bytes before the last one's end, so a match across a
+  // block's end lies whole in the next one.
+  walk.next = [=](const search_run::TSearchBlock& block) {
+    return blockAt(block.start + block.length - patternLength + 1);
+  };
+  walk.examine = [&pattern](const std::uint8_t* bytes, std::int32_t count) {
+    return FindPattern(bytes, count, pattern.data(), static_cast<std::int32_t>(pattern.size()));
+  };
+  walk.progressFrom = searchStart;
+  walk.progressTo = fileLength;
+
+  // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
+  if (walk.first) s.DataFile->AdviseSequential();
+  const std::optional<std::int64_t> match = WalkBlocks(s, window, subject, walk);
+
+  search_run::EndSearch(viewer, window, title, match.has_value(), match.value_or(0), patternLength);
+}
+
+std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
+                                                      const search_run::TSearchSubject& subject,
+                                                      const search_run::TBlockWalk& walk) {
+  TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine,
+                      &lastReadAhead_);
+  int blocksExamined = 0;
+  // The write-backs so far when the blocks ahead were read: a write-back since then may have
+  // changed their bytes.
+  std::uint64_t writeBacksAhead = 0;
+  std::int64_t fetchedDownTo =
+      std::numeric_limits<std::int64_t>::max();  // the system was asked for the bytes from here up
+  for (std::optional<search_run::TSearchBlock> block = walk.first; block && !SearchAborted;
+       block = walk.next(*block)) {
+    // The file's length fits 32 bits, so a block's start does too.
+    window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(block->start)));
+    window.ShowSearchProgress(walk.progressFrom,
+                              walk.backward ? block->start + block->length : block->start,
+                              walk.progressTo);
+    window.ProcessPendingEvents();
+    if (!search_run::StillTheSameFile(s, subject)) break;
+    if (walk.backward && reader.FromStorage() && block->start - FetchBelow < fetchedDownTo) {
+      const std::int64_t from = std::max<std::int64_t>(0, block->start - 2 * FetchBelow);
+      const std::int64_t to = std::min(fetchedDownTo, block->start);
+      if (to > from) s.DataFile->AdviseWillNeed(from, to - from);
+      fetchedDownTo = from;
+    }
+    const auto length = static_cast<std::size_t>(block->length);
+    // The block as a read after the event pass would find it: read again when the window wrote
+    // to the file during the pass; a failure of the read ahead is this block's, reported now.
+    std::optional<std::int32_t> position =
+        reader.TakeAhead(*s.DataFile, block->start, length, s.WriteBacks == writeBacksAhead);
+    if (!position) {
+      if (++blocksExamined >= BlocksBeforeReadAhead && !SearchAborted) {
+        writeBacksAhead = s.WriteBacks;
+        for (auto ahead = walk.next(*block); ahead; ahead = walk.next(*ahead)) {
+          if (!reader.ReadAhead(*s.DataFile, ahead->start,
+                                static_cast<std::size_t>(ahead->length))) {
+            break;
+          }
+        }
+      }
+      // The helpers are done when it returns: commands run in the next event pass.
+      position = reader.ExamineHere(*s.DataFile, block->start, length);
+    }
+    if (*position >= 0) return block->start + *position;
+  }
+  return std::nullopt;
+}
+
+}  // namespace quib

@@ -1,0 +1,133 @@
+// What the forward and the backward search share: the count of running searches, the saved
+// title, the copy of what is searched for, and the end that shows a match or the notice.
+// Internal to the search engine.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/search/block_reader.h"
+#include "core/text/messages.h"
+#include "core/text/program.h"
+#include "core/search/search_engine.h"
+#include "core/page/viewer.h"
+
+namespace quib::search_run {
+
+// Counts a running search for as long as it is on the stack, however it ends.
+class TDepthCount {
+ public:
+  explicit TDepthCount(int& depth) : depth_(depth) { ++depth_; }
+  ~TDepthCount() { --depth_; }
+  TDepthCount(const TDepthCount&) = delete;
+  TDepthCount& operator=(const TDepthCount&) = delete;
+
+ private:
+  int& depth_;
+};
+
+// Puts the saved title back when the search ends by an exception; the normal end sets it
+// itself, after the notice.
+class TTitleRestorer {
+ public:
+  TTitleRestorer(SearchWindow& window, std::string saved)
+      : window_(window), saved_(std::move(saved)) {}
+  ~TTitleRestorer() {
+    if (!armed_) return;
+    try {
+      window_.SetAppTitle(saved_);
+    } catch (...) {
+      // The error already on its way out is the one to report.
+    }
+  }
+  TTitleRestorer(const TTitleRestorer&) = delete;
+  TTitleRestorer& operator=(const TTitleRestorer&) = delete;
+
+  // Sets the saved title now; the destructor then leaves it.
+  void RestoreNow() {
+    armed_ = false;
+    window_.SetAppTitle(saved_);
+  }
+
+ private:
+  SearchWindow& window_;
+  std::string saved_;
+  bool armed_ = true;
+};
+
+// What a search looks for and in which file, taken once at its start: commands run during
+// event processing, and what is searched for must not change under it.
+struct TSearchSubject {
+  bool searchable = false;  // a file is open and the pattern fits a block
+  std::vector<std::uint8_t> pattern;
+  std::int32_t patternLength = 0;
+  std::int64_t fileLength = 0;
+  // Which file this is: a file opened again may get the old one's address, never its count.
+  std::uint64_t openCount = 0;
+};
+
+// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`.
+struct TSearchBlock {
+  std::int64_t start = 0;
+  std::int64_t length = 0;
+};
+
+// One direction's way through the file for TSearchEngine::WalkBlocks.
+struct TBlockWalk {
+  std::optional<TSearchBlock> first;  // none: nothing to read
+  // The block after one, in the search's direction; none after the last.
+  std::function<std::optional<TSearchBlock>(const TSearchBlock&)> next;
+  // Finds the pattern in a block; copied for each helper thread.
+  TExamine examine;
+  // The progress runs from `progressFrom` towards `progressTo` and has come to each block's
+  // start, or to its end for a walk towards the file's start.
+  std::int64_t progressFrom = 0;
+  std::int64_t progressTo = 0;
+  bool backward = false;
+};
+
+// The subject of a search starting now.
+inline TSearchSubject TakeSubject(const TViewerState& s) {
+  TSearchSubject subject;
+  subject.patternLength = s.PatternLength;
+  subject.searchable = s.FileIsOpen && s.DataFile != nullptr && s.PatternBuffer != nullptr &&
+                       s.PatternLength >= 1 && s.PatternLength <= s.PatternCapacity &&
+                       s.PatternLength <= SearchBlockSize;
+  if (subject.searchable) {
+    subject.pattern.assign(s.PatternBuffer.get(), s.PatternBuffer.get() + s.PatternLength);
+  }
+  subject.fileLength = s.FileLength;
+  subject.openCount = s.OpenCount;
+  return subject;
+}
+
+// False once the file searched has been closed or replaced; the window holds back such
+// commands while a search runs, and should one get through all the same, the search ends
+// rather than read the wrong file.
+inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subject) {
+  return s.FileIsOpen && s.OpenCount == subject.openCount;
+}
+
+// The end of every search, after its last block: "QUIB" in the title, then the match moved to
+// the top line and marked, or the notice; then the saved title.
+inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
+                      std::int64_t matchOffset, std::int32_t patternLength) {
+  window.EndSearchProgress();
+  window.SetAppTitle(ProgramName);
+  if (found) {
+    // A view move like any other: edits made while the search ran are offered first.
+    viewer.OfferPendingEdits();
+    viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
+    viewer.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
+    window.RenderPage();
+  } else {
+    window.ShowNotice(viewer.Messages()[msgNotFound]);
+  }
+  title.RestoreNow();
+}
+
+}  // namespace quib::search_run
