@@ -271,7 +271,15 @@ void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
   if (cursor == cursor_) return;
   if (cursor_) RunChanged(cursor_->Index, 1);
   cursor_ = cursor;
-  if (cursor_) RunChanged(cursor_->Index, 1);
+  if (cursor_) {
+    RunChanged(cursor_->Index, 1);
+    // In a window narrower than the line, the cursor's byte is scrolled into view.
+    const int line = cursor_->Index / BytesPerLine;
+    const int inLine = cursor_->Index % BytesPerLine;
+    const bool hex = cursor_->Field == TDumpField::Hex;
+    const int first = hex ? HexColumn(inLine) : CharFieldColumn + inLine;
+    ShowColumns(line, first, first + (hex ? 2 : 1));
+  }
   // A screen reader follows the caret and reads the byte it moved to.
   if (QAccessible::isActive() && CaretOffset() >= 0) {
     QAccessibleTextCursorEvent moved(this, CaretOffset());

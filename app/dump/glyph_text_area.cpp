@@ -21,11 +21,12 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
-#include "app/platform/code_page.h"
 #include "app/dump/mark_colours.h"
+#include "app/platform/code_page.h"
 #include "core/page/dump_layout.h"
 
 namespace quib {
@@ -197,6 +198,16 @@ void TGlyphTextArea::SetScrollsSideways(bool scrolls) {
 int TGlyphTextArea::LinesHeight() const {
   const bool sideways = scrollsSideways_ && ContentWidth() > contentsRect().width();
   return contentsRect().height() - (sideways ? horizontalScrollBar()->sizeHint().height() : 0);
+}
+
+void TGlyphTextArea::ShowColumns(int line, int first, int end) {
+  if (!scrollsSideways_ || line < 0 || line >= LineCount()) return;
+  QScrollBar* bar = horizontalScrollBar();
+  const int left = static_cast<int>(std::floor(ColumnX(line, first))) - DumpTextMargin;
+  const int right = static_cast<int>(std::ceil(ColumnX(line, end))) + DumpTextMargin;
+  const int width = viewport()->width();
+  if (right > width) bar->setValue(bar->value() + right - width);
+  if (left < 0) bar->setValue(bar->value() + left);
 }
 
 void TGlyphTextArea::FitSideways() {

@@ -51,6 +51,9 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // needs one: read from the frame's size, which the layout has already set when the viewport's
   // own may still be the old one.
   [[nodiscard]] int LinesHeight() const;
+  // Scrolls sideways, as little as it takes, until columns `first` up to `end` of `line` are in
+  // the viewport (the left one first where they cannot all be).
+  void ShowColumns(int line, int first, int end);
 
   // Wheel steps (one notch, 120 units of angle) move the view by this many lines.
   static constexpr int LinesPerNotch = 3;

@@ -15,15 +15,15 @@
 #include <numeric>
 #include <vector>
 
-#include "app/platform/code_page.h"
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
 #include "app/dump/scroll_bar.h"
 #include "app/form/settings.h"
 #include "app/form/start_up.h"
 #include "app/form/window_font.h"
-#include "core/text/conversions.h"
+#include "app/platform/code_page.h"
 #include "core/page/dump_layout.h"
+#include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/support/temp_dir.h"
@@ -331,6 +331,35 @@ TEST_F(FormTest, ANarrowWindowScrollsTheDumpSideways) {
   form->resize(wide, form->height());
   QCoreApplication::processEvents();
   EXPECT_FALSE(sideways->isVisible());
+}
+
+// A cursor key in a window narrower than the line brings the cursor's byte into view sideways,
+// in either column and both ways.
+TEST_F(FormTest, TheCursorKeysKeepTheCursorInViewSideways) {
+  Start(dir.WriteCounting("data.bin", 1000));
+  form->resize(400, form->height());
+  QCoreApplication::processEvents();
+  QScrollBar* sideways = form->Memo()->horizontalScrollBar();
+  ASSERT_TRUE(sideways->isVisible());
+  const int width = form->Memo()->viewport()->width();
+  const auto inView = [&](int first, int end) {
+    return form->Memo()->ColumnX(0, first) >= 0 && form->Memo()->ColumnX(0, end) <= width;
+  };
+  const auto key = [&](Qt::Key k, int times = 1) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(form->Memo(), k);
+    QCoreApplication::processEvents();
+  };
+  EXPECT_EQ(sideways->value(), 0);
+  key(Qt::Key_End);  // the hex column's last byte
+  EXPECT_GT(sideways->value(), 0);
+  EXPECT_TRUE(inView(HexColumn(15), HexColumn(15) + 2));
+  key(Qt::Key_Home);
+  EXPECT_TRUE(inView(HexColumn(0), HexColumn(0) + 2));
+  key(Qt::Key_Tab);  // the character column, its first byte
+  key(Qt::Key_End);
+  EXPECT_TRUE(inView(CharFieldColumn + 15, CharFieldColumn + 16));
+  key(Qt::Key_Left, 15);
+  EXPECT_TRUE(inView(CharFieldColumn, CharFieldColumn + 1));
 }
 
 // Counts the paints a widget gets.
