@@ -16,6 +16,7 @@
 
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
 #include "app/dump/scroll_bar_adapter.h"
 #include "app/form/document_view.h"
 #include "app/form/form_host.h"
@@ -60,6 +61,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
+  map_ = new TFileMapStrip(ui_->centralwidget);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
   menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
                         [this](const std::function<void()>& handler) { Guarded(handler); });
@@ -83,8 +85,11 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   host_ = std::make_unique<TFormHost>(
       this, ui_->ScrollBar, menu_->Action(TMenuItem::miSaveBuffer), dialogs_, *signals_, *status_,
       options_.FrameClock,
-      TFormHostCalls{[this] { view_->RenderPage(); }, [this] { return State().FileIsOpen; },
-                     [this] { view_->UpdateStatus(); },
+      TFormHostCalls{[this] {
+                       view_->RenderPage();
+                       ShowMap();
+                     },
+                     [this] { return State().FileIsOpen; }, [this] { view_->UpdateStatus(); },
                      [this] { return document_->Search.IsRunning(); }});
   document_ = std::make_unique<TDocument>(
       *host_, *host_, session_->Messages, session_->Captions, session_->Recent,
@@ -181,9 +186,35 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   view_->ShowCursor();
   view_->UpdateStatus();
   view_->ShowHistoryCaptions();
+  ShowMap();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
   signals_->AfterHandler();
+}
+
+void TMainForm::ShowMap() {
+  const TViewerState& s = State();
+  const bool shown = !map_->isHidden() && !IsShutDown();
+  const bool open = s.FileIsOpen && shown;
+  if (!open) {
+    if (mapped_) map_->ShowFile(nullptr, {}, 0);
+    mapped_ = false;
+    return;
+  }
+  if (!mapped_ || s.OpenCount != mappedOpenCount_) {
+    const std::string& name = document_->Commands.OpenFileName();
+    // Rendered in the middle of its open, the file has no name yet: the end of the handler maps it.
+    if (name.empty()) return;
+    map_->ShowFile(&document_->Viewer.Files(), name, s.FileLength);
+    mapped_ = true;
+    mappedOpenCount_ = s.OpenCount;
+  }
+  std::vector<std::uint8_t> pending;
+  if (s.Modified && s.PageBuffer) {
+    pending.assign(s.PageBuffer.get(), s.PageBuffer.get() + s.PageLength);
+  }
+  map_->ShowPendingEdits(s.TopOffset, std::move(pending));
+  map_->ShowView(s.TopOffset, std::min(s.ViewSize, s.FileLength - s.TopOffset));
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -202,6 +233,8 @@ void TMainForm::FormCreate() {
   ShowMenuCaptions();
   session_->Remembered.Restore(*this, *inspector_, *MenuAction(TMenuItem::miInspector),
                                session_->Recent, *font_);
+  map_->setVisible(session_->Remembered.MapVisible());
+  MenuAction(TMenuItem::miMap)->setChecked(session_->Remembered.MapVisible());
   setWindowTitle(QString::fromLatin1(ProgramName));
   document_->Viewer.InitViewerState();
   setAcceptDrops(true);
@@ -213,9 +246,11 @@ void TMainForm::FormCreate() {
 void TMainForm::FormResize() {
   const QRect client = ui_->centralwidget->rect();
   const int barWidth = ui_->ScrollBar->width();
+  const int mapWidth = map_->isHidden() ? 0 : TFileMapStrip::StripWidth;
   // One repaint for the new layout, not one for each control moved.
   ui_->centralwidget->setUpdatesEnabled(false);
-  ui_->Memo->setGeometry(0, 0, client.width() - barWidth, client.height());
+  ui_->Memo->setGeometry(0, 0, client.width() - barWidth - mapWidth, client.height());
+  map_->setGeometry(client.width() - barWidth - mapWidth, 0, mapWidth, client.height());
   ui_->ScrollBar->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
   ui_->centralwidget->setUpdatesEnabled(true);
 
@@ -268,7 +303,7 @@ void TMainForm::CloseForSignal(int signalNumber) {
 }
 
 void TMainForm::SaveRemembered() {
-  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_);
+  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_, !map_->isHidden());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

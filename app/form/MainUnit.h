@@ -30,6 +30,7 @@ class TByteEditor;
 class TDocument;
 class TDocumentView;
 class TDumpView;
+class TFileMapStrip;
 class TFileSystem;
 class TFormHost;
 class TInspectorDock;
@@ -91,6 +92,8 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] QMenu* RecentMenu() const;
   // View > Inspector's dock; closed unless shown or remembered shown.
   [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
+  // The map of the file beside the scroll bar; shown unless View > Map hid it.
+  [[nodiscard]] TFileMapStrip* Map() const { return map_; }
   // The recent files as they are now, newest first.
   [[nodiscard]] const TRecentFiles& RecentFiles() const;
   // True when the settings gave the window its size and place, so start-up leaves them alone.
@@ -123,6 +126,9 @@ class TMainForm : public QMainWindow {
   void WidenForDump();
   // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
   void MoveFocusToOtherPane();
+  // The map as the document is now: mapped again for another file, the page's pending edits
+  // counted in it, the view's place drawn on it; stopped while it is hidden.
+  void ShowMap();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -149,6 +155,9 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDocumentView> view_;
   TMainMenu* menu_ = nullptr;
   TInspectorDock* inspector_ = nullptr;
+  TFileMapStrip* map_ = nullptr;
+  std::uint64_t mappedOpenCount_ = 0;  // the file the map shows, by TViewerState::OpenCount
+  bool mapped_ = false;                // the map has been started for that file
 };
 
 }  // namespace quib

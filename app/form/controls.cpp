@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
 #include "app/dump/scroll_bar_adapter.h"
 #include "app/form/MainUnit.h"
 #include "app/form/document_view.h"
@@ -39,6 +40,11 @@ void TMainForm::ConnectControls() {
   // Closed with its own button, the dock unchecks its menu item.
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { MenuAction(TMenuItem::miInspector)->setChecked(!inspector_->isHidden()); });
+  connect(map_, &TFileMapStrip::MoveRequested, this, [this, &d](TFileOffset offset) {
+    Guarded([&] {
+      if (d.Commands.ShowOffset(offset)) view_->RenderPage();
+    });
+  });
   TDumpView* memo = ui_->Memo;
   // A window made narrower than the dump's line still reaches all of it.
   memo->SetScrollsSideways(true);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dump/file_map_strip.h"
 #include "app/form/MainUnit.h"
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
@@ -98,6 +99,11 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        [this] {
          inspector_->setVisible(menu_->Action(miInspector)->isChecked());
          if (!inspector_->isHidden()) WidenForDump();
+       }},
+      {miMap, miView, "", mfCheckable,
+       [this] {
+         map_->setVisible(menu_->Action(miMap)->isChecked());
+         FormResize();
        }},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,

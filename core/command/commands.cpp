@@ -56,8 +56,25 @@ bool TCommands::OpenAndRemember(const std::string& fileName) {
   const std::string absolute = AbsoluteFileName(fileName, viewer_.Files().WorkingDirectory());
   viewer_.OpenDataFile(fileName);
   const bool opened = viewer_.State().FileIsOpen && viewer_.State().OpenCount != before;
+  if (opened) {
+    openName_ = absolute;
+    openNameCount_ = viewer_.State().OpenCount;
+  }
   if (opened && recent_ != nullptr) recent_->Add(absolute);
   return opened;
+}
+
+const std::string& TCommands::OpenFileName() const {
+  static const std::string none;
+  const TViewerState& s = viewer_.State();
+  return s.FileIsOpen && s.OpenCount == openNameCount_ ? openName_ : none;
+}
+
+bool TCommands::ShowOffset(TFileOffset offset) {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  viewer_.MoveViewTo(offset);
+  return true;
 }
 
 bool TCommands::Jump() {

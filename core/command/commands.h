@@ -16,6 +16,7 @@
 
 #include "core/command/command_runner.h"
 #include "core/command/recent_files.h"
+#include "core/file/file_offset.h"
 #include "core/page/viewer.h"
 #include "core/page/viewer_host.h"
 #include "core/search/search_engine.h"
@@ -58,6 +59,14 @@ class TCommands {
   // line's address as 8 hex digits, and shows the line of the typed address (any text that is
   // no address reads as 0). True when the page was loaded and must be rendered.
   [[nodiscard]] bool Jump();
+
+  // A press or drag on the map: with a file open, offers the pending edits and shows the line
+  // of `offset` (brought into the file) at the top. True when the page must be rendered.
+  [[nodiscard]] bool ShowOffset(TFileOffset offset);
+
+  // The open file's absolute name as it was opened; empty while none is open, and while the
+  // open is still under way.
+  [[nodiscard]] const std::string& OpenFileName() const;
 
   // Edit(Hex) or Edit(String): with a file open, offers the pending edits, asks for an address,
   // shows its line and asks, prompted with the address, for MenuEditBytes bytes from there as
@@ -179,6 +188,8 @@ class TCommands {
   TCommandRunner& runner_;
   const TMenuCaptions& captions_;
   TRecentFiles* recent_;
+  std::string openName_;             // the absolute name of the file OpenAndRemember opened last
+  std::uint64_t openNameCount_ = 0;  // TViewerState::OpenCount once it had opened
 };
 
 }  // namespace quib

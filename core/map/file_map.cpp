@@ -69,9 +69,10 @@ TMapRow ClassifyCounts(const TByteCounts& counts) {
     if (IsTextByte(v)) text += counts.Count(static_cast<std::uint8_t>(v));
   }
   if (text * 10 >= total * 9) return row(TMapClass::Text);
-  // A few bytes can never reach 8 bits: a row of 16 different bytes is as spread as it can be.
+  // A few bytes can never reach 8 bits: a row of 16 different bytes is as spread as it can be,
+  // and a few hundred random bytes repeat some values by chance.
   const double most = std::log2(static_cast<double>(std::min<std::uint64_t>(total, 256)));
-  if (entropy >= 0.9 * most) return row(TMapClass::HighEntropy);
+  if (entropy >= std::min(0.9 * 8, 0.85 * most)) return row(TMapClass::HighEntropy);
   return row(TMapClass::LowEntropy);
 }
 

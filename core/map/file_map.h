@@ -36,6 +36,13 @@ struct TFileSpan {
   bool operator==(const TFileSpan&) const = default;
 };
 
+// The rows as they stand, for the window to draw.
+struct TMapSnapshot {
+  std::vector<TMapRow> Rows;
+  TFileOffset FileLength = 0;
+  bool Complete = false;  // every row counted, none waits to be counted again
+};
+
 // Up to this length every byte of the file is read; above it each row is sampled.
 inline constexpr TFileOffset MapFullReadLimit = TFileOffset{1} << 30;
 // The least a sampled row reads, in bytes.
@@ -64,8 +71,9 @@ class TByteCounts {
 };
 
 // The row the counts describe: Zeros when every byte is 0, Text when at least nine in ten are
-// printable ASCII, tab, CR or LF, HighEntropy when the entropy reaches nine tenths of the most
-// that many bytes can have (8 bits from 256 bytes on), LowEntropy otherwise; Pending for none.
+// printable ASCII, tab, CR or LF, HighEntropy when the entropy reaches 7.2 bits, or 85 in 100 of
+// the most that so few bytes can have (log2 of their count), LowEntropy otherwise; Pending for
+// none.
 TMapRow ClassifyCounts(const TByteCounts& counts);
 
 // How many rows a map of `fileLength` bytes has for a strip `pixels` high: one a pixel, at most

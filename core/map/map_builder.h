@@ -18,13 +18,6 @@
 
 namespace quib {
 
-// The rows as they stand, for the window to draw.
-struct TMapSnapshot {
-  std::vector<TMapRow> Rows;
-  TFileOffset FileLength = 0;
-  bool Complete = false;  // every row counted, none waits to be counted again
-};
-
 class TMapBuilder {
  public:
   // `changed` is called on the builder's thread when rows have changed since the last Take;

@@ -35,7 +35,9 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector"};
+    "Search Previous", "Inspector",
+    // From line 46 on.
+    "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -62,6 +64,18 @@ constexpr const char* FixedTexts[] = {
      "edit history was cleared."),  // one entry in two lines
     " byte, ",                      // ftSelectionOne
     " bytes, ",                     // ftSelectionMany
+    "not mapped yet",               // ftMapPending
+    "zeros",                        // ftMapZeros
+    "text",                         // ftMapText
+    "low entropy",                  // ftMapLowEntropy
+    "high entropy (compressed or encrypted)",
+    "unreadable",      // ftMapUnreadable
+    " to ",            // ftMapTo
+    " bits per byte",  // ftMapBitsPerByte
+    "Name of the bookmark (may stay empty):",
+    " bookmark lay past the end of the file, which is shorter now: it was dropped.",
+    " bookmarks lay past the end of the file, which is shorter now: they were dropped.",
+    "This file has no bookmarks: Ctrl+B sets one on the cursor's byte or the selection.",
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -65,16 +65,22 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
+  // The map and the bookmarks: lines 46 to 50.
+  miMap,
+  miBookmarks,
+  miSetBookmark,
+  miNextBookmark,
+  miPreviousBookmark,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 26;
+inline constexpr int MenuItemCount = 31;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miInspector) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miPreviousBookmark) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -96,30 +102,42 @@ const char* DefaultMenuCaption(TMenuItem item);
 
 // The texts the program shows that the language file does not replace.
 enum class TFixedText : int {
-  ftPendingEdits,     // the status bar's mark while the page holds edits
-  ftQuestionTitle,    // the caption of the write-back question
-  ftStatusOffset,     // the status bar's word before the offset under the pointer
-  ftStatusByte,       // the status bar's word before that byte's value
-  ftAboutTitle,       // the About box's label of the program's name
-  ftAboutVersion,     // the About box's label of the version
-  ftAboutCopyright,   // the About box's copyright line
-  ftAboutHomepage,    // the About box's address of the program's home
-  ftOpenHint,         // what the empty window's dump says
-  ftMissingFile,      // after a recent file's name in the menu when the file is gone
-  ftRateUnit,         // after the search's rate in the status bar
-  ftStatusCursor,     // the status bar's word before the cursor's offset and byte
-  ftOverwrite,        // the status bar's mark that typing overwrites
-  ftCopyTooLarge,     // a copy of more than a copy may hold
-  ftPasteInvalidHex,  // pasted hex text that is no whole bytes
-  ftPasteUnmapped,    // pasted text with a character the code page lacks
-  ftPasteLeftOne,     // after "1": one pasted byte ran past the page's end
-  ftPasteLeftMany,    // after a count: pasted bytes that ran past the page's end
-  ftHistoryStale,     // an undo or redo whose bytes another program changed
-  ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
-  ftSelectionMany,    // after a count: the status bar's size of a larger selection
+  ftPendingEdits,         // the status bar's mark while the page holds edits
+  ftQuestionTitle,        // the caption of the write-back question
+  ftStatusOffset,         // the status bar's word before the offset under the pointer
+  ftStatusByte,           // the status bar's word before that byte's value
+  ftAboutTitle,           // the About box's label of the program's name
+  ftAboutVersion,         // the About box's label of the version
+  ftAboutCopyright,       // the About box's copyright line
+  ftAboutHomepage,        // the About box's address of the program's home
+  ftOpenHint,             // what the empty window's dump says
+  ftMissingFile,          // after a recent file's name in the menu when the file is gone
+  ftRateUnit,             // after the search's rate in the status bar
+  ftStatusCursor,         // the status bar's word before the cursor's offset and byte
+  ftOverwrite,            // the status bar's mark that typing overwrites
+  ftCopyTooLarge,         // a copy of more than a copy may hold
+  ftPasteInvalidHex,      // pasted hex text that is no whole bytes
+  ftPasteUnmapped,        // pasted text with a character the code page lacks
+  ftPasteLeftOne,         // after "1": one pasted byte ran past the page's end
+  ftPasteLeftMany,        // after a count: pasted bytes that ran past the page's end
+  ftHistoryStale,         // an undo or redo whose bytes another program changed
+  ftSelectionOne,         // after "1": the status bar's size of a selection of one byte
+  ftSelectionMany,        // after a count: the status bar's size of a larger selection
+  ftMapPending,           // the map's tip for a row not counted yet
+  ftMapZeros,             // the map's tip for a row of zeros
+  ftMapText,              // ... of text
+  ftMapLowEntropy,        // ... of anything else
+  ftMapHighEntropy,       // ... of compressed or encrypted bytes
+  ftMapUnreadable,        // ... of bytes that could not be read
+  ftMapTo,                // between the first and the last offset of the map's row
+  ftMapBitsPerByte,       // after the row's entropy
+  ftBookmarkPrompt,       // Ctrl+B's question for the bookmark's name
+  ftBookmarkDroppedOne,   // after "1": bookmarks past the end of a file that shrank
+  ftBookmarkDroppedMany,  // after a count: the same
+  ftNoBookmarks,          // F8 or Shift+F8 in a file without bookmarks
 };
-inline constexpr int FixedTextCount = 21;
-static_assert(static_cast<int>(TFixedText::ftSelectionMany) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 33;
+static_assert(static_cast<int>(TFixedText::ftNoBookmarks) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -61,6 +61,9 @@ TEST(FileMapTest, ClassifiesWhatARowHolds) {
       {"every value repeated", Counting(65536, 256), TMapClass::HighEntropy, 8, 8},
       {"all FF", std::vector<std::uint8_t>(4096, 0xFF), TMapClass::LowEntropy, 0, 0},
       {"sixteen different bytes", Counting(16, 256), TMapClass::HighEntropy, 4, 4},
+      // A row of a few hundred bytes, as a small file's are: chance repeats some values.
+      {"221 random bytes", Random(221, 5), TMapClass::HighEntropy, 6.6, 7.8},
+      {"221 bytes of 64 values", Counting(221, 64), TMapClass::LowEntropy, 5.9, 6.0},
       {"half random, half zeros",
        [] {
          auto b = Random(32768, 3);
