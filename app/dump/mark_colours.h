@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include "core/edit/bookmark_list.h"
+
 namespace quib {
 
 // The least contrast of the mark against the dump's background, and of its text on it.
@@ -24,5 +26,14 @@ struct TMarkColours {
 // to its own that stands out from Base by at least MarkContrast (black or white when no
 // lightness does), and Base's colour for the text, or black or white where Base reads worse.
 TMarkColours MarkColours(const QPalette& palette);
+
+// The least contrast of a bookmark's underline against the dump's background: what a line that
+// carries meaning needs beside the text it underlines.
+inline constexpr double BookmarkContrast = 3.0;
+
+// The underline of a bookmark of `colour` on `palette`'s Base: the colour's hue and saturation at
+// the lightness nearest to its own that stands out from Base by BookmarkContrast (black or white
+// when none does).
+QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette);
 
 }  // namespace quib

@@ -18,6 +18,8 @@
 #include "app/dump/dump_view.h"
 #include "app/dump/file_map_strip.h"
 #include "app/dump/scroll_bar_adapter.h"
+#include "app/form/bookmark_dock.h"
+#include "app/form/bookmark_store.h"
 #include "app/form/document_view.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
@@ -60,6 +62,10 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
+  bookmarkDock_ = new TBookmarkDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, bookmarkDock_);
+  bookmarkDock_->hide();
+  bookmarkStore_ = std::make_unique<TBookmarkStore>(options_.SettingsFile);
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
   map_ = new TFileMapStrip(ui_->centralwidget);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
@@ -108,6 +114,7 @@ TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
   // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
   disconnect(inspector_, nullptr, this, nullptr);
+  disconnect(bookmarkDock_, nullptr, this, nullptr);
 }
 
 const TViewerState& TMainForm::State() const {
@@ -146,6 +153,10 @@ QMenu* TMainForm::RecentMenu() const {
   return menu_->Menu(TMenuItem::miOpenRecent);
 }
 
+const TBookmarkList& TMainForm::BookmarkList() const {
+  return document_->Bookmarks;
+}
+
 const TRecentFiles& TMainForm::RecentFiles() const {
   return session_->Recent;
 }
@@ -170,6 +181,7 @@ void TMainForm::ShowMenuCaptions() {
     menu_->ShowCaption(static_cast<TMenuItem>(item), session_->Captions);
   }
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
+  bookmarkDock_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
 }
 
 // --- the guard around every handler ---
@@ -187,6 +199,7 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   view_->UpdateStatus();
   view_->ShowHistoryCaptions();
   ShowMap();
+  if (!IsShutDown()) KeepBookmarks();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
   signals_->AfterHandler();
@@ -205,7 +218,9 @@ void TMainForm::ShowMap() {
     const std::string& name = document_->Commands.OpenFileName();
     // Rendered in the middle of its open, the file has no name yet: the end of the handler maps it.
     if (name.empty()) return;
-    map_->ShowFile(&document_->Viewer.Files(), name, s.FileLength);
+    // A layer of its own: the map's reads on its thread are no step of a command.
+    map_->ShowFile(options_.MapFiles != nullptr ? options_.MapFiles : &PosixFileSystem(), name,
+                   s.FileLength);
     mapped_ = true;
     mappedOpenCount_ = s.OpenCount;
   }
@@ -215,6 +230,42 @@ void TMainForm::ShowMap() {
   }
   map_->ShowPendingEdits(s.TopOffset, std::move(pending));
   map_->ShowView(s.TopOffset, std::min(s.ViewSize, s.FileLength - s.TopOffset));
+}
+
+void TMainForm::KeepBookmarks() {
+  const TViewerState& s = State();
+  TBookmarkList& bookmarks = document_->Bookmarks;
+  const std::string& name = document_->Commands.OpenFileName();
+  if (!s.FileIsOpen) {
+    if (bookmarksFile_.empty() && keptBookmarks_.empty() && bookmarks.Empty()) return;
+    bookmarks = TBookmarkList();
+    bookmarksFile_.clear();
+    keptBookmarks_.clear();
+  } else if (s.OpenCount != bookmarksOpenCount_ && !name.empty()) {
+    bookmarksOpenCount_ = s.OpenCount;
+    bookmarksFile_ = name;
+    bookmarks = bookmarkStore_->Load(name);
+    keptBookmarks_ = bookmarks.Items();
+    const std::size_t dropped = bookmarks.FitInto(s.FileLength);
+    if (dropped > 0) {
+      host_->ShowNotice(std::to_string(dropped) +
+                        FixedText(dropped == 1 ? TFixedText::ftBookmarkDroppedOne
+                                               : TFixedText::ftBookmarkDroppedMany));
+    }
+    // Offered again: the dock opens with a file that has bookmarks.
+    if (!bookmarks.Empty()) {
+      bookmarkDock_->show();
+      WidenForDump();
+    }
+  } else if (bookmarks.Items() == keptBookmarks_) {
+    return;
+  }
+  if (!bookmarksFile_.empty() && bookmarks.Items() != keptBookmarks_) {
+    bookmarkStore_->Save(bookmarksFile_, bookmarks);
+  }
+  keptBookmarks_ = bookmarks.Items();
+  bookmarkDock_->ShowBookmarks(bookmarks);
+  view_->ShowBookmarks();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
