@@ -174,7 +174,9 @@ TEST_F(MapBuilderTest, AnotherFileCancelsTheMapUnderWay) {
     const std::lock_guard lock(shared_->Mutex);
     shared_->Hold = true;
   }
-  builder_.Start(std::make_unique<TMemoryFile>(Quarters(), shared_), 65536, 4);
+  // One row of 16 blocks.
+  builder_.Start(std::make_unique<TMemoryFile>(std::vector<std::uint8_t>(1 << 20, 7), shared_),
+                 1 << 20, 1);
   {
     // The first read has begun and waits.
     std::unique_lock lock(shared_->Mutex);
@@ -195,7 +197,7 @@ TEST_F(MapBuilderTest, AnotherFileCancelsTheMapUnderWay) {
   EXPECT_EQ(map.FileLength, 1000);
   // The old map stopped after the block it was reading, and its file is let go.
   const std::lock_guard lock(shared_->Mutex);
-  EXPECT_EQ(shared_->BytesRead, 16384);
+  EXPECT_EQ(shared_->BytesRead, 65536);
   EXPECT_TRUE(shared_->Closed);
 }
 
