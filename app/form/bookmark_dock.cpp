@@ -17,6 +17,8 @@ TBookmarkDock::TBookmarkDock(QWidget* parent)
   table_->horizontalHeader()->hide();
   table_->verticalHeader()->hide();
   table_->horizontalHeader()->setStretchLastSection(true);
+  // The colour column is a swatch a line high, narrower than a header section would be.
+  table_->horizontalHeader()->setMinimumSectionSize(1);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::SingleSelection);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
