@@ -11,7 +11,7 @@ namespace quib {
 namespace {
 
 // Larger than any list a person makes: a file that is larger is not ours.
-constexpr qint64 MostBytes = 16 * 1024 * 1024;
+constexpr qint64 MostBytes = qint64{16} * 1024 * 1024;
 
 QString Native(const std::string& path) {
   return QFile::decodeName(QByteArray::fromStdString(path));

@@ -24,14 +24,14 @@ std::string OneLine(std::string name) {
 
 // The file's name on the first line: every byte below 0x20, and the backslash, as \xx.
 std::string Escaped(std::string_view name) {
-  static constexpr char digits[] = "0123456789ABCDEF";
+  static constexpr char Digits[] = "0123456789ABCDEF";
   std::string out;
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || c == '\\') {
       out += '\\';
-      out += digits[byte >> 4];
-      out += digits[byte & 0xF];
+      out += Digits[byte >> 4];
+      out += Digits[byte & 0xF];
     } else {
       out += c;
     }

@@ -112,13 +112,13 @@ std::vector<TFileSpan> MapRowSamples(TFileOffset fileLength, std::int32_t rows, 
   const TFileSpan span = MapRowSpan(fileLength, rows, row);
   if (span.Length == 0) return {};
   if (fileLength <= MapFullReadLimit) return {span};
-  constexpr TFileOffset unit = 4096;
-  const TFileOffset share = std::max(MapSampleMinimum, MapFullReadLimit / rows) / unit * unit;
+  constexpr TFileOffset Unit = 4096;
+  const TFileOffset share = std::max(MapSampleMinimum, MapFullReadLimit / rows) / Unit * Unit;
   if (span.Length <= share) return {span};
   // The pieces fill the share exactly: it is k units, and they are k of one unit, or 256 of
   // 16 k bytes.
   const std::int32_t pieces =
-      static_cast<std::int32_t>(std::min<TFileOffset>(share / unit, MapMaxPieces));
+      static_cast<std::int32_t>(std::min<TFileOffset>(share / Unit, MapMaxPieces));
   const TFileOffset piece = share / pieces;
   const TFileOffset room = span.Length - piece;
   const TFileOffset step = room / (pieces - 1);

@@ -23,10 +23,10 @@ void LowerOwnPriority() {
   param.sched_priority = 0;
   pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
 #ifdef SYS_ioprio_set
-  constexpr long ioprioWhoProcess = 1;  // with id 0: the calling thread
-  constexpr long ioprioClassIdle = 3;
-  constexpr int ioprioClassShift = 13;
-  syscall(SYS_ioprio_set, ioprioWhoProcess, 0L, ioprioClassIdle << ioprioClassShift);
+  constexpr long IoprioWhoProcess = 1;  // with id 0: the calling thread
+  constexpr long IoprioClassIdle = 3;
+  constexpr int IoprioClassShift = 13;
+  syscall(SYS_ioprio_set, IoprioWhoProcess, 0L, IoprioClassIdle << IoprioClassShift);
 #endif
 }
 

@@ -23,9 +23,10 @@ class BookmarksTest : public FormTest {
   void SetUp() override { settingsFile = dir.File("config/quib/quib.conf"); }
 
   // The dock's rows as "place|name".
-  std::vector<std::string> Rows() const {
+  [[nodiscard]] std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
     const QTableWidget* table = form->Bookmarks()->Table();
+    rows.reserve(static_cast<std::size_t>(table->rowCount()));
     for (int row = 0; row < table->rowCount(); ++row) {
       rows.push_back(table->item(row, TBookmarkDock::PlaceColumn)->text().toStdString() + "|" +
                      table->item(row, TBookmarkDock::NameColumn)->text().toStdString());
@@ -52,7 +53,7 @@ class BookmarksTest : public FormTest {
     form.reset();
   }
   // The files the bookmarks are kept in.
-  std::vector<std::string> KeptFiles() const {
+  [[nodiscard]] std::vector<std::string> KeptFiles() const {
     std::vector<std::string> names;
     const QDir folder(QString::fromStdString(dir.File("config/quib/bookmarks")));
     for (const QString& name : folder.entryList(QDir::Files)) names.push_back(name.toStdString());

@@ -21,21 +21,21 @@ using ::testing::IsEmpty;
 
 // Four quarters of 16 KiB: zeros, text, random bytes, a short pattern repeated.
 std::vector<std::uint8_t> Quarters() {
-  constexpr std::size_t quarter = 16384;
-  std::vector<std::uint8_t> bytes(4 * quarter, 0);
+  constexpr std::size_t Quarter = 16384;
+  std::vector<std::uint8_t> bytes(4 * Quarter, 0);
   const std::string text = "Every good boy deserves fudge.\n";
   std::mt19937 engine(5);
-  for (std::size_t i = 0; i < quarter; ++i) {
-    bytes[quarter + i] = static_cast<std::uint8_t>(text[i % text.size()]);
-    bytes[2 * quarter + i] = static_cast<std::uint8_t>(engine());
-    bytes[3 * quarter + i] = static_cast<std::uint8_t>(0x80 + i % 4);
+  for (std::size_t i = 0; i < Quarter; ++i) {
+    bytes[Quarter + i] = static_cast<std::uint8_t>(text[i % text.size()]);
+    bytes[2 * Quarter + i] = static_cast<std::uint8_t>(engine());
+    bytes[3 * Quarter + i] = static_cast<std::uint8_t>(0x80 + i % 4);
   }
   return bytes;
 }
 
 class FileMapTest : public FormTest {
  protected:
-  TFileMapStrip* Map() const { return form->Map(); }
+  [[nodiscard]] TFileMapStrip* Map() const { return form->Map(); }
 
   // Waits until the map is complete for the strip's height now; the limit only keeps a broken
   // build from hanging.
@@ -48,10 +48,10 @@ class FileMapTest : public FormTest {
     ASSERT_TRUE(QTest::qWaitFor(complete, 120000));
   }
   // The tip of the pixel row at `share` of the strip's height.
-  std::string TipAtShare(double share) const {
+  [[nodiscard]] std::string TipAtShare(double share) const {
     return Tip(static_cast<int>(share * Map()->height()));
   }
-  std::string Tip(int y) const { return Map()->TipAt(y).toStdString(); }
+  [[nodiscard]] std::string Tip(int y) const { return Map()->TipAt(y).toStdString(); }
   void Type(const QString& text) {
     for (const QChar c : text) {
       QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));

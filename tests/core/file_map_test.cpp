@@ -199,8 +199,8 @@ TEST(FileMapTest, UpToTheLimitEveryByteIsReadAboveItAnEvenSampleOfEachRow) {
 }
 
 TEST(FileMapTest, AnEditTouchesTheRowsOfItsBytes) {
-  constexpr TFileOffset length = 1000;
-  constexpr std::int32_t rows = 10;  // 100 bytes each
+  constexpr TFileOffset Length = 1000;
+  constexpr std::int32_t Rows = 10;  // 100 bytes each
   const struct {
     TFileOffset offset, count;
     std::int32_t first, last;
@@ -211,7 +211,7 @@ TEST(FileMapTest, AnEditTouchesTheRowsOfItsBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + "+" + std::to_string(c.count));
-    const TRowRange touched = MapRowsTouched(length, rows, c.offset, c.count);
+    const TRowRange touched = MapRowsTouched(Length, Rows, c.offset, c.count);
     EXPECT_EQ(touched.First, c.first);
     EXPECT_EQ(touched.Last, c.last);
   }

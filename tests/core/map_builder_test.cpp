@@ -73,16 +73,16 @@ class TMemoryFile : public TDataFile {
 
 // Four quarters of 16 KiB: zeros, text, random bytes, a short pattern repeated.
 std::vector<std::uint8_t> Quarters() {
-  constexpr std::size_t quarter = 16384;
-  std::vector<std::uint8_t> bytes(4 * quarter, 0);
+  constexpr std::size_t Quarter = 16384;
+  std::vector<std::uint8_t> bytes(4 * Quarter, 0);
   const char text[] = "Every good boy deserves fudge.\n";
-  for (std::size_t i = 0; i < quarter; ++i)
-    bytes[quarter + i] = static_cast<std::uint8_t>(text[i % 31]);
+  for (std::size_t i = 0; i < Quarter; ++i)
+    bytes[Quarter + i] = static_cast<std::uint8_t>(text[i % 31]);
   std::mt19937 engine(5);
-  for (std::size_t i = 0; i < quarter; ++i)
-    bytes[2 * quarter + i] = static_cast<std::uint8_t>(engine());
-  for (std::size_t i = 0; i < quarter; ++i)
-    bytes[3 * quarter + i] = static_cast<std::uint8_t>(0x80 + i % 4);
+  for (std::size_t i = 0; i < Quarter; ++i)
+    bytes[2 * Quarter + i] = static_cast<std::uint8_t>(engine());
+  for (std::size_t i = 0; i < Quarter; ++i)
+    bytes[3 * Quarter + i] = static_cast<std::uint8_t>(0x80 + i % 4);
   return bytes;
 }
 
