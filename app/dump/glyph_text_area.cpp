@@ -439,34 +439,40 @@ int TGlyphTextArea::FrameRing(qreal ratio) {
   return std::max(1, qFloor(ratio));
 }
 
-QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
-  const QPalette& colours = palette();
+const TGlyphTextArea::TShadeColours& TGlyphTextArea::Colours() const {
+  // Derived once per palette: the selection's search over lightnesses is not for every glyph.
+  if (!colours_) {
+    const QPalette& palette = this->palette();
+    colours_ = TShadeColours{{palette.color(QPalette::Base), palette.color(QPalette::Text)},
+                             MarkColours(palette),
+                             SelectionColours(palette),
+                             CursorEchoColours(palette),
+                             CursorFrameColours(palette)};
+  }
+  return *colours_;
+}
+
+const TMarkColours& TGlyphTextArea::FillColours(TCellShade shade) const {
+  const TShadeColours& colours = Colours();
   switch (ShadeFill(shade)) {
     case TCellShade::Mark:
-      return MarkColours(colours).Fill;
+      return colours.Mark;
     case TCellShade::Selection:
-      return SelectionColours(colours).Fill;
+      return colours.Selection;
     case TCellShade::CursorEcho:
-      return CursorEchoColours(colours).Fill;
+      return colours.Echo;
     default:
       break;
   }
-  return colours.color(QPalette::Base);
+  return colours.Plain;
+}
+
+QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
+  return FillColours(shade).Fill;
 }
 
 QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
-  const QPalette& colours = palette();
-  switch (ShadeFill(shade)) {
-    case TCellShade::Mark:
-      return MarkColours(colours).Text;
-    case TCellShade::Selection:
-      return SelectionColours(colours).Text;
-    case TCellShade::CursorEcho:
-      return CursorEchoColours(colours).Text;
-    default:
-      break;
-  }
-  return colours.color(QPalette::Text);
+  return FillColours(shade).Text;
 }
 
 void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}
@@ -489,6 +495,7 @@ std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
 }
 
 void TGlyphTextArea::DropCells() {
+  colours_.reset();
   frame_ = QImage();
   cellRatio_ = 0;
   rows_.clear();
@@ -608,7 +615,7 @@ bool TGlyphTextArea::LineSpills(const std::string& text) {
 void TGlyphTextArea::DrawFrameLine(QRgb* buffer, int left, int right, int from, int until,
                                    int fromTop, int fromBottom) const {
   // Which ring a pixel is in: how far it lies inside the frame's edge, in rings.
-  const TCursorFrame colours = CursorFrameColours(palette());
+  const TCursorFrame& colours = Colours().Frame;
   const QRgb rings[] = {colours.Outer.rgb(), colours.Inner.rgb()};
   const int ring = FrameRing(cellRatio_);
   const int across = std::min(fromTop, fromBottom) / ring;

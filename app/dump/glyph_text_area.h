@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dump/dump_glyphs.h"
+#include "app/dump/mark_colours.h"
 
 namespace quib {
 
@@ -168,6 +169,17 @@ class TGlyphTextArea : public QAbstractScrollArea {
     bool Spills = false;  // a glyph reaches out of its cell: drawn over the cells
   };
 
+  // The colours of every shade and of the cursor's frame for the present palette.
+  struct TShadeColours {
+    TMarkColours Plain;
+    TMarkColours Mark;
+    TMarkColours Selection;
+    TMarkColours Echo;
+    TCursorFrame Frame;
+  };
+  const TShadeColours& Colours() const;
+  const TMarkColours& FillColours(TCellShade shade) const;
+
   int Pitch() const;
   // How many lines beyond its own a glyph's ink may reach; at least 1.
   int SpillReach() const;
@@ -236,10 +248,11 @@ class TGlyphTextArea : public QAbstractScrollArea {
   TDumpCaret caret_;
   bool selecting_ = false;
   int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)
-  mutable std::unique_ptr<TDumpGlyphs> glyphs_;  // for font(); made when first needed
-  mutable int pitch_ = 0;                        // 0: not measured for font() yet
-  mutable int reach_ = 0;                        // 0: not measured for font() yet
-  mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
+  mutable std::optional<TShadeColours> colours_;  // for palette(); made when first needed
+  mutable std::unique_ptr<TDumpGlyphs> glyphs_;   // for font(); made when first needed
+  mutable int pitch_ = 0;                         // 0: not measured for font() yet
+  mutable int reach_ = 0;                         // 0: not measured for font() yet
+  mutable qreal layoutRatio_ = 0;                 // 0: layout_ not made for these lines
   bool scrollsSideways_ = false;
   int shift_ = 0;  // how far the lines are scrolled to the left, in pixels
   mutable std::vector<std::vector<int>> layout_;
