@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 namespace quib {
 
@@ -24,17 +28,29 @@ QColor Extreme(const QColor& background) {
              : QColor(Qt::white);
 }
 
-// The lightness nearest to `wanted`'s own, with its hue and saturation, that stands out from
-// `base` by `contrast`: away from the background, darker on a light one and lighter on a dark.
-QColor StandingOut(const QColor& wanted, const QColor& base, double contrast) {
-  const QColor hsl = wanted.toHsl();
-  const bool darker = Luminance(base) > 0.18;
-  for (int lightness = hsl.lightness(); lightness >= 0 && lightness <= 255;
-       lightness += darker ? -1 : 1) {
+// The highlight's hue and saturation at the lightness nearest to its own that `fits`, if any.
+template <typename TFits>
+std::optional<QColor> NearestLightness(const QColor& highlight, TFits fits) {
+  const QColor hsl = highlight.toHsl();
+  std::optional<QColor> best;
+  int bestDistance = 0;
+  for (int lightness = 0; lightness <= 255; ++lightness) {
     const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
-    if (ContrastRatio(candidate, base) >= contrast) return candidate;
+    const int distance = std::abs(lightness - hsl.lightness());
+    if (fits(candidate) && (!best || distance < bestDistance)) {
+      best = candidate;
+      bestDistance = distance;
+    }
   }
-  return Extreme(base);
+  return best;
+}
+
+// The first of `choices` that reads on `fill`, else black or white.
+QColor TextOn(const QColor& fill, std::initializer_list<QColor> choices) {
+  for (const QColor& choice : choices) {
+    if (ContrastRatio(choice, fill) >= MarkContrast) return choice;
+  }
+  return Extreme(fill);
 }
 
 }  // namespace
@@ -61,8 +77,46 @@ TMarkColours MarkColours(const QPalette& palette) {
       break;
     }
   }
-  const QColor text = ContrastRatio(base, fill) >= MarkContrast ? base : Extreme(fill);
-  return {fill, text};
+  return {fill, TextOn(fill, {base})};
+}
+
+TMarkColours SelectionColours(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor mark = MarkColours(palette).Fill;
+  const QColor fill =
+      NearestLightness(palette.color(QPalette::Highlight), [&](const QColor& candidate) {
+        return ContrastRatio(candidate, base) >= MarkContrast &&
+               ContrastRatio(candidate, mark) >= FillSeparation;
+      }).value_or(Extreme(mark));
+  return {fill, TextOn(fill, {palette.color(QPalette::HighlightedText), base})};
+}
+
+TMarkColours CursorEchoColours(const QPalette& palette) {
+  const QColor from = palette.color(QPalette::Base);
+  const QColor to = palette.color(QPalette::Highlight);
+  constexpr double Share = 0.35;
+  const auto mix = [](int a, int b) { return a + static_cast<int>(std::lround((b - a) * Share)); };
+  return {
+      QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())),
+      palette.color(QPalette::Text)};
+}
+
+TCursorFrame CursorFrameColours(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor grounds[] = {base, MarkColours(palette).Fill, SelectionColours(palette).Fill};
+  const auto frames = [&](const QColor& a, const QColor& b) {
+    return std::all_of(std::begin(grounds), std::end(grounds), [&](const QColor& ground) {
+      return std::max(ContrastRatio(a, ground), ContrastRatio(b, ground)) >= MarkContrast;
+    });
+  };
+  QColor one = palette.color(QPalette::Text);
+  QColor other = base;
+  if (!frames(one, other)) {
+    one = Qt::black;
+    other = Qt::white;
+  }
+  if (ContrastRatio(one, base) < ContrastRatio(other, base)) std::swap(one, other);
+  return {one, other};
 }
 
 QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette) {
@@ -70,8 +124,21 @@ QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette) {
   static const QColor hues[] = {QColor(0xE0, 0xB0, 0x00), QColor(0x20, 0xA0, 0x40),
                                 QColor(0x20, 0x70, 0xE0), QColor(0xE0, 0x30, 0x30)};
   static_assert(std::size(hues) == BookmarkColourCount);
-  const QColor& wanted = hues[static_cast<std::size_t>(colour)];
-  return StandingOut(wanted, palette.color(QPalette::Base), BookmarkContrast);
+  // Each render asks for every bookmark in view: the search runs once for a background.
+  static QRgb cachedBase = 0;
+  static std::optional<QColor> cached[BookmarkColourCount];
+  const QColor base = palette.color(QPalette::Base);
+  if (base.rgb() != cachedBase) {
+    cachedBase = base.rgb();
+    for (auto& entry : cached) entry.reset();
+  }
+  std::optional<QColor>& entry = cached[static_cast<std::size_t>(colour)];
+  if (!entry) {
+    entry = NearestLightness(hues[static_cast<std::size_t>(colour)], [&](const QColor& candidate) {
+              return ContrastRatio(candidate, base) >= BookmarkContrast;
+            }).value_or(Extreme(base));
+  }
+  return *entry;
 }
 
 }  // namespace quib
