@@ -144,19 +144,6 @@ void TMainForm::FillRecentMenu() {
   MenuAction(TMenuItem::miClearRecent)->setEnabled(!names.empty());
 }
 
-void TMainForm::CursorToNewMatch(const std::function<void()>& search) {
-  const TViewerState& s = State();
-  TViewer& viewer = document_->Viewer;
-  const auto before = std::pair(s.TopOffset, viewer.MarkedRun());
-  search();
-  // Typing and the inspector start on the match; a search that found nothing moves nothing.
-  const std::optional<TByteRun> match = viewer.MarkedRun();
-  if (match && std::pair(s.TopOffset, match) != before) {
-    TByteEditor& editor = document_->Editor;
-    editor.Place(TCaretByte{editor.Cursor().Field, match->Start}, false);
-  }
-}
-
 void TMainForm::WidenForDump() {
   if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) return;
   // The dock and the dump share the width: lay them out now, then make up what the dump lacks,

@@ -25,7 +25,9 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
   const auto run = [this](auto verb) { return [this, verb] { verb(*document_); }; };
   // A match a search marks gets the cursor.
   const auto search = [this](auto verb) {
-    return [this, verb] { CursorToNewMatch([this, verb] { verb(*document_); }); };
+    return [this, verb] {
+      document_->Commands.CursorToNewMatch(document_->Editor, [this, verb] { verb(*document_); });
+    };
   };
   const auto render = [this](auto verb) {
     return [this, verb] {
