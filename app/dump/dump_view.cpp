@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "app/dump/dump_accessible.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
 TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(DumpTextMargin, parent) {
   InstallDumpAccessible();
-  setAccessibleName(QString::fromLatin1(DumpAccessibleName));
+  setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameDump)));
   // The status bar follows the byte under the pointer, also without a button held.
   viewport()->setMouseTracking(true);
   dragTimer_.setInterval(DragScrollInterval);

@@ -32,6 +32,7 @@
 #include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
 #include "core/page/dump_layout.h"
+#include "core/text/messages.h"
 #include "core/text/program.h"
 #include "ui_MainForm.h"
 
@@ -93,7 +94,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   ShowMenuCaptions();
-  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
+  ui_->ScrollBar->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameScrollBar)));
   dialogs_.SetOwner(this);
   ConnectControls();
   Guarded([this] { FormCreate(); });
