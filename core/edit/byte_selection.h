@@ -11,13 +11,6 @@
 
 namespace quib {
 
-// `Count` bytes of the file from `Start` on.
-struct TByteRange {
-  std::int32_t Start = 0;
-  std::int32_t Count = 0;
-  bool operator==(const TByteRange&) const = default;
-};
-
 class TByteSelection {
  public:
   // Moves the head to edge `to`; a selection that does not exist yet is anchored at edge `from`
@@ -35,7 +28,7 @@ class TByteSelection {
   // No byte is selected any more.
   void Clear();
   // The selected bytes, or nothing.
-  [[nodiscard]] std::optional<TByteRange> Range() const;
+  [[nodiscard]] std::optional<TByteRun> Run() const;
 
  private:
   std::optional<std::int32_t> anchor_;
@@ -43,6 +36,6 @@ class TByteSelection {
 };
 
 // The part of `range` the view shows, as a run of page indexes; nothing when none of it is shown.
-std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range);
+std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRun& range);
 
 }  // namespace quib
