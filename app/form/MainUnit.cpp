@@ -1,22 +1,16 @@
 #include "app/form/MainUnit.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <utility>
 
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
-#include "app/dump/scroll_bar_adapter.h"
 #include "app/form/document_view.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
@@ -25,7 +19,6 @@
 #include "app/form/signal_close.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
-#include "app/platform/byte_clipboard.h"
 #include "app/platform/code_page.h"
 #include "app/platform/drop_files.h"
 #include "app/platform/session_end.h"

@@ -8,10 +8,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
-#include <utility>
 
 #include "app/dump/dump_view.h"
 #include "app/dump/scroll_bar_adapter.h"

@@ -8,7 +8,6 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/status_fields.h"
-#include "app/platform/code_page.h"
 #include "core/command/document.h"
 #include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"

@@ -1,6 +1,5 @@
 // The menu's one table: each item's place, shortcuts and the verb it calls. The menu is built
 // from it, and its captions, built-in or the language file's, are found through it.
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <string>
@@ -15,7 +14,6 @@
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
-#include "core/text/program.h"
 
 namespace quib {
 

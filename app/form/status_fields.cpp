@@ -2,7 +2,6 @@
 
 #include <QProgressBar>
 #include <QStatusBar>
-#include <climits>
 #include <utility>
 
 #include "app/form/status_field.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
 
 namespace quib {

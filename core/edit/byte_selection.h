@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/page/document_state.h"
 #include "core/page/page_diff.h"
-#include "core/page/viewer.h"
 
 namespace quib {
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <utility>
 
-#include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
 #include "core/text/conversions.h"
 #include "core/text/messages.h"

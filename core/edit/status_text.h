@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/edit/byte_selection.h"
+#include "core/page/page_diff.h"
 #include "core/page/shown_bytes.h"
 
 namespace quib {
