@@ -71,7 +71,7 @@ TFileMapStrip::TFileMapStrip(QWidget* parent)
       })) {
   setFixedWidth(StripWidth);
   setMouseTracking(false);
-  setAccessibleName(QStringLiteral("Map of the file"));
+  setAccessibleName(ToQString(FixedText(TFixedText::ftNameMap)));
   restartTimer_.setSingleShot(true);
   restartTimer_.setInterval(RestartDelay);
   connect(&restartTimer_, &QTimer::timeout, this, [this] { Restart(); });

@@ -1,15 +1,10 @@
 #include "app/form/MainUnit.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <utility>
@@ -17,7 +12,6 @@
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
 #include "app/dump/file_map_strip.h"
-#include "app/dump/scroll_bar_adapter.h"
 #include "app/form/bookmark_dock.h"
 #include "app/form/bookmark_store.h"
 #include "app/form/document_view.h"
@@ -28,13 +22,13 @@
 #include "app/form/signal_close.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
-#include "app/platform/byte_clipboard.h"
 #include "app/platform/code_page.h"
 #include "app/platform/drop_files.h"
 #include "app/platform/session_end.h"
 #include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
 #include "core/page/dump_layout.h"
+#include "core/text/messages.h"
 #include "core/text/program.h"
 #include "ui_MainForm.h"
 
@@ -104,7 +98,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   ShowMenuCaptions();
-  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
+  ui_->ScrollBar->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameScrollBar)));
   dialogs_.SetOwner(this);
   ConnectControls();
   Guarded([this] { FormCreate(); });

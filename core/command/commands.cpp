@@ -1,6 +1,7 @@
 #include "core/command/commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -73,9 +74,9 @@ const std::string& TCommands::OpenFileName() const {
 bool TCommands::SetBookmark(TByteEditor& editor, TBookmarkList& bookmarks) {
   if (!viewer_.State().FileIsOpen) return false;
   TBookmark bookmark;
-  if (const std::optional<TByteRange> selected = editor.Selection()) {
+  if (const std::optional<TByteRun> selected = editor.Selection()) {
     bookmark.Offset = selected->Start;
-    bookmark.Length = selected->Count;
+    bookmark.Length = selected->Length;
   } else if (const std::optional<std::int32_t> cursor = editor.CursorOffset()) {
     bookmark.Offset = *cursor;
   } else {
@@ -202,6 +203,16 @@ void TCommands::SearchPrevious() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearchBackward(viewer_, window_);
+}
+
+void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search) {
+  const TViewerState& s = viewer_.State();
+  const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());
+  search();
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  if (match && std::pair(s.TopOffset, match) != before) {
+    editor.Place(TCaretByte{editor.Cursor().Field, match->Start}, false);
+  }
 }
 
 bool TCommands::GoToOffset(TByteEditor& editor) {
