@@ -7,7 +7,11 @@
 //   window_search_bench [rounds [directory [MiB]]]   (defaults: 7, the temporary directory, 1024)
 //   window_search_bench growth [rounds [directory]]  (offscreen: the search at 16 MiB, 1 GiB and
 //                                                     2 GiB - 1, Open at 1 MiB, 1 GiB, 2 GiB - 1)
+//   window_search_bench map [rounds [directory]]     (offscreen, 1 GiB: the window's search with
+//                                                     the map hidden, and with it mapping the
+//                                                     file anew from the search's start)
 //   window_search_bench --child ROUNDS FILE          (one platform, as the above starts it)
+//   window_search_bench --map-child ROUNDS FILE      (the map's rounds, as map starts them)
 //   window_search_bench --open-child ROUNDS FILE...  (Open of each file, as growth starts it)
 #include <fcntl.h>
 #include <signal.h>
@@ -16,6 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
@@ -48,6 +53,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* ChildFlag = "--child";
 constexpr const char* OpenChildFlag = "--open-child";
+constexpr const char* MapChildFlag = "--map-child";
+constexpr const char* MapTag = "window-map:";
 constexpr const char* ReportTag = "window-search:";
 constexpr const char* OpenTag = "window-open:";
 // The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
@@ -182,6 +189,52 @@ int RunChild(char* argv[]) {
       window = WindowSearch(form, dialogs);
     }
     std::printf("%s %.6f %.6f\n", ReportTag, window, engine);
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+// The window's search with the map hidden and with the map started again just before it (View >
+// Map off and on), in turns, in seconds.
+int RunMapChild(char* argv[]) {
+  const int rounds = std::stoi(argv[2]);
+  const std::string path = argv[3];
+  std::vector<char*> args{argv[0], argv[3], nullptr};
+  int appArgc = 2;
+  const quib::TCommandLine command = quib::ReadCommandLine(appArgc, args.data());
+  if (!command.OpenWindow) return command.ExitStatus;
+  QApplication application(appArgc, args.data());
+  quib::SetUpApplication();
+  TTimedDialogs dialogs;
+  quib::TMainForm form(dialogs, quib::StartOptions(command));
+  quib::ShowMainForm(form);
+  form.resize(WindowWidth, WindowHeight);
+  WaitForActiveWindow(form);
+  if (!form.State().FileIsOpen) throw std::runtime_error("the window did not open " + path);
+  QAction* map = form.MenuAction(quib::TMenuItem::miMap);
+  const auto mapShown = [&](bool shown) {
+    if (map->isChecked() != shown) map->trigger();
+  };
+  for (int round = 0; round < rounds; ++round) {
+    double hidden = 0;
+    double mapping = 0;
+    const auto withMap = [&] {
+      mapShown(false);
+      mapShown(true);  // maps the file anew, from its first row
+      mapping = WindowSearch(form, dialogs);
+    };
+    const auto withoutMap = [&] {
+      mapShown(false);
+      hidden = WindowSearch(form, dialogs);
+    };
+    if (round % 2 == 0) {
+      withoutMap();
+      withMap();
+    } else {
+      withMap();
+      withoutMap();
+    }
+    std::printf("%s %.6f %.6f\n", MapTag, hidden, mapping);
     std::fflush(stdout);
   }
   return 0;
@@ -431,6 +484,42 @@ void WriteSparseFile(const std::string& path, std::int64_t length, std::int64_t 
   std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
 }
 
+// The window's search beside the map, offscreen, on a page-cached file of 1 GiB.
+int RunMap(int rounds, const std::filesystem::path& parent) {
+  TScratchDir dir(parent, "quib-window-map");
+  const std::string path = dir.File("seven-bit.bin");
+  WriteSevenBitFile(path, std::int64_t{1} << 30);
+  ReadWhole(path);
+  std::printf("Machine: %u processors, %s; load average %s\n",
+              std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
+  // View > Map is remembered: in the scratch folder, not in the settings of whoever runs this.
+  const std::string config = dir.File("config");
+  const auto text = RunChildProcess({MapChildFlag, std::to_string(rounds), path},
+                                    {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config}});
+  if (!text) return 2;
+  std::vector<double> hidden, mapping, speed;
+  for (const std::string& line : Tagged(*text, MapTag)) {
+    double h = 0;
+    double m = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf", &h, &m) != 2) continue;
+    hidden.push_back(h);
+    mapping.push_back(m);
+    speed.push_back(h / m);
+  }
+  if (speed.size() != std::size_t(rounds)) return 2;
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  std::printf("Search(Hex) of 1 GiB, offscreen, %d rounds in turns:\n", rounds);
+  std::printf("  map hidden        %.3f s\n", median(hidden));
+  std::printf("  map computing     %.3f s\n", median(mapping));
+  std::printf("  speed with the map: %.3fx the speed without it (target >= 0.95)\n",
+              median(speed));
+  std::printf("Load average after: %s\n", LoadAverage().c_str());
+  return median(speed) >= 0.95 ? 0 : 1;
+}
+
 // How the window's search and Open grow with the file, offscreen, each in one run.
 int RunGrowth(int rounds, const std::filesystem::path& parent) {
   constexpr std::int64_t MiB = std::int64_t{1} << 20;
@@ -515,6 +604,13 @@ int main(int argc, char* argv[]) {
   try {
     if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argv);
     if (argc > 3 && std::strcmp(argv[1], OpenChildFlag) == 0) return RunOpenChild(argc, argv);
+    if (argc == 4 && std::strcmp(argv[1], MapChildFlag) == 0) return RunMapChild(argv);
+    if (argc > 1 && std::strcmp(argv[1], "map") == 0) {
+      const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
+      if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
+      return RunMap(rounds, argc > 3 ? std::filesystem::path(argv[3])
+                                     : std::filesystem::temp_directory_path());
+    }
     if (argc > 1 && std::strcmp(argv[1], "growth") == 0) {
       const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
       if (rounds < 1) throw std::invalid_argument("rounds: at least 1");

@@ -13,6 +13,7 @@ allowed() {
     core/page) echo "core/file core/text" ;;
     core/edit) echo "core/file core/text core/page" ;;
     core/search) echo "core/file core/text core/page" ;;
+    core/map) echo "core/file" ;;
     core/command) echo "core/file core/text core/page core/edit core/search" ;;
     core/cli) echo "core/file core/text core/page core/edit core/search core/command" ;;
     app/platform) echo "core/*" ;;

@@ -3,11 +3,13 @@
 // pointer. Keys and drags become requests; the window turns them into the core's editing verbs.
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QTimer>
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/dump/glyph_text_area.h"
 #include "core/edit/byte_cursor.h"
@@ -39,6 +41,17 @@ class TDumpView : public TGlyphTextArea {
   void SetSelection(std::int32_t first, std::int32_t count);
   // The selected bytes as shown (count 0: none).
   TByteRun Selection() const { return {selectionFirst_, selectionCount_}; }
+  // A run of page bytes underlined in both fields (a bookmark's), in `Colour`.
+  struct TUnderline {
+    std::int32_t First = 0;
+    std::int32_t Count = 0;
+    QColor Colour;
+    bool operator==(const TUnderline&) const = default;
+  };
+  // Underlines `runs` (dump_underlines.cpp), the later over the earlier; new lines keep them.
+  void SetUnderlines(std::vector<TUnderline> runs);
+  // The runs underlined now.
+  const std::vector<TUnderline>& Underlines() const { return underlines_; }
   // The place of `column` of `line` in Text(), counted in characters.
   int TextOffset(int line, int column) const;
   // Where a screen reader's caret stands in Text(): before the cursor's digit or character;
@@ -85,6 +98,8 @@ class TDumpView : public TGlyphTextArea {
 
  protected:
   void ShadeLine(int line, std::vector<TCellShade>& shades) const override;
+  // The lines as the text area paints them, then the underlines over them.
+  void paintEvent(QPaintEvent* event) override;
   [[nodiscard]] int ContentWidth() const override { return DumpLineWidth(); }
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -119,6 +134,7 @@ class TDumpView : public TGlyphTextArea {
   QPoint dragPoint_;                   // where the held button last was, in the viewport
   QTimer dragTimer_;
   QString accessibleText_;  // the text as a screen reader last heard of it
+  std::vector<TUnderline> underlines_;
 };
 
 }  // namespace quib

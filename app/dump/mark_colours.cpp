@@ -119,4 +119,26 @@ TCursorFrame CursorFrameColours(const QPalette& palette) {
   return {one, other};
 }
 
+QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette) {
+  // Yellow, green, blue and red, as TBookmarkColour orders them.
+  static const QColor hues[] = {QColor(0xE0, 0xB0, 0x00), QColor(0x20, 0xA0, 0x40),
+                                QColor(0x20, 0x70, 0xE0), QColor(0xE0, 0x30, 0x30)};
+  static_assert(std::size(hues) == BookmarkColourCount);
+  // Each render asks for every bookmark in view: the search runs once for a background.
+  static QRgb cachedBase = 0;
+  static std::optional<QColor> cached[BookmarkColourCount];
+  const QColor base = palette.color(QPalette::Base);
+  if (base.rgb() != cachedBase) {
+    cachedBase = base.rgb();
+    for (auto& entry : cached) entry.reset();
+  }
+  std::optional<QColor>& entry = cached[static_cast<std::size_t>(colour)];
+  if (!entry) {
+    entry = NearestLightness(hues[static_cast<std::size_t>(colour)], [&](const QColor& candidate) {
+              return ContrastRatio(candidate, base) >= BookmarkContrast;
+            }).value_or(Extreme(base));
+  }
+  return *entry;
+}
+
 }  // namespace quib

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include "core/edit/bookmark_list.h"
+
 namespace quib {
 
 // The least contrast of a fill against the dump's background, and of its text on it.
@@ -49,5 +51,14 @@ struct TCursorFrame {
   QColor Inner;
 };
 TCursorFrame CursorFrameColours(const QPalette& palette);
+
+// The least contrast of a bookmark's underline against the dump's background: what a line that
+// carries meaning needs beside the text it underlines.
+inline constexpr double BookmarkContrast = 3.0;
+
+// The underline of a bookmark of `colour` on `palette`'s Base: the colour's hue and saturation at
+// the lightness nearest to its own that stands out from Base by BookmarkContrast (black or white
+// when none does).
+QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette);
 
 }  // namespace quib

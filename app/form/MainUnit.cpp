@@ -11,6 +11,9 @@
 
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
+#include "app/form/bookmark_dock.h"
+#include "app/form/bookmark_store.h"
 #include "app/form/document_view.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
@@ -53,7 +56,12 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
+  bookmarkDock_ = new TBookmarkDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, bookmarkDock_);
+  bookmarkDock_->hide();
+  bookmarkStore_ = std::make_unique<TBookmarkStore>(options_.SettingsFile);
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
+  map_ = new TFileMapStrip(ui_->centralwidget);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
   menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
                         [this](const std::function<void()>& handler) { Guarded(handler); });
@@ -77,8 +85,11 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   host_ = std::make_unique<TFormHost>(
       this, ui_->ScrollBar, menu_->Action(TMenuItem::miSaveBuffer), dialogs_, *signals_, *status_,
       options_.FrameClock,
-      TFormHostCalls{[this] { view_->RenderPage(); }, [this] { return State().FileIsOpen; },
-                     [this] { view_->UpdateStatus(); },
+      TFormHostCalls{[this] {
+                       view_->RenderPage();
+                       ShowMap();
+                     },
+                     [this] { return State().FileIsOpen; }, [this] { view_->UpdateStatus(); },
                      [this] { return document_->Search.IsRunning(); }});
   document_ = std::make_unique<TDocument>(
       *host_, *host_, session_->Messages, session_->Captions, session_->Recent,
@@ -97,6 +108,7 @@ TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
   // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
   disconnect(inspector_, nullptr, this, nullptr);
+  disconnect(bookmarkDock_, nullptr, this, nullptr);
 }
 
 const TViewerState& TMainForm::State() const {
@@ -135,6 +147,10 @@ QMenu* TMainForm::RecentMenu() const {
   return menu_->Menu(TMenuItem::miOpenRecent);
 }
 
+const TBookmarkList& TMainForm::BookmarkList() const {
+  return document_->Bookmarks;
+}
+
 const TRecentFiles& TMainForm::RecentFiles() const {
   return session_->Recent;
 }
@@ -159,6 +175,7 @@ void TMainForm::ShowMenuCaptions() {
     menu_->ShowCaption(static_cast<TMenuItem>(item), session_->Captions);
   }
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
+  bookmarkDock_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
 }
 
 // --- the guard around every handler ---
@@ -175,9 +192,74 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   view_->ShowCursor();
   view_->UpdateStatus();
   view_->ShowHistoryCaptions();
+  ShowMap();
+  if (!IsShutDown()) KeepBookmarks();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
   signals_->AfterHandler();
+}
+
+void TMainForm::ShowMap() {
+  const TViewerState& s = State();
+  const bool shown = !map_->isHidden() && !IsShutDown();
+  const bool open = s.FileIsOpen && shown;
+  if (!open) {
+    if (mapped_) map_->ShowFile(nullptr, {}, 0);
+    mapped_ = false;
+    return;
+  }
+  if (!mapped_ || s.OpenCount != mappedOpenCount_) {
+    const std::string& name = document_->Commands.OpenFileName();
+    // Rendered in the middle of its open, the file has no name yet: the end of the handler maps it.
+    if (name.empty()) return;
+    // A layer of its own: the map's reads on its thread are no step of a command.
+    map_->ShowFile(options_.MapFiles != nullptr ? options_.MapFiles : &PosixFileSystem(), name,
+                   s.FileLength);
+    mapped_ = true;
+    mappedOpenCount_ = s.OpenCount;
+  }
+  std::vector<std::uint8_t> pending;
+  if (s.Modified && s.PageBuffer) {
+    pending.assign(s.PageBuffer.get(), s.PageBuffer.get() + s.PageLength);
+  }
+  map_->ShowPendingEdits(s.TopOffset, std::move(pending));
+  map_->ShowView(s.TopOffset, std::min(s.ViewSize, s.FileLength - s.TopOffset));
+}
+
+void TMainForm::KeepBookmarks() {
+  const TViewerState& s = State();
+  TBookmarkList& bookmarks = document_->Bookmarks;
+  const std::string& name = document_->Commands.OpenFileName();
+  if (!s.FileIsOpen) {
+    if (bookmarksFile_.empty() && keptBookmarks_.empty() && bookmarks.Empty()) return;
+    bookmarks = TBookmarkList();
+    bookmarksFile_.clear();
+    keptBookmarks_.clear();
+  } else if (s.OpenCount != bookmarksOpenCount_ && !name.empty()) {
+    bookmarksOpenCount_ = s.OpenCount;
+    bookmarksFile_ = name;
+    bookmarks = bookmarkStore_->Load(name);
+    keptBookmarks_ = bookmarks.Items();
+    const std::size_t dropped = bookmarks.FitInto(s.FileLength);
+    if (dropped > 0) {
+      host_->ShowNotice(std::to_string(dropped) +
+                        FixedText(dropped == 1 ? TFixedText::ftBookmarkDroppedOne
+                                               : TFixedText::ftBookmarkDroppedMany));
+    }
+    // Offered again: the dock opens with a file that has bookmarks.
+    if (!bookmarks.Empty()) {
+      bookmarkDock_->show();
+      WidenForDump();
+    }
+  } else if (bookmarks.Items() == keptBookmarks_) {
+    return;
+  }
+  if (!bookmarksFile_.empty() && bookmarks.Items() != keptBookmarks_) {
+    bookmarkStore_->Save(bookmarksFile_, bookmarks);
+  }
+  keptBookmarks_ = bookmarks.Items();
+  bookmarkDock_->ShowBookmarks(bookmarks);
+  view_->ShowBookmarks();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -196,6 +278,8 @@ void TMainForm::FormCreate() {
   ShowMenuCaptions();
   session_->Remembered.Restore(*this, *inspector_, *MenuAction(TMenuItem::miInspector),
                                session_->Recent, *font_);
+  map_->setVisible(session_->Remembered.MapVisible());
+  MenuAction(TMenuItem::miMap)->setChecked(session_->Remembered.MapVisible());
   setWindowTitle(QString::fromLatin1(ProgramName));
   document_->Viewer.InitViewerState();
   setAcceptDrops(true);
@@ -207,9 +291,11 @@ void TMainForm::FormCreate() {
 void TMainForm::FormResize() {
   const QRect client = ui_->centralwidget->rect();
   const int barWidth = ui_->ScrollBar->width();
+  const int mapWidth = map_->isHidden() ? 0 : TFileMapStrip::StripWidth;
   // One repaint for the new layout, not one for each control moved.
   ui_->centralwidget->setUpdatesEnabled(false);
-  ui_->Memo->setGeometry(0, 0, client.width() - barWidth, client.height());
+  ui_->Memo->setGeometry(0, 0, client.width() - barWidth - mapWidth, client.height());
+  map_->setGeometry(client.width() - barWidth - mapWidth, 0, mapWidth, client.height());
   ui_->ScrollBar->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
   ui_->centralwidget->setUpdatesEnabled(true);
 
@@ -262,7 +348,7 @@ void TMainForm::CloseForSignal(int signalNumber) {
 }
 
 void TMainForm::SaveRemembered() {
-  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_);
+  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_, !map_->isHidden());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

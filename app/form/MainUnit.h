@@ -13,6 +13,7 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/form/frame_pacer.h"
+#include "core/edit/bookmark_list.h"
 #include "core/page/document_state.h"
 #include "core/text/messages.h"
 
@@ -26,10 +27,13 @@ class TMainForm;
 
 namespace quib {
 
+class TBookmarkDock;
+class TBookmarkStore;
 class TByteEditor;
 class TDocument;
 class TDocumentView;
 class TDumpView;
+class TFileMapStrip;
 class TFileSystem;
 class TFormHost;
 class TInspectorDock;
@@ -50,8 +54,9 @@ struct TFormOptions {
   std::optional<std::string> FileArgument;  // the first command-line argument, if any
   std::function<void()> RequestQuit;        // ends the message loop; empty: QCoreApplication::quit
   TFileSystem* Files = nullptr;             // the file layer; null: the real one
-  std::string SettingsFile;  // what the window remembers between runs; empty: nothing
-  TFrameClock FrameClock;    // paces the window's side of a search; empty: the monotonic clock
+  TFileSystem* MapFiles = nullptr;  // the layer the map reads the file through; null: the real one
+  std::string SettingsFile;         // what the window remembers between runs; empty: nothing
+  TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
   // Ends the program by a signal at once, writing nothing; empty: EndBySignal.
   std::function<void(int)> EndBySignal;
 };
@@ -91,6 +96,12 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] QMenu* RecentMenu() const;
   // View > Inspector's dock; closed unless shown or remembered shown.
   [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
+  // View > Bookmarks' dock; closed unless shown, or opened with a file that has bookmarks.
+  [[nodiscard]] TBookmarkDock* Bookmarks() const { return bookmarkDock_; }
+  // The open file's bookmarks.
+  [[nodiscard]] const TBookmarkList& BookmarkList() const;
+  // The map of the file beside the scroll bar; shown unless View > Map hid it.
+  [[nodiscard]] TFileMapStrip* Map() const { return map_; }
   // The recent files as they are now, newest first.
   [[nodiscard]] const TRecentFiles& RecentFiles() const;
   // True when the settings gave the window its size and place, so start-up leaves them alone.
@@ -121,6 +132,13 @@ class TMainForm : public QMainWindow {
   void WidenForDump();
   // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
   void MoveFocusToOtherPane();
+  // The map as the document is now: mapped again for another file, the page's pending edits
+  // counted in it, the view's place drawn on it; stopped while it is hidden.
+  void ShowMap();
+  // The bookmarks as the document has them now: those kept for a file just opened taken (the
+  // ones past its end dropped, with a notice), a change kept at once, the dock and the dump's
+  // underlines showing them.
+  void KeepBookmarks();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -147,6 +165,14 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDocumentView> view_;
   TMainMenu* menu_ = nullptr;
   TInspectorDock* inspector_ = nullptr;
+  TFileMapStrip* map_ = nullptr;
+  TBookmarkDock* bookmarkDock_ = nullptr;
+  std::unique_ptr<TBookmarkStore> bookmarkStore_;
+  std::uint64_t bookmarksOpenCount_ = 0;  // the file the bookmarks are of, by OpenCount
+  std::string bookmarksFile_;             // its name, as the store keys it
+  std::vector<TBookmark> keptBookmarks_;  // as last kept and shown
+  std::uint64_t mappedOpenCount_ = 0;     // the file the map shows, by TViewerState::OpenCount
+  bool mapped_ = false;                   // the map has been started for that file
 };
 
 }  // namespace quib

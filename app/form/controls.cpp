@@ -12,8 +12,10 @@
 #include <algorithm>
 
 #include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
 #include "app/dump/scroll_bar_adapter.h"
 #include "app/form/MainUnit.h"
+#include "app/form/bookmark_dock.h"
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/session.h"
@@ -37,6 +39,25 @@ void TMainForm::ConnectControls() {
   // Closed with its own button, the dock unchecks its menu item.
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { MenuAction(TMenuItem::miInspector)->setChecked(!inspector_->isHidden()); });
+  connect(map_, &TFileMapStrip::MoveRequested, this, [this, &d](TFileOffset offset) {
+    Guarded([&] {
+      if (d.Commands.ShowOffset(offset)) view_->RenderPage();
+    });
+  });
+  connect(bookmarkDock_, &TBookmarkDock::GoRequested, this, [this, &d](std::size_t index) {
+    Guarded([&] {
+      if (d.Commands.GoToBookmarkAt(d.Editor, d.Bookmarks, index)) view_->RenderPage();
+    });
+  });
+  connect(bookmarkDock_, &TBookmarkDock::RenameRequested, this, [this, &d](std::size_t index) {
+    Guarded([&] { (void)d.Commands.RenameBookmark(d.Bookmarks, index); });
+  });
+  connect(bookmarkDock_, &TBookmarkDock::RecolourRequested, this,
+          [this, &d](std::size_t index) { Guarded([&] { d.Bookmarks.NextColour(index); }); });
+  connect(bookmarkDock_, &TBookmarkDock::RemoveRequested, this,
+          [this, &d](std::size_t index) { Guarded([&] { d.Bookmarks.Remove(index); }); });
+  connect(bookmarkDock_, &QDockWidget::visibilityChanged, this,
+          [this] { MenuAction(TMenuItem::miBookmarks)->setChecked(!bookmarkDock_->isHidden()); });
   TDumpView* memo = ui_->Memo;
   // A window made narrower than the dump's line still reaches all of it.
   memo->SetScrollsSideways(true);
@@ -147,8 +168,8 @@ void TMainForm::WidenForDump() {
   // The dock and the dump share the width: lay them out now, then make up what the dump lacks,
   // as far as the screen allows.
   layout()->activate();
-  const int needed =
-      ui_->Memo->DumpLineWidth() + 2 * ui_->Memo->frameWidth() + ui_->ScrollBar->width();
+  const int needed = ui_->Memo->DumpLineWidth() + 2 * ui_->Memo->frameWidth() +
+                     ui_->ScrollBar->width() + (map_->isHidden() ? 0 : TFileMapStrip::StripWidth);
   const int lacking = needed - ui_->centralwidget->width();
   if (lacking <= 0) return;
   const QRect screenArea = screen()->availableGeometry();

@@ -4,11 +4,13 @@
 #include <utility>
 
 #include "app/dump/dump_view.h"
+#include "app/dump/mark_colours.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/status_fields.h"
 #include "core/command/document.h"
+#include "core/edit/byte_selection.h"
 #include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
@@ -36,7 +38,21 @@ void TDocumentView::RenderPage() {
   memo_->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
   memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
+  ShowBookmarks();
   ShowCursor();
+}
+
+void TDocumentView::ShowBookmarks() {
+  std::vector<TDumpView::TUnderline> runs;
+  const TViewerState& s = document_.Viewer.State();
+  if (s.FileIsOpen) {
+    for (const TBookmark& b : document_.Bookmarks.Items()) {
+      const std::optional<TByteRun> shown = ShownPart(s, TByteRun{b.Offset, b.Length});
+      if (shown)
+        runs.push_back({shown->Start, shown->Length, BookmarkColour(b.Colour, memo_->palette())});
+    }
+  }
+  memo_->SetUnderlines(std::move(runs));
 }
 
 void TDocumentView::ShowCursor() {

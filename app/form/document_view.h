@@ -28,6 +28,8 @@ class TDocumentView {
   // The byte under the pointer and at the cursor and the read-only and pending-edits marks, as
   // the state is now; the inspector's values.
   void UpdateStatus();
+  // The bookmarks of the document that lie in view, underlined in their colours.
+  void ShowBookmarks();
   // Undo and Redo name what they would take back or bring again.
   void ShowHistoryCaptions();
 

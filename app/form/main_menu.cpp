@@ -58,6 +58,16 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Font");
     case TMenuItem::miInspector:
       return QStringLiteral("&Inspector");
+    case TMenuItem::miMap:
+      return QStringLiteral("&Map");
+    case TMenuItem::miBookmarks:
+      return QStringLiteral("&Bookmarks");
+    case TMenuItem::miSetBookmark:
+      return QStringLiteral("Set Boo&kmark");
+    case TMenuItem::miNextBookmark:
+      return QStringLiteral("Next B&ookmark");
+    case TMenuItem::miPreviousBookmark:
+      return QStringLiteral("Pre&vious Bookmark");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dump/file_map_strip.h"
 #include "app/form/MainUnit.h"
+#include "app/form/bookmark_dock.h"
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
@@ -82,6 +84,12 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
       {miEditString, miEdit, "F6", 0,
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::String); })},
+      {miSetBookmark, miEdit, "Ctrl+B", mfSeparatorBefore,
+       run([](TDocument& d) { (void)d.Commands.SetBookmark(d.Editor, d.Bookmarks); })},
+      {miNextBookmark, miEdit, "F8", 0,
+       render([](TDocument& d) { return d.Commands.GoToBookmark(d.Editor, d.Bookmarks, true); })},
+      {miPreviousBookmark, miEdit, "Shift+F8", 0,
+       render([](TDocument& d) { return d.Commands.GoToBookmark(d.Editor, d.Bookmarks, false); })},
       {miView, miView, "", mfMenu, {}},
       {miFont, miView, "Ctrl+F", 0,
        [this] {
@@ -98,6 +106,16 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        [this] {
          inspector_->setVisible(menu_->Action(miInspector)->isChecked());
          if (!inspector_->isHidden()) WidenForDump();
+       }},
+      {miBookmarks, miView, "", mfCheckable,
+       [this] {
+         bookmarkDock_->setVisible(menu_->Action(miBookmarks)->isChecked());
+         if (!bookmarkDock_->isHidden()) WidenForDump();
+       }},
+      {miMap, miView, "", mfCheckable,
+       [this] {
+         map_->setVisible(menu_->Action(miMap)->isChecked());
+         FormResize();
        }},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,

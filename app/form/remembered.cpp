@@ -40,7 +40,8 @@ bool TRememberedSettings::RecentChanged(const TRecentFiles& recent) const {
 }
 
 void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& inspector,
-                               const TRecentFiles& recent, const TWindowFont& font) {
+                               const TRecentFiles& recent, const TWindowFont& font,
+                               bool mapVisible) {
   TRemembered now = remembered_;
   // A window not yet shown has no place of its own to remember.
   if (window.isVisible()) {
@@ -49,6 +50,7 @@ void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& ins
   }
   now.RecentFiles = recent.Names();
   now.InspectorVisible = !inspector.isHidden();
+  now.MapVisible = mapVisible;
   now.Font = font.ToRemember(remembered_.Font);
   file_.Write(now);
   remembered_ = now;

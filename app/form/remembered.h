@@ -1,5 +1,5 @@
 // What the window remembers between runs through the settings file: the recent files, its size
-// and place, the inspector shown or not, and the font chosen with View > Font.
+// and place, the inspector and the map shown or not, and the font chosen with View > Font.
 #pragma once
 
 #include <string>
@@ -25,13 +25,15 @@ class TRememberedSettings {
   // set one.
   void Restore(QMainWindow& window, QDockWidget& inspector, QAction& inspectorItem,
                TRecentFiles& recent, TWindowFont& font);
+  // The map beside the scroll bar shown, as read by Restore (shown when nothing says otherwise).
+  [[nodiscard]] bool MapVisible() const { return remembered_.MapVisible; }
   // True when the settings gave the window its size and place, so start-up leaves them alone.
   [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
   // True when `recent` is not what was last read or written.
   [[nodiscard]] bool RecentChanged(const TRecentFiles& recent) const;
   // Writes what the window would remember now, where it differs from the file.
   void Save(const QMainWindow& window, const QDockWidget& inspector, const TRecentFiles& recent,
-            const TWindowFont& font);
+            const TWindowFont& font, bool mapVisible);
 
  private:
   TSettingsFile file_;

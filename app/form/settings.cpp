@@ -14,6 +14,7 @@ const QString GeometryKey = QStringLiteral("window/geometry");
 const QString MaximizedKey = QStringLiteral("window/maximized");
 const QString InspectorKey = QStringLiteral("window/inspector");
 const QString FontKey = QStringLiteral("window/font");
+const QString MapKey = QStringLiteral("window/map");
 const QString RecentGroup = QStringLiteral("recent");
 const QString RecentNameKey = QStringLiteral("name");
 
@@ -58,6 +59,7 @@ TRemembered TSettingsFile::Read() {
   stored_.Maximized = settings.value(MaximizedKey, false).toBool();
   stored_.InspectorVisible = settings.value(InspectorKey, false).toBool();
   stored_.Font = settings.value(FontKey).toString();
+  stored_.MapVisible = settings.value(MapKey, true).toBool();
   stored_.RecentFiles = ReadRecent(settings);
   return stored_;
 }
@@ -73,6 +75,7 @@ void TSettingsFile::Write(const TRemembered& now) {
     settings.setValue(InspectorKey, now.InspectorVisible);
   }
   if (now.Font != stored_.Font) settings.setValue(FontKey, now.Font);
+  if (now.MapVisible != stored_.MapVisible) settings.setValue(MapKey, now.MapVisible);
   if (now.RecentFiles != stored_.RecentFiles) WriteRecent(settings, now.RecentFiles);
   settings.sync();
   // Should it have failed, the next write tries again; nothing is shown either way.

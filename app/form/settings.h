@@ -15,6 +15,7 @@ struct TRemembered {
   bool InspectorVisible = false;         // the inspector dock was shown
   std::vector<std::string> RecentFiles;  // newest first, each name as its bytes
   QString Font;                          // QFont::toString of the font chosen; empty: none
+  bool MapVisible = true;                // the map beside the scroll bar was shown
   bool operator==(const TRemembered&) const = default;
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
 #include "app/form/settings.h"
 #include "app/platform/app_icon.h"
 #include "app/platform/app_title.h"
@@ -30,8 +31,9 @@ namespace {
 QSize StartSize(const TMainForm& form) {
   // As the dump lays its lines out, each character rounded to whole pixels: fractional advances
   // summed would leave the last characters out.
-  const int width =
-      form.Memo()->DumpLineWidth() + form.ScrollBar()->width() + 2 * form.Memo()->frameWidth();
+  const int width = form.Memo()->DumpLineWidth() + form.ScrollBar()->width() +
+                    2 * form.Memo()->frameWidth() +
+                    (form.Map()->isHidden() ? 0 : TFileMapStrip::StripWidth);
   const QRect screen = form.screen()->availableGeometry();
   return QSize(std::min(width, screen.width()), screen.height() * 3 / 4);
 }

@@ -57,8 +57,80 @@ bool TCommands::OpenAndRemember(const std::string& fileName) {
   const std::string absolute = AbsoluteFileName(fileName, viewer_.Files().WorkingDirectory());
   viewer_.OpenDataFile(fileName);
   const bool opened = viewer_.State().FileIsOpen && viewer_.State().OpenCount != before;
+  if (opened) {
+    openName_ = absolute;
+    openNameCount_ = viewer_.State().OpenCount;
+  }
   if (opened && recent_ != nullptr) recent_->Add(absolute);
   return opened;
+}
+
+const std::string& TCommands::OpenFileName() const {
+  static const std::string none;
+  const TViewerState& s = viewer_.State();
+  return s.FileIsOpen && s.OpenCount == openNameCount_ ? openName_ : none;
+}
+
+bool TCommands::SetBookmark(TByteEditor& editor, TBookmarkList& bookmarks) {
+  if (!viewer_.State().FileIsOpen) return false;
+  TBookmark bookmark;
+  if (const std::optional<TByteRun> selected = editor.Selection()) {
+    bookmark.Offset = selected->Start;
+    bookmark.Length = selected->Length;
+  } else if (const std::optional<std::int32_t> cursor = editor.CursorOffset()) {
+    bookmark.Offset = *cursor;
+  } else {
+    return false;
+  }
+  const std::optional<std::size_t> there = bookmarks.Find(bookmark.Offset, bookmark.Length);
+  bookmark.Colour = there ? bookmarks.Items()[*there].Colour : bookmarks.ColourForNew();
+  std::string name = there ? bookmarks.Items()[*there].Name : std::string();
+  if (!host_.AskText(Caption(TMenuItem::miSetBookmark), FixedText(TFixedText::ftBookmarkPrompt),
+                     name)) {
+    return false;
+  }
+  bookmark.Name = std::move(name);
+  return bookmarks.Add(std::move(bookmark)).has_value();
+}
+
+bool TCommands::GoToBookmark(TByteEditor& editor, const TBookmarkList& bookmarks, bool forward) {
+  if (!viewer_.State().FileIsOpen) return false;
+  const TFileOffset from = editor.CursorOffset().value_or(viewer_.State().TopOffset);
+  const std::optional<std::size_t> index =
+      forward ? bookmarks.Next(from) : bookmarks.Previous(from);
+  if (!index) {
+    host_.ShowNotice(FixedText(TFixedText::ftNoBookmarks));
+    return false;
+  }
+  return GoToBookmarkAt(editor, bookmarks, *index);
+}
+
+bool TCommands::GoToBookmarkAt(TByteEditor& editor, const TBookmarkList& bookmarks,
+                               std::size_t index) {
+  if (!viewer_.State().FileIsOpen || index >= bookmarks.Items().size()) return false;
+  const TFileOffset offset = bookmarks.Items()[index].Offset;
+  viewer_.OfferPendingEdits();
+  viewer_.MoveViewTo(offset);
+  editor.ViewChanged();
+  editor.Place({editor.Cursor().Field, offset - viewer_.State().TopOffset}, false);
+  return true;
+}
+
+bool TCommands::RenameBookmark(TBookmarkList& bookmarks, std::size_t index) {
+  if (index >= bookmarks.Items().size()) return false;
+  std::string name = bookmarks.Items()[index].Name;
+  if (!host_.AskText(Caption(TMenuItem::miSetBookmark), FixedText(TFixedText::ftBookmarkPrompt),
+                     name)) {
+    return false;
+  }
+  return bookmarks.Rename(index, std::move(name));
+}
+
+bool TCommands::ShowOffset(TFileOffset offset) {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  viewer_.MoveViewTo(offset);
+  return true;
 }
 
 bool TCommands::Jump() {

@@ -13,10 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/edit/bookmark_list.h"
 #include "core/edit/byte_editor.h"
 
 #include "core/command/command_runner.h"
 #include "core/command/recent_files.h"
+#include "core/file/file_offset.h"
 #include "core/page/viewer.h"
 #include "core/page/viewer_host.h"
 #include "core/search/search_engine.h"
@@ -59,6 +61,32 @@ class TCommands {
   // line's address as 8 hex digits, and shows the line of the typed address (any text that is
   // no address reads as 0). True when the page was loaded and must be rendered.
   [[nodiscard]] bool Jump();
+
+  // A press or drag on the map: with a file open, offers the pending edits and shows the line
+  // of `offset` (brought into the file) at the top. True when the page must be rendered.
+  [[nodiscard]] bool ShowOffset(TFileOffset offset);
+
+  // Ctrl+B: with a file open and a byte in view, asks (captioned as miSetBookmark, prompted
+  // ftBookmarkPrompt) for the name of a bookmark on the selection, or else on the cursor's byte,
+  // offering the name of the bookmark already there; OK sets it (a new one in the next colour),
+  // Cancel changes nothing. True when the list changed.
+  [[nodiscard]] bool SetBookmark(TByteEditor& editor, TBookmarkList& bookmarks);
+  // F8 (`forward`) and Shift+F8: the next bookmark after the cursor's byte (or the top line's
+  // first, without a cursor), or the previous one before it, round the file: the pending edits
+  // offered, its line shown at the top and the cursor on its first byte. Without bookmarks, the
+  // notice ftNoBookmarks. True when the page must be rendered.
+  [[nodiscard]] bool GoToBookmark(TByteEditor& editor, const TBookmarkList& bookmarks,
+                                  bool forward);
+  // The dock's choice of bookmark `index`, as GoToBookmark goes; false past the list.
+  [[nodiscard]] bool GoToBookmarkAt(TByteEditor& editor, const TBookmarkList& bookmarks,
+                                    std::size_t index);
+  // The dock's rename of bookmark `index`: asks as SetBookmark does, offering its name. True
+  // when it was renamed.
+  [[nodiscard]] bool RenameBookmark(TBookmarkList& bookmarks, std::size_t index);
+
+  // The open file's absolute name as it was opened; empty while none is open, and while the
+  // open is still under way.
+  [[nodiscard]] const std::string& OpenFileName() const;
 
   // Edit(Hex) or Edit(String): with a file open, offers the pending edits, asks for an address,
   // shows its line and asks, prompted with the address, for MenuEditBytes bytes from there as
@@ -185,6 +213,8 @@ class TCommands {
   TCommandRunner& runner_;
   const TMenuCaptions& captions_;
   TRecentFiles* recent_;
+  std::string openName_;             // the absolute name of the file OpenAndRemember opened last
+  std::uint64_t openNameCount_ = 0;  // TViewerState::OpenCount once it had opened
 };
 
 }  // namespace quib

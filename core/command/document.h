@@ -7,15 +7,16 @@
 #include <exception>
 #include <functional>
 
-#include "core/edit/byte_editor.h"
 #include "core/command/command_runner.h"
 #include "core/command/commands.h"
-#include "core/file/data_file.h"
-#include "core/text/messages.h"
 #include "core/command/recent_files.h"
-#include "core/search/search_engine.h"
-#include "core/page/viewer_host.h"
+#include "core/edit/bookmark_list.h"
+#include "core/edit/byte_editor.h"
+#include "core/file/data_file.h"
 #include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
+#include "core/search/search_engine.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
@@ -34,6 +35,7 @@ class TDocument {
   TCommandRunner Runner;
   TCommands Commands;
   TByteEditor Editor;
+  TBookmarkList Bookmarks;  // the open file's; the window reads and keeps them
 };
 
 }  // namespace quib

@@ -36,7 +36,9 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector"};
+    "Search Previous", "Inspector",
+    // From line 46 on.
+    "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char*
@@ -125,6 +127,19 @@ constexpr const char*
                 "The file to open; put -- before a name that begins with \"-\".",  // ftHelpFile
                 "value",                                                           // ftHelpValue
                 "%1: only the first file is opened; ignored:",                     // ftIgnoredFiles
+                "not mapped yet",                                                  // ftMapPending
+                "zeros",                                                           // ftMapZeros
+                "text",                                                            // ftMapText
+                "low entropy",                             // ftMapLowEntropy
+                "high entropy (compressed or encrypted)",  // ftMapHighEntropy
+                "unreadable",                              // ftMapUnreadable
+                " to ",                                    // ftMapTo
+                " bits per byte",                          // ftMapBitsPerByte
+                "Name of the bookmark (may stay empty):",  // ftBookmarkPrompt
+                " bookmark lay past the end of the file, which is shorter now: it was dropped.",
+                " bookmarks lay past the end of the file, which is shorter now: they were dropped.",
+                "This file has no bookmarks: Ctrl+B sets one on the cursor's byte or the selection.",
+                "Map of the file",  // ftNameMap
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -67,16 +67,22 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
+  // The map and the bookmarks: lines 46 to 50.
+  miMap,
+  miBookmarks,
+  miSetBookmark,
+  miNextBookmark,
+  miPreviousBookmark,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 26;
+inline constexpr int MenuItemCount = 31;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miInspector) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miPreviousBookmark) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -194,9 +200,30 @@ enum class TFixedText : int {
   ftHelpValue,
   // %1 the command's name; the ignored names follow
   ftIgnoredFiles,
+  // the map's tooltip: what a row holds
+  ftMapPending,
+  ftMapZeros,
+  ftMapText,
+  ftMapLowEntropy,
+  ftMapHighEntropy,
+  ftMapUnreadable,
+  // between the first and the last offset of the map's row
+  ftMapTo,
+  // after the row's entropy
+  ftMapBitsPerByte,
+  // Ctrl+B's question for the bookmark's name
+  ftBookmarkPrompt,
+  // after "1": bookmarks past the end of a file that shrank
+  ftBookmarkDroppedOne,
+  // after a count: the same
+  ftBookmarkDroppedMany,
+  // F8 or Shift+F8 in a file without bookmarks
+  ftNoBookmarks,
+  // the name a screen reader gives the map
+  ftNameMap,
 };
-inline constexpr int FixedTextCount = 74;
-static_assert(static_cast<int>(TFixedText::ftIgnoredFiles) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 87;
+static_assert(static_cast<int>(TFixedText::ftNameMap) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

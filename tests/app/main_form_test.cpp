@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dump/file_map_strip.h"
 #include "app/platform/code_page.h"
 #include "core/text/language_file.h"
 #include "core/text/program.h"
@@ -90,7 +91,8 @@ TEST_F(FormTest, LayoutFillsTheClientAreaAndSetsThePageStep) {
   Start(path, 12);
   const QRect client = form->CentralWidget()->rect();
   EXPECT_EQ(form->ScrollBar()->geometry(), QRect(client.width() - 17, 0, 17, client.height()));
-  EXPECT_EQ(form->Memo()->geometry(), QRect(0, 0, client.width() - 17, client.height()));
+  EXPECT_EQ(form->Map()->geometry(), QRect(client.width() - 17 - 12, 0, 12, client.height()));
+  EXPECT_EQ(form->Memo()->geometry(), QRect(0, 0, client.width() - 17 - 12, client.height()));
   EXPECT_EQ(form->State().ScrollShift, 6);
   EXPECT_EQ(form->ScrollBar()->pageStep(), (12 * 16) >> 6);
   EXPECT_EQ(DumpLines().size(), 12);

@@ -125,6 +125,20 @@ const struct TCommandCase {
     {"Search Next", [](TCommands& c, TByteEditor&) { c.SearchNext(); }, true},
     {"Search Previous", [](TCommands& c, TByteEditor&) { c.SearchPrevious(); }, true},
     {"Go to Offset", [](TCommands& c, TByteEditor& e) { (void)c.GoToOffset(e); }, true},
+    {"a press on the map", [](TCommands& c, TByteEditor&) { (void)c.ShowOffset(0x100); }, true},
+    {"Next Bookmark",
+     [](TCommands& c, TByteEditor& e) {
+       TBookmarkList bookmarks;
+       bookmarks.Add({0x100, 1, TBookmarkColour::Yellow, ""});
+       (void)c.GoToBookmark(e, bookmarks, true);
+     },
+     true},
+    {"Set Bookmark",
+     [](TCommands& c, TByteEditor& e) {
+       TBookmarkList bookmarks;
+       (void)c.SetBookmark(e, bookmarks);
+     },
+     false},
     {"a click in the hex field",
      [](TCommands& c, TByteEditor&) { (void)c.EditAtByte(TTextKind::Hex, 3); }, false},
     {"a click in the character field",
@@ -742,6 +756,68 @@ TEST_F(CommandsTest, GoToOffsetMovesFromTheCursorAndTheInspectorReadsFromIt) {
 
   viewer_.ReleaseViewerState();
   EXPECT_FALSE(commands_.Inspected(editor).has_value());
+}
+
+// --- bookmarks ---
+
+TEST_F(CommandsTest, SetBookmarkNamesTheSelectionOrTheCursorsByteAndOffersANameAlreadyThere) {
+  TByteEditor editor(viewer_);
+  TBookmarkList bookmarks;
+  OpenAt(0x40);
+  editor.ViewChanged();
+  editor.Place({TDumpField::Hex, 0x25}, false);  // offset 0x65
+  host_.TextAnswers = {"header", std::nullopt, "renamed"};
+  ASSERT_TRUE(commands_.SetBookmark(editor, bookmarks));
+  EXPECT_EQ(host_.Calls, Calls{"AskText(Set Bookmark|Name of the bookmark (may stay empty):|)"});
+  EXPECT_EQ(bookmarks.Items(),
+            (std::vector<TBookmark>{{0x65, 1, TBookmarkColour::Yellow, "header"}}));
+  // Cancelled, nothing changes; accepted again, the name offered is the one there.
+  EXPECT_FALSE(commands_.SetBookmark(editor, bookmarks));
+  ASSERT_TRUE(commands_.SetBookmark(editor, bookmarks));
+  EXPECT_EQ(host_.Calls.back(),
+            "AskText(Set Bookmark|Name of the bookmark (may stay empty):|header)");
+  EXPECT_EQ(bookmarks.Items(),
+            (std::vector<TBookmark>{{0x65, 1, TBookmarkColour::Yellow, "renamed"}}));
+  // A selection is bookmarked whole, in the next colour.
+  editor.Place({TDumpField::Hex, 0x30}, true);  // from 0x65 to 0x70, both taken
+  ASSERT_EQ(editor.Selection(), (TByteRun{0x65, 0x0C}));
+  host_.TextAnswers = {""};
+  ASSERT_TRUE(commands_.SetBookmark(editor, bookmarks));
+  EXPECT_EQ(bookmarks.Items()[1], (TBookmark{0x65, 0x0C, TBookmarkColour::Green, ""}));
+  EXPECT_TRUE(host_.CallsNamed("AskYesNo").empty());
+  EXPECT_EQ(State().TopOffset, 0x40);
+}
+
+TEST_F(CommandsTest, NextAndPreviousBookmarkGoRoundTheFileFromTheCursor) {
+  TByteEditor editor(viewer_);
+  TBookmarkList bookmarks;
+  bookmarks.Add({0x20, 1, TBookmarkColour::Yellow, ""});
+  bookmarks.Add({0x155, 4, TBookmarkColour::Blue, ""});
+  OpenAt(0x100);
+  editor.ViewChanged();
+  editor.Place({TDumpField::Character, 0x10}, false);  // offset 0x110
+  viewer_.StoreTyped(TTextKind::Hex, 0, "", "AA");
+  host_.YesNoAnswers = {false};
+  ASSERT_TRUE(commands_.GoToBookmark(editor, bookmarks, true));
+  EXPECT_EQ(host_.Questions(), Calls{SaveQuestion});
+  EXPECT_EQ(State().TopOffset, 0x150);
+  EXPECT_EQ(editor.CursorOffset(), 0x155);
+  EXPECT_EQ(editor.Cursor().Field, TDumpField::Character);
+  ASSERT_TRUE(commands_.GoToBookmark(editor, bookmarks, true));  // round to the first
+  EXPECT_EQ(editor.CursorOffset(), 0x20);
+  ASSERT_TRUE(commands_.GoToBookmark(editor, bookmarks, false));  // round to the last
+  EXPECT_EQ(editor.CursorOffset(), 0x155);
+  ASSERT_TRUE(commands_.GoToBookmark(editor, bookmarks, false));
+  EXPECT_EQ(editor.CursorOffset(), 0x20);
+  EXPECT_TRUE(commands_.GoToBookmarkAt(editor, bookmarks, 1));
+  EXPECT_EQ(editor.CursorOffset(), 0x155);
+  EXPECT_FALSE(commands_.GoToBookmarkAt(editor, bookmarks, 2));
+
+  Forget();
+  EXPECT_FALSE(commands_.GoToBookmark(editor, TBookmarkList(), true));
+  EXPECT_EQ(host_.Calls,
+            Calls{"ShowNotice(This file has no bookmarks: Ctrl+B sets one on the cursor's byte or "
+                  "the selection.)"});
 }
 
 TEST_F(CommandsTest, SearchPreviousFindsTheMatchBeforeTheTopLineAndMarksIt) {

@@ -166,6 +166,22 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftHelpFile, "The file to open; put -- before a name that begins with \"-\"."},
       {TFixedText::ftHelpValue, "value"},
       {TFixedText::ftIgnoredFiles, "%1: only the first file is opened; ignored:"},
+      {TFixedText::ftMapPending, "not mapped yet"},
+      {TFixedText::ftMapZeros, "zeros"},
+      {TFixedText::ftMapText, "text"},
+      {TFixedText::ftMapLowEntropy, "low entropy"},
+      {TFixedText::ftMapHighEntropy, "high entropy (compressed or encrypted)"},
+      {TFixedText::ftMapUnreadable, "unreadable"},
+      {TFixedText::ftMapTo, " to "},
+      {TFixedText::ftMapBitsPerByte, " bits per byte"},
+      {TFixedText::ftBookmarkPrompt, "Name of the bookmark (may stay empty):"},
+      {TFixedText::ftBookmarkDroppedOne,
+       " bookmark lay past the end of the file, which is shorter now: it was dropped."},
+      {TFixedText::ftBookmarkDroppedMany,
+       " bookmarks lay past the end of the file, which is shorter now: they were dropped."},
+      {TFixedText::ftNoBookmarks,
+       "This file has no bookmarks: Ctrl+B sets one on the cursor's byte or the selection."},
+      {TFixedText::ftNameMap, "Map of the file"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
