@@ -1,6 +1,7 @@
 #include "core/command/commands.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -289,6 +290,45 @@ void TCommands::EndSession() {
 bool TCommands::OfferEditsBeforeSessionEnd() {
   viewer_.OfferPendingEdits();
   return viewer_.State().FileIsOpen && viewer_.State().Modified;
+}
+
+TCommands::TSummedRun TCommands::RunToWalk(const TByteEditor& editor) const {
+  if (const std::optional<TByteRange> selected = editor.Selection()) {
+    return {selected->Start, selected->Count, true};
+  }
+  return {0, viewer_.State().FileLength, false};
+}
+
+bool TCommands::Walk(const TSummedRun& run, std::span<TByteConsumer* const> consumers) {
+  const TWalkResult result = search_.WalkBytes(viewer_, window_, run.From, run.Length, consumers);
+  if (result == TWalkResult::Changed) host_.ShowNotice(FixedText(TFixedText::ftBytesChanged));
+  return result == TWalkResult::Done;
+}
+
+std::optional<TCommands::TSums> TCommands::Checksum(const TByteEditor& editor) {
+  if (!viewer_.State().FileIsOpen) return std::nullopt;
+  std::vector<std::unique_ptr<TByteSum>> sums;
+  std::vector<TByteConsumer*> consumers;
+  for (const TSumKind kind : AllSumKinds) {
+    sums.push_back(std::make_unique<TByteSum>(kind));
+    consumers.push_back(sums.back().get());
+  }
+  TSums result;
+  result.Run = RunToWalk(editor);
+  if (!Walk(result.Run, consumers)) return std::nullopt;
+  for (std::size_t i = 0; i < sums.size(); ++i) result.Values[i] = sums[i]->Hex();
+  return result;
+}
+
+std::optional<TCommands::TCounted> TCommands::CountBytes(const TByteEditor& editor) {
+  if (!viewer_.State().FileIsOpen) return std::nullopt;
+  TByteHistogram histogram;
+  TByteConsumer* const consumers[] = {&histogram};
+  TCounted result;
+  result.Run = RunToWalk(editor);
+  if (!Walk(result.Run, consumers)) return std::nullopt;
+  result.Counts = histogram.Counts();
+  return result;
 }
 
 std::string TCommands::Caption(TMenuItem item) const {

@@ -35,7 +35,8 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector"};
+    "Search Previous", "Inspector", "Checksum", "Statistics", "Pending Edits", "Export Edits",
+    "Apply Patch"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -62,6 +63,16 @@ constexpr const char* FixedTexts[] = {
      "edit history was cleared."),  // one entry in two lines
     " byte, ",                      // ftSelectionOne
     " bytes, ",                     // ftSelectionMany
+    "The bytes changed before they were all read (an edit, a save or the view moved): try again.",
+    "selection",                                             // ftOfSelection
+    "file",                                                  // ftOfFile
+    "Copy",                                                  // ftCopy
+    "The page holds no pending edits.",                      // ftNoPendingEdits
+    ": the file holds other bytes there. Nothing was changed.",  // ftPatchMismatch
+    " runs of the patch are pending edits now.",             // ftPatchApplied
+    "Apply Patch stopped: the last page's edits were not kept.",  // ftPatchStopped
+    "There are no edits to export.",                         // ftNoEditsToExport
+    "Logarithmic scale",                                     // ftLogScale
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -65,16 +65,22 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
+  // The checksums, the byte statistics and the edits before they are saved.
+  miChecksum,
+  miStatistics,
+  miPendingEdits,
+  miExportEdits,
+  miApplyPatch,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 26;
+inline constexpr int MenuItemCount = 31;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miInspector) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miApplyPatch) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -117,9 +123,19 @@ enum class TFixedText : int {
   ftHistoryStale,     // an undo or redo whose bytes another program changed
   ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
   ftSelectionMany,    // after a count: the status bar's size of a larger selection
+  ftBytesChanged,     // the bytes summed or counted changed before the end
+  ftOfSelection,      // the checksums' and the statistics' title word for the selection
+  ftOfFile,           // the same for the whole file
+  ftCopy,             // the checksums' copy buttons
+  ftNoPendingEdits,   // Pending Edits with none
+  ftPatchMismatch,    // after the run named: Apply Patch found other old bytes there
+  ftPatchApplied,     // after a count: the runs Apply Patch made pending edits
+  ftPatchStopped,     // Apply Patch ended by an answer No, after what it left pending
+  ftNoEditsToExport,  // Export Edits with an empty history
+  ftLogScale,         // the statistics' switch to a logarithmic scale
 };
-inline constexpr int FixedTextCount = 21;
-static_assert(static_cast<int>(TFixedText::ftSelectionMany) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 31;
+static_assert(static_cast<int>(TFixedText::ftLogScale) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

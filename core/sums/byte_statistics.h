@@ -1,0 +1,37 @@
+// The byte statistics of a run of bytes: how often each of the 256 values occurs, and what the
+// counts say (entropy, the most and least frequent values, the shares of text and of zeros).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "core/search/byte_walk.h"
+
+namespace quib {
+
+using TByteCounts = std::array<std::uint64_t, 256>;
+
+// Counts the bytes it consumes.
+class TByteHistogram : public TByteConsumer {
+ public:
+  void Consume(const std::uint8_t* bytes, std::size_t count) override;
+  [[nodiscard]] const TByteCounts& Counts() const { return counts_; }
+
+ private:
+  TByteCounts counts_{};
+};
+
+struct TByteStatistics {
+  std::uint64_t Total = 0;
+  double Entropy = 0;              // Shannon entropy, bits per byte (0 to 8)
+  std::uint8_t MostFrequent = 0;   // the lowest of the values that occur most often
+  std::uint8_t LeastFrequent = 0;  // the lowest of the values that occur least often (maybe never)
+  double TextShare = 0;            // bytes 20 to 7E, tab, line feed and carriage return
+  double ZeroShare = 0;            // bytes 00
+};
+
+// What `counts` say; all zero (shares and entropy 0, both values 00) for no bytes.
+TByteStatistics StatisticsOf(const TByteCounts& counts);
+
+}  // namespace quib
