@@ -22,7 +22,7 @@ namespace quib {
 namespace {
 
 // Two blocks: the consumers take one while the next is read into the other.
-constexpr std::size_t SlotCount = 2;
+constexpr std::size_t SlotCount = 4;
 
 // The blocks of a walk handed to one thread per consumer. A block's slot is filled only once
 // every consumer is done with what it held before; the consumers wait on a condition variable,

@@ -23,7 +23,7 @@ class TByteConsumer {
 
 // Bytes a walk reads between two event passes: large enough that the hand-over to the
 // consumers' threads costs nothing beside the read, small enough to keep the window live.
-inline constexpr TFileOffset ByteWalkBlockSize = TFileOffset{1} << 20;
+inline constexpr TFileOffset ByteWalkBlockSize = TFileOffset{1} << 18;
 
 enum class TWalkResult {
   Done,     // every byte went to every consumer
