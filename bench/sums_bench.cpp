@@ -94,7 +94,8 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   try {
-    const quib::bench::TFileBenchArguments args = quib::bench::ReadFileBenchArguments(argc, argv, 5);
+    const quib::bench::TFileBenchArguments args =
+        quib::bench::ReadFileBenchArguments(argc, argv, 5);
     const quib::bench::TScratchDir dir(args.parent, "sums-bench");
     const std::string path = dir.File("data.bin");
     std::uint32_t x = 1;

@@ -58,6 +58,16 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Font");
     case TMenuItem::miInspector:
       return QStringLiteral("&Inspector");
+    case TMenuItem::miChecksum:
+      return QStringLiteral("Chec&ksum");
+    case TMenuItem::miStatistics:
+      return QStringLiteral("&Statistics");
+    case TMenuItem::miPendingEdits:
+      return QStringLiteral("Pending E&dits");
+    case TMenuItem::miExportEdits:
+      return QStringLiteral("&Export Edits");
+    case TMenuItem::miApplyPatch:
+      return QStringLiteral("Apply &Patch");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -185,6 +185,28 @@ class TCommands {
   // reads them, with the same outcomes.
   [[nodiscard]] std::optional<TCounted> CountBytes(const TByteEditor& editor);
 
+  // Edit > Pending Edits: the runs of bytes where the page differs from the file as read, in
+  // order; none without a file.
+  struct TPendingEdit {
+    TFileOffset Offset = 0;
+    std::vector<std::uint8_t> Old;
+    std::vector<std::uint8_t> New;
+  };
+  [[nodiscard]] std::vector<TPendingEdit> PendingEdits() const;
+
+  // File > Export Edits: the net change of `editor`'s history (NetChanges) written to `path` as
+  // a patch script (created or replaced). ftNoEditsToExport when there is none, the reason
+  // when the script cannot be written; both as notices. True when it was written.
+  bool ExportEdits(const TByteEditor& editor, const std::string& path);
+
+  // File > Apply Patch: reads the script `path`; every run must lie in the file and, with its
+  // old bytes, find exactly those in the file as the page window shows it, or a notice names the
+  // first that does not and nothing changes. Then the new bytes become pending edits run by run,
+  // each a step of the history, page by page: before the view moves on, the pending edits are
+  // offered as for every view move; an answer No that drops the patch's own bytes ends it there
+  // (ftPatchStopped). A read-only file is refused. True when the page must be rendered.
+  [[nodiscard]] bool ApplyPatch(TByteEditor& editor, const std::string& path);
+
   // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
   // may use the document state afterwards.
   void EndSession();

@@ -38,6 +38,8 @@ const char* KindName(TEditKind kind) {
       return "paste";
     case TEditKind::DialogEdit:
       return "edit";
+    case TEditKind::Patch:
+      return "patch";
   }
   return "edit";
 }

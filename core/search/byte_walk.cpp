@@ -122,7 +122,8 @@ TWalkSubject SubjectOf(const TViewerState& s) {
 }  // namespace
 
 TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFileOffset from,
-                                     TFileOffset length, std::span<TByteConsumer* const> consumers) {
+                                     TFileOffset length,
+                                     std::span<TByteConsumer* const> consumers) {
   if (!CanStart()) return TWalkResult::Busy;
   const search_run::TDepthCount running(depth_);
   SearchAborted = false;

@@ -64,15 +64,16 @@ constexpr const char* FixedTexts[] = {
     " byte, ",                      // ftSelectionOne
     " bytes, ",                     // ftSelectionMany
     "The bytes changed before they were all read (an edit, a save or the view moved): try again.",
-    "selection",                                             // ftOfSelection
-    "file",                                                  // ftOfFile
-    "Copy",                                                  // ftCopy
-    "The page holds no pending edits.",                      // ftNoPendingEdits
-    ": the file holds other bytes there. Nothing was changed.",  // ftPatchMismatch
-    " runs of the patch are pending edits now.",             // ftPatchApplied
-    "Apply Patch stopped: the last page's edits were not kept.",  // ftPatchStopped
-    "There are no edits to export.",                         // ftNoEditsToExport
-    "Logarithmic scale",                                     // ftLogScale
+    "selection",                                                            // ftOfSelection
+    "file",                                                                 // ftOfFile
+    "Copy",                                                                 // ftCopy
+    "The page holds no pending edits.",                                     // ftNoPendingEdits
+    ": the file holds other bytes there. Nothing was changed.",             // ftPatchMismatch
+    " runs of the patch are pending edits now.",                            // ftPatchApplied
+    "Apply Patch stopped: the last page's edits were not kept.",            // ftPatchStopped
+    "There are no edits to export.",                                        // ftNoEditsToExport
+    "Logarithmic scale",                                                    // ftLogScale
+    "The file is open for reading only: a patch cannot be applied to it.",  // ftPatchReadOnly
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

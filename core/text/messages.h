@@ -133,9 +133,10 @@ enum class TFixedText : int {
   ftPatchStopped,     // Apply Patch ended by an answer No, after what it left pending
   ftNoEditsToExport,  // Export Edits with an empty history
   ftLogScale,         // the statistics' switch to a logarithmic scale
+  ftPatchReadOnly,    // Apply Patch on a file opened for reading only
 };
-inline constexpr int FixedTextCount = 31;
-static_assert(static_cast<int>(TFixedText::ftLogScale) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 32;
+static_assert(static_cast<int>(TFixedText::ftPatchReadOnly) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

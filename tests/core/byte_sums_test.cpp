@@ -105,9 +105,8 @@ std::string ToolSum(const std::string& tool, const std::string& path) {
 
 // What each sum of AllSumKinds should be for the bytes of `path`, which hold `bytes`.
 std::vector<std::string> ExpectedSums(const Bytes& bytes, const std::string& path) {
-  return {Hex8(PlainCrc32(bytes)),       Hex8(PlainAdler32(bytes)),
-          ToolSum("md5sum", path),       ToolSum("sha1sum", path),
-          ToolSum("sha256sum", path),    ToolSum("sha512sum", path)};
+  return {Hex8(PlainCrc32(bytes)),  Hex8(PlainAdler32(bytes)),  ToolSum("md5sum", path),
+          ToolSum("sha1sum", path), ToolSum("sha256sum", path), ToolSum("sha512sum", path)};
 }
 
 // Larger than two walk blocks, so that blocks follow one another and the last is short; no
@@ -154,8 +153,7 @@ class WalkTest : public testing::Test {
   TViewer viewer_{host_, messages_};
   TSearchEngine search_;
   TCommandRunner runner_{[this] { return search_.IsRunning(); },
-                         [this] { search_.SearchAborted = true; },
-                         [](const std::exception&) {}};
+                         [this] { search_.SearchAborted = true; }, [](const std::exception&) {}};
   TCommands commands_{viewer_, host_, search_, host_, runner_, captions_};
   TByteEditor editor_{viewer_};
 };
