@@ -60,8 +60,6 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Inspector");
     case TMenuItem::miChecksum:
       return QStringLiteral("Chec&ksum");
-    case TMenuItem::miStatistics:
-      return QStringLiteral("&Statistics");
     case TMenuItem::miPendingEdits:
       return QStringLiteral("Pending E&dits");
     case TMenuItem::miExportEdits:

@@ -35,7 +35,7 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector", "Checksum", "Statistics", "Pending Edits", "Export Edits",
+    "Search Previous", "Inspector", "Checksum", "Pending Edits", "Export Edits",
     "Apply Patch"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
@@ -72,7 +72,6 @@ constexpr const char* FixedTexts[] = {
     " runs of the patch are pending edits now.",                            // ftPatchApplied
     "Apply Patch stopped: the last page's edits were not kept.",            // ftPatchStopped
     "There are no edits to export.",                                        // ftNoEditsToExport
-    "Logarithmic scale",                                                    // ftLogScale
     "The file is open for reading only: a patch cannot be applied to it.",  // ftPatchReadOnly
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");

@@ -65,9 +65,8 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
-  // The checksums, the byte statistics and the edits before they are saved.
+  // The checksums and the edits before they are saved.
   miChecksum,
-  miStatistics,
   miPendingEdits,
   miExportEdits,
   miApplyPatch,
@@ -75,7 +74,7 @@ enum class TMenuItem : int {
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 31;
+inline constexpr int MenuItemCount = 30;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
@@ -132,10 +131,9 @@ enum class TFixedText : int {
   ftPatchApplied,     // after a count: the runs Apply Patch made pending edits
   ftPatchStopped,     // Apply Patch ended by an answer No, after what it left pending
   ftNoEditsToExport,  // Export Edits with an empty history
-  ftLogScale,         // the statistics' switch to a logarithmic scale
   ftPatchReadOnly,    // Apply Patch on a file opened for reading only
 };
-inline constexpr int FixedTextCount = 32;
+inline constexpr int FixedTextCount = 31;
 static_assert(static_cast<int>(TFixedText::ftPatchReadOnly) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 

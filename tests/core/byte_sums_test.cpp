@@ -207,11 +207,17 @@ TEST_F(WalkTest, AnEmptyFileHasTheSumsOfNoBytes) {
 }
 
 TEST_F(WalkTest, ProgressTitleAndEventsBeforeEachBlock) {
-  Open(TestFile());
+  const Bytes bytes = TestFile();
+  Open(bytes);
   ASSERT_TRUE(commands_.Checksum(editor_).has_value());
-  EXPECT_EQ(host_.CallsNamed("SetAppTitle"),
-            (std::vector<std::string>{"00000000", "00100000", "00200000", "QUIB", "data.bin"}));
-  EXPECT_EQ(host_.CallsNamed("ProcessPendingEvents").size(), 3U);
+  std::vector<std::string> titles;
+  for (TFileOffset at = 0; at < static_cast<TFileOffset>(bytes.size()); at += ByteWalkBlockSize) {
+    titles.push_back(OffsetToHex(at));
+  }
+  const std::size_t blocks = titles.size();
+  titles.insert(titles.end(), {"QUIB", "data.bin"});
+  EXPECT_EQ(host_.CallsNamed("SetAppTitle"), titles);
+  EXPECT_EQ(host_.CallsNamed("ProcessPendingEvents").size(), blocks);
 }
 
 // What an event pass does during the walk, and what the walk then gives.

@@ -521,7 +521,8 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
       ElementsAre("File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)",
                   "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
                   "View", "Font", "Help", "Help", "About", "Open Recent", "Clear", "Undo", "Redo",
-                  "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector"));
+                  "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector",
+                  "Checksum", "Pending Edits", "Export Edits", "Apply Patch"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }

@@ -105,6 +105,19 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
        "history was cleared."},
       {TFixedText::ftSelectionOne, " byte, "},
       {TFixedText::ftSelectionMany, " bytes, "},
+      {TFixedText::ftBytesChanged,
+       "The bytes changed before they were all read (an edit, a save or the view moved): try "
+       "again."},
+      {TFixedText::ftOfSelection, "selection"},
+      {TFixedText::ftOfFile, "file"},
+      {TFixedText::ftCopy, "Copy"},
+      {TFixedText::ftNoPendingEdits, "The page holds no pending edits."},
+      {TFixedText::ftPatchMismatch, ": the file holds other bytes there. Nothing was changed."},
+      {TFixedText::ftPatchApplied, " runs of the patch are pending edits now."},
+      {TFixedText::ftPatchStopped, "Apply Patch stopped: the last page's edits were not kept."},
+      {TFixedText::ftNoEditsToExport, "There are no edits to export."},
+      {TFixedText::ftPatchReadOnly,
+       "The file is open for reading only: a patch cannot be applied to it."},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
