@@ -124,6 +124,14 @@ class TMainForm : public QMainWindow {
   // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
   void MoveFocusToOtherPane();
 
+  // Edit > Checksum: the sums of the selection or the file, in a table with a Copy button each.
+  void ShowChecksums();
+  // Edit > Pending Edits: the page's changed runs in a table, or a notice that there are none.
+  void ShowPendingEdits();
+  // File > Export Edits and Apply Patch: the script's name asked, then the core's verb.
+  void ExportEdits();
+  void ApplyPatch();
+
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
   // Afterwards the window shows what the handler changed.

@@ -49,6 +49,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},
+      {miExportEdits, miFile, "", mfSeparatorBefore, [this] { ExportEdits(); }},
+      {miApplyPatch, miFile, "", 0, [this] { ApplyPatch(); }},
       {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
        [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
       {miEdit, miEdit, "", mfMenu, {}},
@@ -66,6 +68,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          }
        }},
       {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
+      {miPendingEdits, miEdit, "", 0, [this] { ShowPendingEdits(); }},
+      {miChecksum, miEdit, "", 0, [this] { ShowChecksums(); }},
       {miJump, miEdit, "Ctrl+J", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.Jump(); })},
       {miGoToOffset, miEdit, "Ctrl+G", 0,

@@ -35,8 +35,7 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector", "Checksum", "Pending Edits", "Export Edits",
-    "Apply Patch"};
+    "Search Previous", "Inspector", "Checksum", "Pending Edits", "Export Edits", "Apply Patch"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -73,6 +72,10 @@ constexpr const char* FixedTexts[] = {
     "Apply Patch stopped: the last page's edits were not kept.",            // ftPatchStopped
     "There are no edits to export.",                                        // ftNoEditsToExport
     "The file is open for reading only: a patch cannot be applied to it.",  // ftPatchReadOnly
+    "Sum",                                                                  // ftColumnSum
+    "Value",                                                                // ftColumnValue
+    "Bytes (old -> new)",                                                   // ftColumnBytes
+    "Characters (old -> new)",                                              // ftColumnText
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -132,9 +132,13 @@ enum class TFixedText : int {
   ftPatchStopped,     // Apply Patch ended by an answer No, after what it left pending
   ftNoEditsToExport,  // Export Edits with an empty history
   ftPatchReadOnly,    // Apply Patch on a file opened for reading only
+  ftColumnSum,        // the checksums' column of the sums' names
+  ftColumnValue,      // the checksums' column of their values
+  ftColumnBytes,      // Pending Edits' column of the bytes before and after
+  ftColumnText,       // Pending Edits' column of the same as characters
 };
-inline constexpr int FixedTextCount = 31;
-static_assert(static_cast<int>(TFixedText::ftPatchReadOnly) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 35;
+static_assert(static_cast<int>(TFixedText::ftColumnText) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

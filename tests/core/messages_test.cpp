@@ -118,6 +118,10 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftNoEditsToExport, "There are no edits to export."},
       {TFixedText::ftPatchReadOnly,
        "The file is open for reading only: a patch cannot be applied to it."},
+      {TFixedText::ftColumnSum, "Sum"},
+      {TFixedText::ftColumnValue, "Value"},
+      {TFixedText::ftColumnBytes, "Bytes (old -> new)"},
+      {TFixedText::ftColumnText, "Characters (old -> new)"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
