@@ -416,8 +416,10 @@ bool TCommands::ApplyPatch(TByteEditor& editor, const std::string& path) {
         viewer_.MoveViewTo(at);
         storedInPage = false;
       }
-      const std::int32_t stored = editor.StoreRecorded(TEditKind::Patch, at - s.TopOffset,
-                                                       run.New.data() + done, length - done);
+      // A page index, and at most MaxPatchRunBytes: both fit the page's 32 bits.
+      const std::int32_t stored =
+          editor.StoreRecorded(TEditKind::Patch, static_cast<std::int32_t>(at - s.TopOffset),
+                               run.New.data() + done, static_cast<std::int32_t>(length - done));
       if (stored <= 0) return true;
       storedInPage = true;
       done += stored;
