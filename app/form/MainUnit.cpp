@@ -23,6 +23,7 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
+#include "app/form/statistics_dock.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
@@ -59,6 +60,9 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
+  statistics_ = new TStatisticsDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, statistics_);
+  statistics_->hide();
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
   menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
@@ -165,6 +169,7 @@ void TMainForm::ShowMenuCaptions() {
     menu_->ShowCaption(static_cast<TMenuItem>(item), session_->Captions);
   }
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
+  statistics_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
 }
 
 // --- the guard around every handler ---

@@ -33,6 +33,7 @@ class TDumpView;
 class TFileSystem;
 class TFormHost;
 class TInspectorDock;
+class TStatisticsDock;
 class TMainMenu;
 class TRecentFiles;
 class TSession;
@@ -131,6 +132,8 @@ class TMainForm : public QMainWindow {
   // File > Export Edits and Apply Patch: the script's name asked, then the core's verb.
   void ExportEdits();
   void ApplyPatch();
+  // View > Statistics and its Count button: the byte counts into the dock.
+  void CountStatistics();
 
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
@@ -157,6 +160,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDocumentView> view_;
   TMainMenu* menu_ = nullptr;
   TInspectorDock* inspector_ = nullptr;
+  TStatisticsDock* statistics_ = nullptr;
 };
 
 }  // namespace quib

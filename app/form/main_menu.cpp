@@ -66,6 +66,8 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Export Edits");
     case TMenuItem::miApplyPatch:
       return QStringLiteral("Apply &Patch");
+    case TMenuItem::miStatistics:
+      return QStringLiteral("&Statistics");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -12,6 +12,7 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
+#include "app/form/statistics_dock.h"
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
@@ -102,6 +103,11 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        [this] {
          inspector_->setVisible(menu_->Action(miInspector)->isChecked());
          if (!inspector_->isHidden()) WidenForDump();
+       }},
+      {miStatistics, miView, "", mfCheckable,
+       [this] {
+         statistics_->setVisible(menu_->Action(miStatistics)->isChecked());
+         if (!statistics_->isHidden()) CountStatistics();
        }},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,

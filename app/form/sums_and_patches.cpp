@@ -8,6 +8,7 @@
 #include "app/form/document_view.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
+#include "app/form/statistics_dock.h"
 #include "core/command/document.h"
 #include "core/text/conversions.h"
 
@@ -61,6 +62,13 @@ void TMainForm::ShowPendingEdits() {
         {OffsetToHex(edit.Offset), HexChange(edit.Old, edit.New), TextChange(edit.Old, edit.New)});
   }
   signals_->InDialog(false, [&] { dialogs_.ShowTable(table); });
+}
+
+void TMainForm::CountStatistics() {
+  if (const std::optional<TCommands::TCounted> counted =
+          document_->Commands.CountBytes(document_->Editor)) {
+    statistics_->ShowCounts(*counted);
+  }
 }
 
 void TMainForm::ExportEdits() {

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/search/byte_walk.h"
 
@@ -33,5 +36,16 @@ struct TByteStatistics {
 
 // What `counts` say; all zero (shares and entropy 0, both values 00) for no bytes.
 TByteStatistics StatisticsOf(const TByteCounts& counts);
+
+// The statistics as the dock shows them, a label and a value a line: the bytes counted, the
+// entropy in bits per byte (3 decimals), the most and least frequent values in hex with their
+// counts, the shares of text and of zeros in per cent (1 decimal).
+std::vector<std::pair<std::string, std::string>> DescribeStatistics(const TByteStatistics& stats,
+                                                                    const TByteCounts& counts);
+
+// The height in pixels of the bar of `count` in a chart `height` pixels high whose tallest bar
+// is `most`: in proportion, or with `logarithmic` in proportion to log(1 + count); a count above
+// zero gets at least one pixel, so that no value that occurs is lost from sight.
+int BarHeight(std::uint64_t count, std::uint64_t most, bool logarithmic, int height);
 
 }  // namespace quib

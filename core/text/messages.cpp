@@ -35,7 +35,8 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector", "Checksum", "Pending Edits", "Export Edits", "Apply Patch"};
+    "Search Previous", "Inspector", "Checksum", "Pending Edits", "Export Edits", "Apply Patch",
+    "Statistics"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -76,6 +77,15 @@ constexpr const char* FixedTexts[] = {
     "Value",                                                                // ftColumnValue
     "Bytes (old -> new)",                                                   // ftColumnBytes
     "Characters (old -> new)",                                              // ftColumnText
+    "Bytes",                                                                // ftStatBytes
+    "Entropy",                                                              // ftStatEntropy
+    " bits per byte",                                                       // ftStatBitsPerByte
+    "Most frequent",                                                        // ftStatMost
+    "Least frequent",                                                       // ftStatLeast
+    "Text",                                                                 // ftStatText
+    "Zeros",                                                                // ftStatZeros
+    "Logarithmic scale",                                                    // ftLogScale
+    "Count",                                                                // ftCount
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

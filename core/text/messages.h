@@ -65,21 +65,22 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
-  // The checksums and the edits before they are saved.
+  // The checksums, the edits before they are saved, the byte statistics.
   miChecksum,
   miPendingEdits,
   miExportEdits,
   miApplyPatch,
+  miStatistics,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 30;
+inline constexpr int MenuItemCount = 31;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miApplyPatch) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miStatistics) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -136,9 +137,18 @@ enum class TFixedText : int {
   ftColumnValue,      // the checksums' column of their values
   ftColumnBytes,      // Pending Edits' column of the bytes before and after
   ftColumnText,       // Pending Edits' column of the same as characters
+  ftStatBytes,        // the statistics' labels: the bytes counted,
+  ftStatEntropy,      // the entropy,
+  ftStatBitsPerByte,  // after the entropy's value
+  ftStatMost,         // the most frequent value,
+  ftStatLeast,        // the least frequent one,
+  ftStatText,         // the share of text,
+  ftStatZeros,        // the share of zeros
+  ftLogScale,         // the statistics' switch to a logarithmic scale
+  ftCount,            // the statistics' button that counts the bytes again
 };
-inline constexpr int FixedTextCount = 35;
-static_assert(static_cast<int>(TFixedText::ftColumnText) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 44;
+static_assert(static_cast<int>(TFixedText::ftCount) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -1,5 +1,7 @@
 // Edit > Checksum, Edit > Pending Edits and File > Apply Patch from the window: the tables they
 // show after typing, and a patch whose old bytes differ, which changes nothing.
+#include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "app/dialogs/table_dialog.h"
+#include "app/form/statistics_dock.h"
 #include "core/sums/byte_sums.h"
 #include "core/text/conversions.h"
 #include "tests/app/form_fixture.h"
@@ -90,6 +93,32 @@ TEST_F(SumsAndPatchesTest, APatchWhoseOldBytesDifferChangesNothing) {
   EXPECT_EQ(form->State().TopOffset, 0);
   EXPECT_EQ(form->State().PageBuffer[0], 0xEE);
   EXPECT_EQ(ReadAll(path), file);
+}
+
+TEST_F(SumsAndPatchesTest, StatisticsCountTheFileWithItsEditsThenTheSelection) {
+  Start(dir.Write("data.bin", std::string("\x01\x01\x01\x01")));
+  Type("00");  // the first byte 00, pending
+  QAction* item = form->MenuAction(TMenuItem::miStatistics);
+  ASSERT_NE(item, nullptr);
+  item->trigger();
+  auto* dock = form->findChild<TStatisticsDock*>();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_FALSE(dock->isHidden());
+  EXPECT_EQ(dock->Summary().toStdString(),
+            "Bytes: 4\nEntropy: 0.811 bits per byte\nMost frequent: 01 (3)\n"
+            "Least frequent: 02 (0)\nText: 0.0 %\nZeros: 25.0 %");
+  // Shift+Right from the cursor (now on the second byte) selects it; Count takes the selection.
+  QTest::keyClick(form->Memo(), Qt::Key_Right, Qt::ShiftModifier);
+  dock->CountButton()->click();
+  EXPECT_EQ(dock->Summary().toStdString(),
+            "Bytes: 1\nEntropy: 0.000 bits per byte\nMost frequent: 01 (1)\n"
+            "Least frequent: 00 (0)\nText: 0.0 %\nZeros: 0.0 %");
+  dock->LogarithmicBox()->click();
+  EXPECT_TRUE(dock->Chart()->Logarithmic());
+  // Closed with its own button, the item is unchecked.
+  dock->close();
+  EXPECT_FALSE(item->isChecked());
 }
 
 TEST(TableDialogTest, EachRowsCopyButtonPutsItsCellOnTheClipboard) {

@@ -334,5 +334,43 @@ TEST(ByteStatisticsTest, WhatTheCountsSay) {
   }
 }
 
+TEST(ByteStatisticsTest, TheDocksLines) {
+  TByteCounts counts{};
+  counts[0x00] = 3;
+  counts['a'] = 1;
+  const auto lines = DescribeStatistics(StatisticsOf(counts), counts);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"Bytes", "4"},
+      {"Entropy", "0.811 bits per byte"},
+      {"Most frequent", "00 (3)"},
+      {"Least frequent", "01 (0)"},
+      {"Text", "25.0 %"},
+      {"Zeros", "75.0 %"}};
+  EXPECT_EQ(lines, expected);
+}
+
+TEST(ByteStatisticsTest, BarHeights) {
+  struct TCase {
+    std::uint64_t count, most;
+    bool logarithmic;
+    int height, bar;
+  };
+  const TCase cases[] = {
+      {0, 100, false, 100, 0},
+      {100, 100, false, 100, 100},
+      {50, 100, false, 100, 50},
+      // One among millions still shows.
+      {1, 1000000, false, 100, 1},
+      // log(1 + 9) / log(1 + 99) = 1/2
+      {9, 99, true, 100, 50},
+      {0, 0, true, 100, 0},
+      {5, 5, true, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(BarHeight(c.count, c.most, c.logarithmic, c.height), c.bar)
+        << c.count << " of " << c.most << (c.logarithmic ? " log" : "");
+  }
+}
+
 }  // namespace
 }  // namespace quib

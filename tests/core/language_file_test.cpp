@@ -522,7 +522,7 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
                   "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
                   "View", "Font", "Help", "Help", "About", "Open Recent", "Clear", "Undo", "Redo",
                   "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector",
-                  "Checksum", "Pending Edits", "Export Edits", "Apply Patch"));
+                  "Checksum", "Pending Edits", "Export Edits", "Apply Patch", "Statistics"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }

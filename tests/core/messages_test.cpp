@@ -122,6 +122,15 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftColumnValue, "Value"},
       {TFixedText::ftColumnBytes, "Bytes (old -> new)"},
       {TFixedText::ftColumnText, "Characters (old -> new)"},
+      {TFixedText::ftStatBytes, "Bytes"},
+      {TFixedText::ftStatEntropy, "Entropy"},
+      {TFixedText::ftStatBitsPerByte, " bits per byte"},
+      {TFixedText::ftStatMost, "Most frequent"},
+      {TFixedText::ftStatLeast, "Least frequent"},
+      {TFixedText::ftStatText, "Text"},
+      {TFixedText::ftStatZeros, "Zeros"},
+      {TFixedText::ftLogScale, "Logarithmic scale"},
+      {TFixedText::ftCount, "Count"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
