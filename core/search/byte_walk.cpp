@@ -21,8 +21,9 @@ namespace quib {
 
 namespace {
 
-// Two blocks: the consumers take one while the next is read into the other.
+// Blocks the consumers may lag behind the reads.
 constexpr std::size_t SlotCount = 4;
+constexpr TFileOffset ReadPartSize = 65536;
 
 // The blocks of a walk handed to one thread per consumer. A block's slot is filled only once
 // every consumer is done with what it held before; the consumers wait on a condition variable,
@@ -157,7 +158,13 @@ TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFil
     }
     const TFileOffset count = std::min(ByteWalkBlockSize, end - at);
     std::uint8_t* const buffer = fanOut ? fanOut->NextBuffer() : here.get();
-    if (viewer.ReadBytes(at, count, buffer) != count) {
+    // Out of the page cache, reads of 64 KiB copy faster than larger ones.
+    bool whole = true;
+    for (TFileOffset part = 0; part < count && whole; part += ReadPartSize) {
+      const TFileOffset partCount = std::min(ReadPartSize, count - part);
+      whole = viewer.ReadBytes(at + part, partCount, buffer + part) == partCount;
+    }
+    if (!whole) {
       result = TWalkResult::Changed;
       break;
     }
