@@ -66,7 +66,7 @@ std::optional<std::int64_t> ReadStrictOffset(std::string_view text, std::string_
 
 std::optional<std::vector<std::uint8_t>> ReadStrictHex(std::string_view text, std::string_view what,
                                                        std::size_t most, TScriptRefusal& refusal) {
-  const auto refuse = [&](std::string reason) -> std::optional<std::vector<std::uint8_t>> {
+  const auto refuse = [&](const std::string& reason) -> std::optional<std::vector<std::uint8_t>> {
     refusal.Text = std::string(what) + reason;
     return std::nullopt;
   };

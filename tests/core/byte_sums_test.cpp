@@ -181,7 +181,7 @@ TEST_F(WalkTest, SumsOfTheFileAsShownWithItsPendingEditsAgreeWithTheTools) {
 }
 
 TEST_F(WalkTest, SumsOfTheSelectionTakeItsBytesAlone) {
-  Bytes bytes = TestFile(4096 * 3);
+  Bytes bytes = TestFile(std::size_t{4096} * 3);
   Open(bytes, 4096);
   Edit(10, {0x00});
   bytes[4096 + 10] = 0x00;

@@ -176,7 +176,7 @@ TEST_F(PatchCommandsTest, TheNetChangeOfTheHistory) {
 }
 
 TEST_F(PatchCommandsTest, ALongRunIsCutIntoLinesTheReaderTakes) {
-  Open(Bytes(3 * 4096, 0));
+  Open(Bytes(std::size_t{3} * 4096, 0));
   Bytes ones(4096, 1);
   Store(0, ones);
   viewer_.WritePage();
@@ -257,7 +257,7 @@ TEST_F(PatchCommandsTest, RefusedScriptsAndFiles) {
 }
 
 TEST_F(PatchCommandsTest, AnAnswerNoThatDropsThePatchsPageStopsIt) {
-  const Bytes original = Identity(3 * 4096);
+  const Bytes original = Identity(std::size_t{3} * 4096);
   Open(original);
   const std::string script = dir_.Write("p.txt", "0 0102\n0x2000 0304\n");
   host_.YesNoAnswers = {false};
@@ -268,9 +268,9 @@ TEST_F(PatchCommandsTest, AnAnswerNoThatDropsThePatchsPageStopsIt) {
 }
 
 TEST_F(PatchCommandsTest, PendingEditsAreTheRunsThatDiffer) {
-  Open(Identity(4096 * 2), 4096);
+  Open(Identity(std::size_t{4096} * 2), 4096);
   Store(3, {0xAA, 0xBB});
-  Store(10, {Identity(4096 * 2)[4096 + 10], 0xCC});  // its first byte as it was
+  Store(10, {Identity(std::size_t{4096} * 2)[4096 + 10], 0xCC});  // its first byte as it was
   const std::vector<TCommands::TPendingEdit> edits = commands_.PendingEdits();
   ASSERT_EQ(edits.size(), 2U);
   EXPECT_EQ(edits[0].Offset, 4096 + 3);
