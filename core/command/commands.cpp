@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -136,6 +137,16 @@ void TCommands::SearchPrevious() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearchBackward(viewer_, window_);
+}
+
+void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search) {
+  const TViewerState& s = viewer_.State();
+  const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());
+  search();
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  if (match && std::pair(s.TopOffset, match) != before) {
+    editor.Place(TCaretByte{editor.Cursor().Field, match->Start}, false);
+  }
 }
 
 bool TCommands::GoToOffset(TByteEditor& editor) {
@@ -298,8 +309,8 @@ bool TCommands::OfferEditsBeforeSessionEnd() {
 }
 
 TCommands::TSummedRun TCommands::RunToWalk(const TByteEditor& editor) const {
-  if (const std::optional<TByteRange> selected = editor.Selection()) {
-    return {selected->Start, selected->Count, true};
+  if (const std::optional<TByteRun> selected = editor.Selection()) {
+    return {selected->Start, selected->Length, true};
   }
   return {0, viewer_.State().FileLength, false};
 }

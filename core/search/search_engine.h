@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <string>
 
 #include "core/page/viewer.h"
 #include "core/search/block_reader.h"
@@ -52,8 +51,8 @@ class TSearchEngine {
   // before each block, then an event pass. The consumers run on threads of their own beside
   // the next block's read where processors are free. File failures pass out as IoError, after
   // the title is put back.
-  TWalkResult WalkBytes(TViewer& viewer, SearchWindow& window, TFileOffset from,
-                        TFileOffset length, std::span<TByteConsumer* const> consumers);
+  TWalkResult WalkBytes(TViewer& viewer, SearchWindow& window, TFileOffset from, TFileOffset length,
+                        std::span<TByteConsumer* const> consumers);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   [[nodiscard]] bool IsRunning() const { return depth_ > 0; }
