@@ -17,8 +17,10 @@ TEST_FUZZ_SECONDS ?= 10
 FILE ?=
 PREFIX ?= /usr/local
 
-# Building and running the program; qt6-wayland makes the window native on Wayland sessions.
-RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core
+# Building and running the program; qt6-wayland makes the window native on Wayland sessions;
+# libdeflate's CRC-32 and Adler-32 and libcrypto's hashes for Edit > Checksum.
+RUN_PACKAGES := cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins qt6-wayland fonts-dejavu-core \
+	libdeflate-dev libssl-dev
 # Making the Debian package: dpkg-shlibdeps and the file(1) that CPack runs it with.
 PACKAGE_PACKAGES := dpkg-dev file
 # The tests, the sanitizers and the fuzzers; an X server, xdotool, xclip and a D-Bus session bus
@@ -123,7 +125,7 @@ CONFIGURE_TSAN := cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=R
 test-tsan: deps
 	@$(CONFIGURE_TSAN) >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test search_backward_test block_reader_test \
-	  cli_test map_builder_test
+	  cli_test map_builder_test byte_sums_test
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 

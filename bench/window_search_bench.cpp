@@ -110,6 +110,10 @@ class TTimedDialogs : public quib::TDialogs {
     name = std::exchange(OpenName, std::string());
     return !name.empty();
   }
+  bool AskSaveFileName(const std::string&, const std::string&, std::string&) override {
+    return false;
+  }
+  void ShowTable(const quib::TTableContent&) override {}
   bool AskFont(QFont&) override { return false; }
   void ShowError(const std::string& caption, const std::string& text) override {
     Errors.push_back(caption + ": " + text);

@@ -4,10 +4,22 @@
 
 #include <QFont>
 #include <string>
+#include <vector>
 
 class QWidget;
 
 namespace quib {
+
+// A table shown in a dialog of its own: Edit > Checksum's sums, Edit > Pending Edits' runs.
+struct TTableContent {
+  std::string Title;
+  std::string Heading;  // a line above the table; may be empty
+  std::vector<std::string> Columns;
+  std::vector<std::vector<std::string>> Rows;  // each as many cells as Columns
+  // The column whose cell a Copy button beside each row puts on the clipboard; -1: none.
+  int CopyColumn = -1;
+  std::string CopyCaption;
+};
 
 class TDialogs {
  public:
@@ -26,6 +38,12 @@ class TDialogs {
   // and then `fileName` is its full name.
   virtual bool AskOpenFileName(const std::string& title, const std::string& filter,
                                std::string& fileName) = 0;
+  // The file-save dialog, as AskOpenFileName; a file that exists is replaced only after the
+  // dialog's own question.
+  virtual bool AskSaveFileName(const std::string& title, const std::string& filter,
+                               std::string& fileName) = 0;
+  // The table, modal, with a Close button; returns when it is closed.
+  virtual void ShowTable(const TTableContent& table) = 0;
   // The font dialog, opening on `font` (the window's own). True when confirmed: `font` is set.
   virtual bool AskFont(QFont& font) = 0;
   // The default error report: a critical box captioned `caption` showing `text`, OK only.

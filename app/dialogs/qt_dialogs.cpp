@@ -1,5 +1,7 @@
 #include "app/dialogs/qt_dialogs.h"
 
+#include "app/dialogs/table_dialog.h"
+
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -14,8 +16,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/platform/code_page.h"
 #include "app/dialogs/text_dialog.h"
+#include "app/platform/code_page.h"
 #include "core/text/messages.h"
 #include "core/text/program.h"
 
@@ -153,8 +155,23 @@ void TQtDialogs::ShowNotice(const std::string& text) {
 
 bool TQtDialogs::AskOpenFileName(const std::string& title, const std::string& filter,
                                  std::string& fileName) {
+  return AskFileName(title, filter, false, fileName);
+}
+
+bool TQtDialogs::AskSaveFileName(const std::string& title, const std::string& filter,
+                                 std::string& fileName) {
+  return AskFileName(title, filter, true, fileName);
+}
+
+void TQtDialogs::ShowTable(const TTableContent& table) {
+  TTableDialog dialog(table, owner_);
+  dialog.exec();
+}
+
+bool TQtDialogs::AskFileName(const std::string& title, const std::string& filter, bool save,
+                             std::string& fileName) {
   QFileDialog dialog(owner_, ToQString(title));
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
   // The list shows the descriptions as given; the patterns Qt needs stay out of sight.
   dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -23,6 +23,9 @@ class TQtDialogs : public TDialogs {
   void ShowNotice(const std::string& text) override;
   bool AskOpenFileName(const std::string& title, const std::string& filter,
                        std::string& fileName) override;
+  bool AskSaveFileName(const std::string& title, const std::string& filter,
+                       std::string& fileName) override;
+  void ShowTable(const TTableContent& table) override;
   bool AskFont(QFont& font) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 
@@ -30,6 +33,9 @@ class TQtDialogs : public TDialogs {
   QPointer<QWidget> owner_;
   QString lastFileName_;  // the open dialog starts with the name and filter confirmed last
   QString lastFilter_;
+  // Asks for a file name to open or, with `save`, to write.
+  bool AskFileName(const std::string& title, const std::string& filter, bool save,
+                   std::string& fileName);
 };
 
 }  // namespace quib

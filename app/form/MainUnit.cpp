@@ -20,6 +20,7 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
+#include "app/form/statistics_dock.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
 #include "app/platform/code_page.h"
@@ -60,6 +61,9 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   addDockWidget(Qt::RightDockWidgetArea, bookmarkDock_);
   bookmarkDock_->hide();
   bookmarkStore_ = std::make_unique<TBookmarkStore>(options_.SettingsFile);
+  statistics_ = new TStatisticsDock(this);
+  addDockWidget(Qt::RightDockWidgetArea, statistics_);
+  statistics_->hide();
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
   map_ = new TFileMapStrip(ui_->centralwidget);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
@@ -176,6 +180,7 @@ void TMainForm::ShowMenuCaptions() {
   }
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
   bookmarkDock_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
+  statistics_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
 }
 
 // --- the guard around every handler ---

@@ -37,6 +37,7 @@ class TFileMapStrip;
 class TFileSystem;
 class TFormHost;
 class TInspectorDock;
+class TStatisticsDock;
 class TMainMenu;
 class TRecentFiles;
 class TSession;
@@ -140,6 +141,16 @@ class TMainForm : public QMainWindow {
   // underlines showing them.
   void KeepBookmarks();
 
+  // Edit > Checksum: the sums of the selection or the file, in a table with a Copy button each.
+  void ShowChecksums();
+  // Edit > Pending Edits: the page's changed runs in a table, or a notice that there are none.
+  void ShowPendingEdits();
+  // File > Export Edits and Apply Patch: the script's name asked, then the core's verb.
+  void ExportEdits();
+  void ApplyPatch();
+  // View > Statistics and its Count button: the byte counts into the dock.
+  void CountStatistics();
+
   // Every handler runs through the command runner: an escaping error goes to the error report,
   // and commands deferred during a search run once no search and no other handler runs.
   // Afterwards the window shows what the handler changed.
@@ -173,6 +184,7 @@ class TMainForm : public QMainWindow {
   std::vector<TBookmark> keptBookmarks_;  // as last kept and shown
   std::uint64_t mappedOpenCount_ = 0;     // the file the map shows, by TViewerState::OpenCount
   bool mapped_ = false;                   // the map has been started for that file
+  TStatisticsDock* statistics_ = nullptr;
 };
 
 }  // namespace quib

@@ -19,6 +19,7 @@
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/session.h"
+#include "app/form/statistics_dock.h"
 #include "app/platform/byte_clipboard.h"
 #include "app/platform/code_page.h"
 #include "core/command/document.h"
@@ -58,6 +59,10 @@ void TMainForm::ConnectControls() {
           [this, &d](std::size_t index) { Guarded([&] { d.Bookmarks.Remove(index); }); });
   connect(bookmarkDock_, &QDockWidget::visibilityChanged, this,
           [this] { MenuAction(TMenuItem::miBookmarks)->setChecked(!bookmarkDock_->isHidden()); });
+  connect(statistics_, &QDockWidget::visibilityChanged, this,
+          [this] { MenuAction(TMenuItem::miStatistics)->setChecked(!statistics_->isHidden()); });
+  connect(statistics_, &TStatisticsDock::CountRequested, this,
+          [this] { Guarded([this] { CountStatistics(); }); });
   TDumpView* memo = ui_->Memo;
   // A window made narrower than the dump's line still reaches all of it.
   memo->SetScrollsSideways(true);

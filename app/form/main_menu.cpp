@@ -68,6 +68,16 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("Next B&ookmark");
     case TMenuItem::miPreviousBookmark:
       return QStringLiteral("Pre&vious Bookmark");
+    case TMenuItem::miChecksum:
+      return QStringLiteral("Checksu&m");
+    case TMenuItem::miPendingEdits:
+      return QStringLiteral("Pending E&dits");
+    case TMenuItem::miExportEdits:
+      return QStringLiteral("&Export Edits");
+    case TMenuItem::miApplyPatch:
+      return QStringLiteral("Apply &Patch");
+    case TMenuItem::miStatistics:
+      return QStringLiteral("&Statistics");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -13,6 +13,7 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
+#include "app/form/statistics_dock.h"
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
@@ -51,6 +52,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},
+      {miExportEdits, miFile, "", mfSeparatorBefore, [this] { ExportEdits(); }},
+      {miApplyPatch, miFile, "", 0, [this] { ApplyPatch(); }},
       {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
        [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
       {miEdit, miEdit, "", mfMenu, {}},
@@ -68,6 +71,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          }
        }},
       {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
+      {miPendingEdits, miEdit, "", 0, [this] { ShowPendingEdits(); }},
+      {miChecksum, miEdit, "", 0, [this] { ShowChecksums(); }},
       {miJump, miEdit, "Ctrl+J", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.Jump(); })},
       {miGoToOffset, miEdit, "Ctrl+G", 0,
@@ -116,6 +121,11 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        [this] {
          map_->setVisible(menu_->Action(miMap)->isChecked());
          FormResize();
+       }},
+      {miStatistics, miView, "", mfCheckable,
+       [this] {
+         statistics_->setVisible(menu_->Action(miStatistics)->isChecked());
+         if (!statistics_->isHidden()) CountStatistics();
        }},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,

@@ -4,22 +4,12 @@
 #include <cstring>
 #include <limits>
 
+#include "core/edit/patch_script.h"
 #include "core/text/windows_1252.h"
 
 namespace quib::cli {
 
 namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 void AppendUtf8(std::string& out, char32_t c) {
   if (c < 0x80) {
@@ -42,58 +32,18 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::int64_t ReadOffset(std::string_view text, std::string_view what) {
-  const auto refuse = [&] {
-    return TCliError{std::string(what) + " is no offset: '" + std::string(text) + "'"};
-  };
-  int base = 10;
-  std::string_view digits = text;
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    base = 16;
-    digits.remove_prefix(2);
-  }
-  if (digits.empty()) throw refuse();
-  std::uint64_t value = 0;
-  constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
-  for (const char c : digits) {
-    const int digit = HexDigitValue(c);
-    if (digit < 0 || digit >= base) throw refuse();
-    if (value > (Largest - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
-      throw refuse();
-    }
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-  }
-  return static_cast<std::int64_t>(value);
+  TScriptRefusal refusal;
+  const std::optional<std::int64_t> offset = ReadStrictOffset(text, what, refusal);
+  if (!offset) throw TCliError{refusal.Text};
+  return *offset;
 }
 
 std::vector<std::uint8_t> ReadHexBytes(std::string_view text, std::string_view what) {
-  std::vector<std::uint8_t> bytes;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (IsBlank(text[i])) {
-      ++i;
-      continue;
-    }
-    const int high = HexDigitValue(text[i]);
-    if (high < 0) {
-      throw TCliError{std::string(what) + ": '" + std::string(1, text[i]) + "' is no hex digit"};
-    }
-    if (i + 1 >= text.size() || IsBlank(text[i + 1])) {
-      throw TCliError{std::string(what) + ": an odd number of hex digits"};
-    }
-    const int low = HexDigitValue(text[i + 1]);
-    if (low < 0) {
-      throw TCliError{std::string(what) + ": '" + std::string(1, text[i + 1]) +
-                      "' is no hex digit"};
-    }
-    bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
-    if (bytes.size() > MaxPatternBytes) {
-      throw TCliError{std::string(what) + ": longer than " + std::to_string(MaxPatternBytes) +
-                      " bytes"};
-    }
-    i += 2;
-  }
-  if (bytes.empty()) throw TCliError{std::string(what) + ": no bytes"};
-  return bytes;
+  TScriptRefusal refusal;
+  std::optional<std::vector<std::uint8_t>> bytes =
+      ReadStrictHex(text, what, MaxPatternBytes, refusal);
+  if (!bytes) throw TCliError{refusal.Text};
+  return std::move(*bytes);
 }
 
 bool TArguments::Has(std::string_view name) const {

@@ -6,21 +6,19 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/text/messages.h"
-#include "core/page/viewer_host.h"
+#include "core/edit/patch_script.h"
 #include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
+#include "core/text/messages.h"
 
 namespace quib::cli {
 
 namespace {
 
-// One overwrite: `bytes` at `offset`; with `expected`, only over exactly those bytes.
-struct TPatchRun {
-  std::int64_t offset = 0;
-  std::vector<std::uint8_t> bytes;
-  std::vector<std::uint8_t> expected;  // empty: whatever is there
-  std::vector<std::uint8_t> old;       // what the file held, read before anything is written
-  std::string origin;                  // where it was given, for messages
+// One overwrite of the script or the command line, and what the file held there, read before
+// anything is written.
+struct TPatchRun : quib::TPatchRun {
+  std::vector<std::uint8_t> held;
 };
 
 // The page window without a window: nothing to show, no question asked.
@@ -52,10 +50,7 @@ std::string HexOf(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::string RunName(const TPatchRun& run) {
-  char digits[16];
-  const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
-  return std::string(digits, n) + " (" + std::to_string(run.bytes.size()) +
-         (run.bytes.size() == 1 ? " byte)" : " bytes)");
+  return PatchRunName(run);
 }
 
 std::string RunList(const std::vector<const TPatchRun*>& runs) {
@@ -71,51 +66,20 @@ std::string RunList(const std::vector<const TPatchRun*>& runs) {
 std::vector<TPatchRun> ReadScript(const std::string& scriptName) {
   std::ifstream script(scriptName, std::ios::binary);
   if (!script) throw TCliError{scriptName + ": cannot be read"};
+  TPatchScript read = ReadPatchScript(script, scriptName);
+  if (read.Refusal) throw TCliError{read.Refusal->Text};
   std::vector<TPatchRun> runs;
-  std::string line;
-  for (int number = 1; std::getline(script, line); ++number) {
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream fields(line);
-    std::vector<std::string> columns;
-    for (std::string column; fields >> column;) columns.push_back(column);
-    if (columns.empty()) continue;
-    const std::string where = scriptName + ":" + std::to_string(number);
-    if (columns.size() != 2 && columns.size() != 3) {
-      throw TCliError{where + ": give OFFSET HEX or OFFSET OLD NEW"};
-    }
-    TPatchRun run;
-    run.origin = where;
-    run.offset = ReadOffset(columns[0], where + ": OFFSET");
-    run.bytes = ReadHexBytes(columns.back(), where + ": HEX");
-    if (columns.size() == 3) {
-      run.expected = ReadHexBytes(columns[1], where + ": OLD");
-      if (run.expected.size() != run.bytes.size()) {
-        throw TCliError{where + ": OLD and NEW differ in length"};
-      }
-    }
-    runs.push_back(std::move(run));
-  }
-  if (script.bad()) throw TCliError{scriptName + ": cannot be read"};
-  if (runs.empty()) throw TCliError{scriptName + ": no changes"};
+  for (quib::TPatchRun& run : read.Runs) runs.push_back({std::move(run), {}});
   return runs;
 }
 
 // The runs in offset order, none past the end and none over another.
 void CheckRuns(std::vector<TPatchRun>& runs, const std::string& name, std::int64_t length) {
-  std::stable_sort(runs.begin(), runs.end(),
-                   [](const TPatchRun& a, const TPatchRun& b) { return a.offset < b.offset; });
-  for (std::size_t i = 0; i < runs.size(); ++i) {
-    const TPatchRun& run = runs[i];
-    const auto size = static_cast<std::int64_t>(run.bytes.size());
-    if (run.offset > length || size > length - run.offset) {
-      throw TCliError{name + ": " + RunName(run) + " reaches past the end (" +
-                      std::to_string(length) + " bytes)"};
-    }
-    if (i > 0 &&
-        runs[i - 1].offset + static_cast<std::int64_t>(runs[i - 1].bytes.size()) > run.offset) {
-      throw TCliError{run.origin + ": overlaps " + runs[i - 1].origin};
-    }
+  std::vector<quib::TPatchRun> shared(runs.begin(), runs.end());
+  if (const std::optional<TScriptRefusal> refusal = CheckPatchRuns(shared, name, length)) {
+    throw TCliError{refusal->Text};
   }
+  for (std::size_t i = 0; i < runs.size(); ++i) runs[i] = {std::move(shared[i]), {}};
 }
 
 }  // namespace
@@ -133,12 +97,12 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
   } else {
     if (read.operands.size() != 3) throw TCliError{"needs FILE OFFSET HEX"};
     TPatchRun run;
-    run.origin = "the command line";
-    run.offset = ReadOffset(read.operands[1], "OFFSET");
-    run.bytes = ReadHexBytes(read.operands[2], "HEX");
+    run.Origin = "the command line";
+    run.Offset = ReadOffset(read.operands[1], "OFFSET");
+    run.New = ReadHexBytes(read.operands[2], "HEX");
     if (read.Has("--expect")) {
-      run.expected = ReadHexBytes(read.Value("--expect"), "--expect");
-      if (run.expected.size() != run.bytes.size()) {
+      run.Old = ReadHexBytes(read.Value("--expect"), "--expect");
+      if (run.Old.size() != run.New.size()) {
         throw TCliError{"--expect and HEX differ in length"};
       }
     }
@@ -178,23 +142,24 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
 
     // Every old byte is read and checked before anything is written.
     for (TPatchRun& run : runs) {
-      run.old.resize(run.bytes.size());
-      const auto count = static_cast<std::int32_t>(run.bytes.size());
-      if (viewer.ReadBytes(static_cast<std::int32_t>(run.offset), count, run.old.data()) != count) {
+      run.held.resize(run.New.size());
+      const auto count = static_cast<std::int32_t>(run.New.size());
+      if (viewer.ReadBytes(static_cast<std::int32_t>(run.Offset), count, run.held.data()) !=
+          count) {
         throw TCliError{name + ": " + RunName(run) + " could not be read"};
       }
-      if (!run.expected.empty() && run.expected != run.old) {
-        throw TCliError{name + ": " + RunName(run) + " holds " + HexOf(run.old) + ", not " +
-                        HexOf(run.expected) + "; nothing written"};
+      if (!run.Old.empty() && run.Old != run.held) {
+        throw TCliError{name + ": " + RunName(run) + " holds " + HexOf(run.held) + ", not " +
+                        HexOf(run.Old) + "; nothing written"};
       }
     }
     if (dryRun) {
       for (const TPatchRun& run : runs) {
         char digits[16];
-        const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
+        const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.Offset), 8);
         out.Append(std::string_view(digits, n));
-        out.Append(std::string(1, ' ') + HexOf(run.old) + " " + HexOf(run.bytes) +
-                   (run.old == run.bytes ? " (unchanged)\n" : "\n"));
+        out.Append(std::string(1, ' ') + HexOf(run.held) + " " + HexOf(run.New) +
+                   (run.held == run.New ? " (unchanged)\n" : "\n"));
       }
       viewer.ReleaseViewerState();
       return 0;
@@ -203,8 +168,8 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     // Page by page through the window's own write-back: only the changed bytes, then a sync.
     for (const TPatchRun& run : runs) {
       bool started = false;
-      for (std::size_t done = 0; done < run.bytes.size();) {
-        const std::int64_t at = run.offset + static_cast<std::int64_t>(done);
+      for (std::size_t done = 0; done < run.New.size();) {
+        const std::int64_t at = run.Offset + static_cast<std::int64_t>(done);
         const bool inPage =
             s.PageLength > 0 && at >= s.TopOffset && at < s.TopOffset + s.PageLength;
         if (!inPage) {
@@ -221,7 +186,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
         }
         const std::int32_t index = static_cast<std::int32_t>(at) - s.TopOffset;
         const std::int32_t stored = viewer.StoreBytes(
-            index, run.bytes.data() + done, static_cast<std::int32_t>(run.bytes.size() - done));
+            index, run.New.data() + done, static_cast<std::int32_t>(run.New.size() - done));
         if (stored <= 0) throw TCliError{name + ": " + RunName(run) + " could not be stored"};
         done += static_cast<std::size_t>(stored);
       }

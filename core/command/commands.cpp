@@ -1,11 +1,17 @@
 #include "core/command/commands.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "core/edit/patch_script.h"
+#include "core/file/file_name.h"
 #include "core/text/offset_parser.h"
 
 namespace quib {
@@ -372,6 +378,138 @@ void TCommands::EndSession() {
 bool TCommands::OfferEditsBeforeSessionEnd() {
   viewer_.OfferPendingEdits();
   return viewer_.State().FileIsOpen && viewer_.State().Modified;
+}
+
+TCommands::TSummedRun TCommands::RunToWalk(const TByteEditor& editor) const {
+  if (const std::optional<TByteRun> selected = editor.Selection()) {
+    return {selected->Start, selected->Length, true};
+  }
+  return {0, viewer_.State().FileLength, false};
+}
+
+bool TCommands::Walk(const TSummedRun& run, std::span<TByteConsumer* const> consumers) {
+  const TWalkResult result = search_.WalkBytes(viewer_, window_, run.From, run.Length, consumers);
+  if (result == TWalkResult::Changed) host_.ShowNotice(FixedText(TFixedText::ftBytesChanged));
+  return result == TWalkResult::Done;
+}
+
+std::optional<TCommands::TSums> TCommands::Checksum(const TByteEditor& editor) {
+  if (!viewer_.State().FileIsOpen) return std::nullopt;
+  std::vector<std::unique_ptr<TByteSum>> sums;
+  std::vector<TByteConsumer*> consumers;
+  for (const TSumKind kind : AllSumKinds) {
+    sums.push_back(std::make_unique<TByteSum>(kind));
+    consumers.push_back(sums.back().get());
+  }
+  TSums result;
+  result.Run = RunToWalk(editor);
+  if (!Walk(result.Run, consumers)) return std::nullopt;
+  for (std::size_t i = 0; i < sums.size(); ++i) result.Values[i] = sums[i]->Hex();
+  return result;
+}
+
+std::optional<TCommands::TCounted> TCommands::CountBytes(const TByteEditor& editor) {
+  if (!viewer_.State().FileIsOpen) return std::nullopt;
+  TByteHistogram histogram;
+  TByteConsumer* const consumers[] = {&histogram};
+  TCounted result;
+  result.Run = RunToWalk(editor);
+  if (!Walk(result.Run, consumers)) return std::nullopt;
+  result.Counts = histogram.Counts();
+  return result;
+}
+
+std::vector<TCommands::TPendingEdit> TCommands::PendingEdits() const {
+  const TViewerState& s = viewer_.State();
+  std::vector<TPendingEdit> edits;
+  if (!s.FileIsOpen || !s.PageBuffer || !s.PageAsRead) return edits;
+  for (const TByteRun& run : ChangedRuns(s.PageAsRead.get(), s.PageBuffer.get(), s.PageLength)) {
+    const std::uint8_t* const old = s.PageAsRead.get() + run.Start;
+    const std::uint8_t* const now = s.PageBuffer.get() + run.Start;
+    edits.push_back(
+        {viewer_.OffsetOfIndex(run.Start), {old, old + run.Length}, {now, now + run.Length}});
+  }
+  return edits;
+}
+
+bool TCommands::ExportEdits(const TByteEditor& editor, const std::string& path) {
+  const std::vector<TPatchRun> runs = NetChanges(editor.History());
+  if (runs.empty()) {
+    host_.ShowNotice(FixedText(TFixedText::ftNoEditsToExport));
+    return false;
+  }
+  const std::string script = WritePatchScript(runs, "QUIB's edits");
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (out) out.write(script.data(), static_cast<std::streamsize>(script.size()));
+  if (out) out.close();
+  if (!out) {
+    host_.ShowNotice(path + ": " + std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+bool TCommands::ApplyPatch(TByteEditor& editor, const std::string& path) {
+  const TViewerState& s = viewer_.State();
+  if (!s.FileIsOpen) return false;
+  if (s.AccessMode == amReadOnly) {
+    host_.ShowNotice(FixedText(TFixedText::ftPatchReadOnly));
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    host_.ShowNotice(path + ": " + std::strerror(errno));
+    return false;
+  }
+  const std::string scriptName = FileNamePart(path);
+  TPatchScript script = ReadPatchScript(in, scriptName);
+  if (!script.Refusal) {
+    script.Refusal = CheckPatchRuns(script.Runs, scriptName, s.FileLength);
+  }
+  if (script.Refusal) {
+    host_.ShowNotice(script.Refusal->Text);
+    return false;
+  }
+  // Every old byte first: a patch made for other bytes changes nothing.
+  for (const TPatchRun& run : script.Runs) {
+    if (run.Old.empty()) continue;
+    std::vector<std::uint8_t> held(run.Old.size());
+    // CheckPatchRuns put the run inside the file, so its offset and length fit an offset.
+    const auto count = static_cast<TFileOffset>(held.size());
+    if (viewer_.ReadBytes(static_cast<TFileOffset>(run.Offset), count, held.data()) != count ||
+        held != run.Old) {
+      host_.ShowNotice(PatchRunName(run) + ", " + run.Origin + ", holds " +
+                       BytesToHex(held.data(), count) + FixedText(TFixedText::ftPatchMismatch));
+      return false;
+    }
+  }
+  bool storedInPage = false;
+  for (const TPatchRun& run : script.Runs) {
+    const auto length = static_cast<TFileOffset>(run.New.size());
+    for (TFileOffset done = 0; done < length;) {
+      const TFileOffset at = static_cast<TFileOffset>(run.Offset) + done;
+      if (at < s.TopOffset || at >= s.TopOffset + s.PageLength) {
+        const std::uint64_t writeBacks = s.WriteBacks;
+        viewer_.OfferPendingEdits();
+        if (storedInPage && s.WriteBacks == writeBacks) {
+          // No: the page's part of the patch is gone, and the rest alone would be half of it.
+          host_.ShowNotice(FixedText(TFixedText::ftPatchStopped));
+          return true;
+        }
+        viewer_.MoveViewTo(at);
+        storedInPage = false;
+      }
+      // A page index, and at most MaxPatchRunBytes: both fit the page's 32 bits.
+      const std::int32_t stored =
+          editor.StoreRecorded(TEditKind::Patch, static_cast<std::int32_t>(at - s.TopOffset),
+                               run.New.data() + done, static_cast<std::int32_t>(length - done));
+      if (stored <= 0) return true;
+      storedInPage = true;
+      done += stored;
+    }
+  }
+  host_.ShowNotice(std::to_string(script.Runs.size()) + FixedText(TFixedText::ftPatchApplied));
+  return true;
 }
 
 std::string TCommands::Caption(TMenuItem item) const {

@@ -5,6 +5,7 @@
 // the page when the verb says so; a new command is a verb here and a one-call handler there.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -22,6 +23,8 @@
 #include "core/page/viewer.h"
 #include "core/page/viewer_host.h"
 #include "core/search/search_engine.h"
+#include "core/sums/byte_statistics.h"
+#include "core/sums/byte_sums.h"
 #include "core/text/conversions.h"
 #include "core/text/data_inspector.h"
 #include "core/text/messages.h"
@@ -191,6 +194,53 @@ class TCommands {
   [[nodiscard]] bool Undo(TByteEditor& editor);
   [[nodiscard]] bool Redo(TByteEditor& editor);
 
+  // What the checksums or the statistics were taken of: the selection's bytes, or the file's.
+  struct TSummedRun {
+    TFileOffset From = 0;
+    TFileOffset Length = 0;
+    bool Selection = false;
+  };
+  struct TSums {
+    TSummedRun Run;
+    std::array<std::string, SumKindCount> Values;  // in the order of AllSumKinds
+  };
+  // Edit > Checksum: every sum of AllSumKinds over `editor`'s selection, or the whole file
+  // without one, as the page window shows the bytes (its pending edits included), read as a
+  // search reads (TSearchEngine::WalkBytes: its nesting bound, title, progress and F4). Nothing
+  // without a file, at the bound or after an abort; ftBytesChanged as a notice, and nothing,
+  // when an event pass changed the bytes or the view before the end.
+  [[nodiscard]] std::optional<TSums> Checksum(const TByteEditor& editor);
+
+  struct TCounted {
+    TSummedRun Run;
+    TByteValueCounts Counts{};
+  };
+  // View > Statistics: the counts of the 256 byte values of the same bytes, read as Checksum
+  // reads them, with the same outcomes.
+  [[nodiscard]] std::optional<TCounted> CountBytes(const TByteEditor& editor);
+
+  // Edit > Pending Edits: the runs of bytes where the page differs from the file as read, in
+  // order; none without a file.
+  struct TPendingEdit {
+    TFileOffset Offset = 0;
+    std::vector<std::uint8_t> Old;
+    std::vector<std::uint8_t> New;
+  };
+  [[nodiscard]] std::vector<TPendingEdit> PendingEdits() const;
+
+  // File > Export Edits: the net change of `editor`'s history (NetChanges) written to `path` as
+  // a patch script (created or replaced). ftNoEditsToExport when there is none, the reason
+  // when the script cannot be written; both as notices. True when it was written.
+  bool ExportEdits(const TByteEditor& editor, const std::string& path);
+
+  // File > Apply Patch: reads the script `path`; every run must lie in the file and, with its
+  // old bytes, find exactly those in the file as the page window shows it, or a notice names the
+  // first that does not and nothing changes. Then the new bytes become pending edits run by run,
+  // each a step of the history, page by page: before the view moves on, the pending edits are
+  // offered as for every view move; an answer No that drops the patch's own bytes ends it there
+  // (ftPatchStopped). A read-only file is refused. True when the page must be rendered.
+  [[nodiscard]] bool ApplyPatch(TByteEditor& editor, const std::string& path);
+
   // Leaving: offers the pending edits, then closes the file and releases the buffers. Nothing
   // may use the document state afterwards.
   void EndSession();
@@ -203,6 +253,10 @@ class TCommands {
  private:
   // The dialog caption of a command whose item is `item`, as the menu shows it now.
   [[nodiscard]] std::string Caption(TMenuItem item) const;
+  // The run Checksum and CountBytes read: the selection, or the whole file.
+  [[nodiscard]] TSummedRun RunToWalk(const TByteEditor& editor) const;
+  // Walks `run` for `consumers`; true when every byte reached them, a notice when they changed.
+  bool Walk(const TSummedRun& run, std::span<TByteConsumer* const> consumers);
   // OpenDataFile, then the name into the recent files when it opened. True when it opened.
   bool OpenAndRemember(const std::string& fileName);
 

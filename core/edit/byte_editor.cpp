@@ -223,6 +223,19 @@ TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {
   return {TEditResult::Done, count, static_cast<std::int32_t>(size - count)};
 }
 
+std::int32_t TByteEditor::StoreRecorded(TEditKind kind, std::int32_t index,
+                                        const std::uint8_t* bytes, std::int32_t count) {
+  const TViewerState& s = viewer_.State();
+  if (s.AccessMode == amReadOnly || index < 0 || index >= s.PageLength || count <= 0) return 0;
+  const std::int32_t stored = std::min(count, s.PageLength - index);
+  const std::uint8_t* const at = s.PageBuffer.get() + index;
+  const std::vector<std::uint8_t> before(at, at + stored);
+  viewer_.StoreBytes(index, bytes, stored);
+  history_.Record(kind, viewer_.OffsetOfIndex(index), before,
+                  std::vector<std::uint8_t>(bytes, bytes + stored));
+  return stored;
+}
+
 void TByteEditor::PlaceOnOffset(std::int32_t offset) {
   const TViewerState& s = viewer_.State();
   const std::int64_t index = std::int64_t{offset} - s.TopOffset;

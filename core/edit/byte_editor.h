@@ -103,6 +103,10 @@ class TByteEditor : private PageEditObserver {
   TEditResult CopyTo(std::span<const TCopyForm> forms, TCopySink& sink);
   // Overwrites from the cursor with what `data` stands for as `kind`, as far as the page goes.
   TPasteResult Paste(TPasteKind kind, std::string_view data);
+  // Stores `count` bytes from page index `index` on, cut at the page's end, as a step of `kind`
+  // in the history (read-only or outside the page: nothing); returns how many were stored.
+  std::int32_t StoreRecorded(TEditKind kind, std::int32_t index, const std::uint8_t* bytes,
+                             std::int32_t count);
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.
   THistoryResult Undo();
   THistoryResult Redo();

@@ -38,6 +38,8 @@ const char* KindName(TEditKind kind) {
       return FixedText(TFixedText::ftStepPaste);
     case TEditKind::DialogEdit:
       break;
+    case TEditKind::Patch:
+      return FixedText(TFixedText::ftStepPatch);
   }
   return FixedText(TFixedText::ftStepEdit);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@
 namespace quib {
 
 // Typing and pasting in place, and the edits of the dialogs (F5, F6 and a click in the dump).
-enum class TEditKind { Typing, Paste, DialogEdit };
+enum class TEditKind { Typing, Paste, DialogEdit, Patch };
 
 // One edit: at `Offset`, the bytes before and after, interleaved (old, new, old, new, ...) so
 // that a typed run grows at its end.
@@ -85,6 +86,10 @@ class TEditHistory : public PageEditObserver {
 
   // Bytes charged to the history now: the steps' bytes and their bookkeeping.
   [[nodiscard]] std::size_t ChargedBytes() const { return charged_; }
+  // Calls `visit` with each step that is in the page or the file, oldest first.
+  void ForEachDone(const std::function<void(const TEditStep&)>& visit) const {
+    for (std::size_t i = 0; i < done_; ++i) visit(steps_[i]);
+  }
   // Steps held, undone ones included.
   [[nodiscard]] std::size_t StepCount() const { return steps_.size(); }
 

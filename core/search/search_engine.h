@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "core/page/viewer.h"
 #include "core/search/block_reader.h"
+#include "core/search/byte_walk.h"
 #include "core/search/search_window.h"
 
 namespace quib {
@@ -42,6 +44,15 @@ class TSearchEngine {
   // the title before it is read. Otherwise as RunSearch: the same abort, nesting bound, notice,
   // match shown in the top line and marked, and failures.
   void RunSearchBackward(TViewer& viewer, SearchWindow& window);
+
+  // Hands the `length` bytes from file offset `from` (cut at the file's end) to every consumer,
+  // as TViewer::ReadBytes gives them, in blocks of ByteWalkBlockSize; a search in all but its
+  // pattern: the same nesting bound and abort, the block's offset in the title and the progress
+  // before each block, then an event pass. The consumers run on threads of their own beside
+  // the next block's read where processors are free. File failures pass out as IoError, after
+  // the title is put back.
+  TWalkResult WalkBytes(TViewer& viewer, SearchWindow& window, TFileOffset from, TFileOffset length,
+                        std::span<TByteConsumer* const> consumers);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   [[nodiscard]] bool IsRunning() const { return depth_ > 0; }

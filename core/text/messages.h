@@ -73,16 +73,22 @@ enum class TMenuItem : int {
   miSetBookmark,
   miNextBookmark,
   miPreviousBookmark,
+  // The checksums, the edits before they are saved, the byte statistics: lines 51 to 55.
+  miChecksum,
+  miPendingEdits,
+  miExportEdits,
+  miApplyPatch,
+  miStatistics,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 31;
+inline constexpr int MenuItemCount = 36;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miPreviousBookmark) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miStatistics) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -221,9 +227,34 @@ enum class TFixedText : int {
   ftNoBookmarks,
   // the name a screen reader gives the map
   ftNameMap,
+  ftBytesChanged,     // the bytes summed or counted changed before the end
+  ftOfSelection,      // the checksums' and the statistics' title word for the selection
+  ftOfFile,           // the same for the whole file
+  ftCopy,             // the checksums' copy buttons
+  ftNoPendingEdits,   // Pending Edits with none
+  ftPatchMismatch,    // after the run named: Apply Patch found other old bytes there
+  ftPatchApplied,     // after a count: the runs Apply Patch made pending edits
+  ftPatchStopped,     // Apply Patch ended by an answer No, after what it left pending
+  ftNoEditsToExport,  // Export Edits with an empty history
+  ftPatchReadOnly,    // Apply Patch on a file opened for reading only
+  ftColumnSum,        // the checksums' column of the sums' names
+  ftColumnValue,      // the checksums' column of their values
+  ftColumnBytes,      // Pending Edits' column of the bytes before and after
+  ftColumnText,       // Pending Edits' column of the same as characters
+  ftStatBytes,        // the statistics' labels: the bytes counted,
+  ftStatEntropy,      // the entropy,
+  ftStatBitsPerByte,  // after the entropy's value
+  ftStatMost,         // the most frequent value,
+  ftStatLeast,        // the least frequent one,
+  ftStatText,         // the share of text,
+  ftStatZeros,        // the share of zeros
+  ftLogScale,         // the statistics' switch to a logarithmic scale
+  ftCount,            // the statistics' button that counts the bytes again
+  // the kind of an edit step that Apply Patch made, in the Undo and Redo captions
+  ftStepPatch,
 };
-inline constexpr int FixedTextCount = 87;
-static_assert(static_cast<int>(TFixedText::ftNameMap) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 111;
+static_assert(static_cast<int>(TFixedText::ftStepPatch) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -70,6 +70,26 @@ bool TScriptedDialogs::AskOpenFileName(const std::string& title, const std::stri
   return true;
 }
 
+bool TScriptedDialogs::AskSaveFileName(const std::string& title, const std::string& filter,
+                                       std::string& fileName) {
+  Log.push_back("AskSaveFileName(" + title + ")");
+  OpenFilters.push_back(filter);
+  if (FileAnswers.empty()) {
+    ADD_FAILURE() << "unexpected AskSaveFileName";
+    return false;
+  }
+  std::optional<std::string> answer = std::move(FileAnswers.front());
+  FileAnswers.pop_front();
+  if (!answer) return false;
+  fileName = *answer;
+  return true;
+}
+
+void TScriptedDialogs::ShowTable(const TTableContent& table) {
+  Log.push_back("ShowTable(" + table.Title + ")");
+  Tables.push_back(table);
+}
+
 bool TScriptedDialogs::AskFont(QFont& font) {
   Log.push_back("AskFont");
   if (FontAnswers.empty()) {

@@ -35,7 +35,8 @@ struct TAskTextCall {
 class TScriptedDialogs : public TDialogs {
  public:
   // Every call in order: "AskText(caption)", "AskYesNo(text)", "ShowNotice(text)",
-  // "ShowError(caption|text)", "AskOpenFileName(title)", "AskFont".
+  // "ShowError(caption|text)", "AskOpenFileName(title)", "AskSaveFileName(title)",
+  // "ShowTable(title)", "AskFont". AskSaveFileName takes its answers from FileAnswers too.
   std::vector<std::string> Log;
   std::vector<TAskTextCall> TextCalls;
   std::vector<std::string> Notices;
@@ -43,6 +44,7 @@ class TScriptedDialogs : public TDialogs {
   std::vector<bool> NoticeOwnerVisible;
   std::vector<std::string> Errors;  // "caption|text"
   std::vector<std::string> OpenFilters;
+  std::vector<TTableContent> Tables;  // every ShowTable's content, in order
 
   // Answers, first to last. A question without an answer left fails the test: AskText and
   // AskOpenFileName are then cancelled, AskYesNo answers Yes.
@@ -63,6 +65,9 @@ class TScriptedDialogs : public TDialogs {
   void ShowNotice(const std::string& text) override;
   bool AskOpenFileName(const std::string& title, const std::string& filter,
                        std::string& fileName) override;
+  bool AskSaveFileName(const std::string& title, const std::string& filter,
+                       std::string& fileName) override;
+  void ShowTable(const TTableContent& table) override;
   bool AskFont(QFont& font) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 

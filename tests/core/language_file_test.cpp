@@ -522,7 +522,8 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
                   "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
                   "View", "Font", "Help", "Help", "About", "Open Recent", "Clear", "Undo", "Redo",
                   "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector",
-                  "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark"));
+                  "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark",
+                  "Checksum", "Pending Edits", "Export Edits", "Apply Patch", "Statistics"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }
