@@ -417,6 +417,8 @@ QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
   switch (shade) {
     case TCellShade::Mark:
       return MarkColours(colours).Fill;
+    case TCellShade::Difference:
+      return DifferenceColours(colours).Fill;
     case TCellShade::Selection:
       return colours.color(QPalette::Highlight);
     case TCellShade::Cursor:
@@ -434,6 +436,8 @@ QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
   switch (shade) {
     case TCellShade::Mark:
       return MarkColours(palette()).Text;
+    case TCellShade::Difference:
+      return DifferenceColours(palette()).Text;
     case TCellShade::Selection:
       return palette().color(QPalette::HighlightedText);
     case TCellShade::Cursor: {

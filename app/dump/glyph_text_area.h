@@ -34,8 +34,9 @@ struct TDumpCaret {
 
 // How a character cell is coloured. The mouse's selection covers every other shade. Cursor is a
 // byte cursor's box in its field, CursorEcho the lighter box over the same byte in the other.
-enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho };
-inline constexpr int CellShadeCount = 5;
+// Difference marks a byte of a compare that the other side does not have.
+enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho, Difference };
+inline constexpr int CellShadeCount = 6;
 
 class TGlyphTextArea : public QAbstractScrollArea {
   Q_OBJECT

@@ -25,4 +25,9 @@ struct TMarkColours {
 // lightness does), and Base's colour for the text, or black or white where Base reads worse.
 TMarkColours MarkColours(const QPalette& palette);
 
+// The colours of a compare's differing bytes, by the same rule from a hue of their own: the
+// highlight's hue turned half way round the colour wheel, so that they never read as the match
+// mark, which may lie over them.
+TMarkColours DifferenceColours(const QPalette& palette);
+
 }  // namespace quib

@@ -38,6 +38,7 @@ void TDocumentView::RenderPage() {
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
   memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
   ShowCursor();
+  if (Rendered) Rendered();
 }
 
 void TDocumentView::ShowCursor() {

@@ -34,6 +34,10 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
   };
   return {
       {miFile, miFile, "", mfMenu, {}},
+      {miNewWindow, miFile, "Ctrl+N", 0,
+       [this] {
+         if (options_.Windows.NewWindow) options_.Windows.NewWindow();
+       }},
       {miOpen, miFile, "Ctrl+O", 0,
        [this] {
          std::string name;
@@ -47,10 +51,28 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miOpenRecent, miFile, "", mfMenu, {}},
       {miClearRecent, miOpenRecent, "", mfSeparatorBefore,
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
+      {miCompareWith, miFile, "", 0,
+       [this] {
+         std::string name;
+         bool chosen = false;
+         signals_->InDialog(false, [&] {
+           chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(miCompareWith),
+                                             session_->Messages[msgOpenFilter], name);
+         });
+         if (chosen && options_.Windows.CompareWith) options_.Windows.CompareWith(name);
+       }},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},
       {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
-       [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
+       [this] {
+         document_->Runner.RunOrDefer([this] {
+           if (options_.Windows.QuitAll) {
+             options_.Windows.QuitAll();
+           } else {
+             ShutDown();
+           }
+         });
+       }},
       {miEdit, miEdit, "", mfMenu, {}},
       {miUndo, miEdit, "Ctrl+Z", mfStartsDisabled,
        render([](TDocument& d) { return d.Commands.Undo(d.Editor); })},
@@ -77,7 +99,11 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
        search([](TDocument& d) { d.Commands.SearchPrevious(); })},
-      {miAbortSearch, miEdit, "F4", 0, run([](TDocument& d) { d.Commands.AbortSearch(); })},
+      {miAbortSearch, miEdit, "F4", 0,
+       [this] {
+         document_->Commands.AbortSearch();
+         if (options_.Compare.Abort) options_.Compare.Abort();
+       }},
       {miEditHex, miEdit, "F5", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
       {miEditString, miEdit, "F6", 0,
@@ -99,6 +125,15 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          inspector_->setVisible(menu_->Action(miInspector)->isChecked());
          if (!inspector_->isHidden()) WidenForDump();
        }},
+      {miNextDifference, miView, "F7", mfSeparatorBefore,
+       [this] {
+         if (options_.Compare.Step) options_.Compare.Step(true);
+       }},
+      {miPreviousDifference, miView, "Shift+F7", 0,
+       [this] {
+         if (options_.Compare.Step) options_.Compare.Step(false);
+       }},
+      {miWindow, miWindow, "", mfMenu, {}},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,
        [this] {

@@ -96,8 +96,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                 QStringLiteral("Shows this help."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Shows the version."));
+  const QCommandLineOption compare(
+      QStringLiteral("compare"),
+      QStringLiteral("Shows the two files A and B side by side, their differences marked."));
   parser.addOption(help);
   parser.addOption(version);
+  parser.addOption(compare);
   for (const TQtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
@@ -131,8 +135,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     return command;
   }
   const QStringList files = parser.positionalArguments();
-  if (!files.isEmpty()) command.FileArgument = ToBytes(files.first());
-  if (files.size() > 1) command.Errors = IgnoredFilesWarning(files);
+  if (parser.isSet(compare)) {
+    if (files.size() != 2) {
+      command.OpenWindow = false;
+      command.ExitStatus = 2;
+      command.Errors = std::string(CommandName) + ": --compare needs two files, A and B\n" +
+                       ToLocal(parser.helpText());
+      return command;
+    }
+    command.CompareFiles = {ToBytes(files[0]), ToBytes(files[1])};
+  } else {
+    if (!files.isEmpty()) command.FileArgument = ToBytes(files.first());
+    if (files.size() > 1) command.Errors = IgnoredFilesWarning(files);
+  }
   command.NamesPlatform =
       parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
   command.PlatformArgument = ToBytes(parser.value(QStringLiteral("platform")));

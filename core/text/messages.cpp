@@ -35,7 +35,9 @@ constexpr const char* DefaultCaptions[] = {
     "About",
     // From line 37 on.
     "Open Recent", "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-    "Search Previous", "Inspector"};
+    "Search Previous", "Inspector",
+    // From line 46 on.
+    "New Window", "Compare With...", "Window", "Next Difference", "Previous Difference"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -59,9 +61,17 @@ constexpr const char* FixedTexts[] = {
     " byte was left out: a paste never runs past the end of the page.",
     " bytes were left out: a paste never runs past the end of the page.",
     ("The file no longer holds the bytes of that edit (another program changed them): the "
-     "edit history was cleared."),  // one entry in two lines
-    " byte, ",                      // ftSelectionOne
-    " bytes, ",                     // ftSelectionMany
+     "edit history was cleared."),         // one entry in two lines
+    " byte, ",                             // ftSelectionOne
+    " bytes, ",                            // ftSelectionMany
+    "Identical up to the shorter length",  // ftCompareIdentical
+    "First difference at ",                // ftCompareFirst
+    "Difference at ",                      // ftCompareRun
+    " bytes",                              // ftCompareRunBytes
+    " differing bytes in view",            // ftCompareInView
+    "No further difference",               // ftCompareNoMore
+    "Difference search stopped",           // ftCompareAborted
+    "; the shorter file ends at ",         // ftCompareLengths
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

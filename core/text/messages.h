@@ -65,16 +65,22 @@ enum class TMenuItem : int {
   miGoToOffset,
   miSearchPrevious,
   miInspector,
+  // Lines 46 on: more windows and the compare.
+  miNewWindow,
+  miCompareWith,
+  miWindow,
+  miNextDifference,
+  miPreviousDifference,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 26;
+inline constexpr int MenuItemCount = 31;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miInspector) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miPreviousDifference) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -96,30 +102,38 @@ const char* DefaultMenuCaption(TMenuItem item);
 
 // The texts the program shows that the language file does not replace.
 enum class TFixedText : int {
-  ftPendingEdits,     // the status bar's mark while the page holds edits
-  ftQuestionTitle,    // the caption of the write-back question
-  ftStatusOffset,     // the status bar's word before the offset under the pointer
-  ftStatusByte,       // the status bar's word before that byte's value
-  ftAboutTitle,       // the About box's label of the program's name
-  ftAboutVersion,     // the About box's label of the version
-  ftAboutCopyright,   // the About box's copyright line
-  ftAboutHomepage,    // the About box's address of the program's home
-  ftOpenHint,         // what the empty window's dump says
-  ftMissingFile,      // after a recent file's name in the menu when the file is gone
-  ftRateUnit,         // after the search's rate in the status bar
-  ftStatusCursor,     // the status bar's word before the cursor's offset and byte
-  ftOverwrite,        // the status bar's mark that typing overwrites
-  ftCopyTooLarge,     // a copy of more than a copy may hold
-  ftPasteInvalidHex,  // pasted hex text that is no whole bytes
-  ftPasteUnmapped,    // pasted text with a character the code page lacks
-  ftPasteLeftOne,     // after "1": one pasted byte ran past the page's end
-  ftPasteLeftMany,    // after a count: pasted bytes that ran past the page's end
-  ftHistoryStale,     // an undo or redo whose bytes another program changed
-  ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
-  ftSelectionMany,    // after a count: the status bar's size of a larger selection
+  ftPendingEdits,      // the status bar's mark while the page holds edits
+  ftQuestionTitle,     // the caption of the write-back question
+  ftStatusOffset,      // the status bar's word before the offset under the pointer
+  ftStatusByte,        // the status bar's word before that byte's value
+  ftAboutTitle,        // the About box's label of the program's name
+  ftAboutVersion,      // the About box's label of the version
+  ftAboutCopyright,    // the About box's copyright line
+  ftAboutHomepage,     // the About box's address of the program's home
+  ftOpenHint,          // what the empty window's dump says
+  ftMissingFile,       // after a recent file's name in the menu when the file is gone
+  ftRateUnit,          // after the search's rate in the status bar
+  ftStatusCursor,      // the status bar's word before the cursor's offset and byte
+  ftOverwrite,         // the status bar's mark that typing overwrites
+  ftCopyTooLarge,      // a copy of more than a copy may hold
+  ftPasteInvalidHex,   // pasted hex text that is no whole bytes
+  ftPasteUnmapped,     // pasted text with a character the code page lacks
+  ftPasteLeftOne,      // after "1": one pasted byte ran past the page's end
+  ftPasteLeftMany,     // after a count: pasted bytes that ran past the page's end
+  ftHistoryStale,      // an undo or redo whose bytes another program changed
+  ftSelectionOne,      // after "1": the status bar's size of a selection of one byte
+  ftSelectionMany,     // after a count: the status bar's size of a larger selection
+  ftCompareIdentical,  // a compare's status: no byte differs up to the shorter length
+  ftCompareFirst,      // a compare's status, before the first difference's offset
+  ftCompareRun,        // before a difference's offset, after F7 or Shift+F7
+  ftCompareRunBytes,   // after the run's length in bytes
+  ftCompareInView,     // after the count of differing bytes the view shows
+  ftCompareNoMore,     // F7 or Shift+F7 found no further run that way
+  ftCompareAborted,    // the difference search was stopped
+  ftCompareLengths,    // a compare's status when the lengths differ, before the shorter one's
 };
-inline constexpr int FixedTextCount = 21;
-static_assert(static_cast<int>(TFixedText::ftSelectionMany) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 29;
+static_assert(static_cast<int>(TFixedText::ftCompareLengths) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

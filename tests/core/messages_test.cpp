@@ -105,6 +105,14 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
        "history was cleared."},
       {TFixedText::ftSelectionOne, " byte, "},
       {TFixedText::ftSelectionMany, " bytes, "},
+      {TFixedText::ftCompareIdentical, "Identical up to the shorter length"},
+      {TFixedText::ftCompareFirst, "First difference at "},
+      {TFixedText::ftCompareRun, "Difference at "},
+      {TFixedText::ftCompareRunBytes, " bytes"},
+      {TFixedText::ftCompareInView, " differing bytes in view"},
+      {TFixedText::ftCompareNoMore, "No further difference"},
+      {TFixedText::ftCompareAborted, "Difference search stopped"},
+      {TFixedText::ftCompareLengths, "; the shorter file ends at "},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
