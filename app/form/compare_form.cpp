@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/dump/dump_view.h"
 #include "core/command/document.h"
 #include "core/file/file_name.h"
 #include "core/text/conversions.h"
@@ -58,6 +60,15 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
   ShowDifferences();
   // Shown when the window is, found by the same search as F7's.
   QTimer::singleShot(0, this, [this] { ShowFirstDifference(); });
+}
+
+QSize TCompareForm::StartSize() const {
+  const TMainForm& side = Side(0);
+  const int sideWidth =
+      side.Memo()->DumpLineWidth() + side.ScrollBar()->width() + 2 * side.Memo()->frameWidth();
+  const QRect screen = this->screen()->availableGeometry();
+  return {std::min(2 * sideWidth + centralWidget()->layout()->spacing(), screen.width()),
+          screen.height() * 3 / 4};
 }
 
 void TCompareForm::SideRendered(int side) {

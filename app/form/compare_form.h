@@ -36,6 +36,8 @@ class TCompareForm : public QMainWindow {
   [[nodiscard]] QString StatusText() const;
   // The differing bytes the view shows (the larger count of the two sides).
   [[nodiscard]] TFileOffset DifferingInView() const { return inView_; }
+  // Both dumps' whole lines side by side, three quarters of the screen high, within the screen.
+  [[nodiscard]] QSize StartSize() const;
   // True while the difference search runs.
   [[nodiscard]] bool Searching() const { return search_.IsRunning(); }
 

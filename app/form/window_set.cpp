@@ -74,7 +74,7 @@ TCompareForm& TWindowSet::OpenCompare(const std::string& fileA, const std::strin
   windows_.emplace_back(compare);
   emit FormMade(&compare->Side(0));
   emit FormMade(&compare->Side(1));
-  compare->resize(2 * compare->Side(0).sizeHint().width(), compare->sizeHint().height());
+  compare->resize(compare->StartSize());
   compare->show();
   return *compare;
 }
