@@ -68,8 +68,7 @@ void NextDifference(const std::string& a, const std::string& b, std::int64_t len
   viewerB.OpenDataFile(b);
   quib::TDifferenceSearch search;
   quib::bench::TNullWindow window;
-  const quib::TDifferenceResult result =
-      search.Next(viewerA.State(), viewerB.State(), -1, window);
+  const quib::TDifferenceResult result = search.Next(viewerA.State(), viewerB.State(), -1, window);
   if (result.End != quib::TDifferenceEnd::Found || result.Run.Offset != length - 1) {
     throw std::runtime_error("the search did not find the last byte");
   }
@@ -146,10 +145,11 @@ int main(int argc, char** argv) {
         nextToFloor.push_back(next.back() / floor.back());
         cmpToNext.push_back(cmp.back() / next.back());
       }
-      std::printf("%s: read floor %.3f s, Next Difference %.3f s (%.2fx the floor), cmp %.3f s "
-                  "(%.2fx Next Difference)\n",
-                  cold ? "evicted" : "page-cached", Median(floor), Median(next),
-                  Median(nextToFloor), Median(cmp), Median(cmpToNext));
+      std::printf(
+          "%s: read floor %.3f s, Next Difference %.3f s (%.2fx the floor), cmp %.3f s "
+          "(%.2fx Next Difference)\n",
+          cold ? "evicted" : "page-cached", Median(floor), Median(next), Median(nextToFloor),
+          Median(cmp), Median(cmpToNext));
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

@@ -25,7 +25,10 @@ int main(int argc, char** argv) {
   quib::bench::TScratchDir dir(std::filesystem::temp_directory_path(), "compare-shot");
   // A header and a table of words, then a patched copy: a jump made unconditional, a
   // number and a word changed, and four bytes more at the end.
-  std::string original = "\x7F" "ELF\x02\x01\x01" + std::string(9, '\0');
+  std::string original =
+      "\x7F"
+      "ELF\x02\x01\x01" +
+      std::string(9, '\0');
   for (int i = 0; original.size() < 0x300; ++i) {
     original += "entry " + std::to_string(i) + ": value " + std::to_string(i * 37) + ";";
     original.push_back(static_cast<char>(i));

@@ -58,6 +58,8 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
                  QString::fromStdString(FileNamePart(fileA)) + QStringLiteral(" | ") +
                  QString::fromStdString(FileNamePart(fileB)));
   ShowDifferences();
+  // The keys of a side reach it only while the focus is in it: A has it first.
+  Side(0).Memo()->setFocus();
   // Shown when the window is, found by the same search as F7's.
   QTimer::singleShot(0, this, [this] { ShowFirstDifference(); });
 }

@@ -138,14 +138,21 @@ class TDifferenceScan {
       return false;
     }
     blockLength_ = 0;
-    a_.DataFile->Seek(start);
-    a_.DataFile->ReadExact(blockA_.data(), static_cast<std::size_t>(length));
-    b_.DataFile->Seek(start);
-    b_.DataFile->ReadExact(blockB_.data(), static_cast<std::size_t>(length));
+    ReadBlock(*a_.DataFile, start, length, blockA_.data());
+    ReadBlock(*b_.DataFile, start, length, blockB_.data());
     blockStart_ = start;
     blockLength_ = length;
     ++search_.blocksRead_;
     return true;
+  }
+
+  // From the page cache in one call where the bytes are there, which spares the seek; else
+  // from the storage.
+  static void ReadBlock(TDataFile& file, TFileOffset start, TFileOffset length, std::uint8_t* to) {
+    const auto count = static_cast<std::size_t>(length);
+    if (file.ReadCachedAt(start, to, count)) return;
+    file.Seek(start);
+    file.ReadExact(to, count);
   }
 
   static bool Same(const TViewerState& s, std::uint64_t openCount) {

@@ -58,7 +58,7 @@ class WindowsTest : public ::testing::Test {
   TWindowSet& Windows() {
     if (!windows) {
       TFormOptions options;
-      options.LanguageFile = dir.File("absent/QUIB.LNG");
+      options.LanguageFile = languageFile.empty() ? dir.File("absent/QUIB.LNG") : languageFile;
       options.RequestQuit = [this] { ++quitRequests; };
       options.EndBySignal = [](int) {};
       windows = std::make_unique<TWindowSet>(dialogs, options);
@@ -87,6 +87,7 @@ class WindowsTest : public ::testing::Test {
   TempDir dir;
   TScriptedDialogs dialogs;
   int quitRequests = 0;
+  std::string languageFile;  // before the first window; by default none
   std::unique_ptr<TWindowSet> windows;
 };
 
@@ -150,6 +151,19 @@ TEST_F(WindowsTest, NewWindowIsEmptyAndSharesTheSessionAndTheWindowMenuListsAll)
   QCoreApplication::processEvents();
   EXPECT_EQ(Windows().Windows().size(), 1u);
   EXPECT_EQ(quitRequests, 0);
+}
+
+// The language file is read for the first window; a later one gets its font all the same.
+TEST_F(WindowsTest, ALaterWindowGetsTheLanguageFilesFont) {
+  languageFile = dir.Write("QUIB.LNG", std::string("Liberation Mono\r14\r$80000008\r"));
+  TMainForm& a = Windows().OpenWindow(std::nullopt);
+  ASSERT_EQ(a.WindowFont().pointSize(), 14);
+  a.MenuAction(TMenuItem::miNewWindow)->trigger();
+  ASSERT_EQ(Windows().Windows().size(), 2u);
+  const auto* b = qobject_cast<TMainForm*>(Windows().Windows()[1]);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->WindowFont().pointSize(), 14);
+  EXPECT_EQ(b->WindowFont().family(), a.WindowFont().family());
 }
 
 TEST_F(WindowsTest, TheCompareMarksTheDifferingBytesOfBothDumpsAndFollowsEdits) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -28,6 +30,42 @@ using test::TempDir;
 using test::TFileOp;
 
 constexpr TFileOffset Block = SearchBlockSize;
+
+// Files whose bytes are never in the page cache, as far as ReadCachedAt says: every block is
+// read from the storage.
+class TUncachedFile : public TDataFile {
+ public:
+  explicit TUncachedFile(std::unique_ptr<TDataFile> real) : real_(std::move(real)) {}
+  std::int64_t Size() override { return real_->Size(); }
+  void Seek(std::int64_t offset) override { real_->Seek(offset); }
+  void ReadExact(void* dest, std::size_t count) override { real_->ReadExact(dest, count); }
+  bool ReadCachedAt(std::int64_t, void*, std::size_t) override { return false; }
+  void OpenForWriting() override { real_->OpenForWriting(); }
+  void WriteExact(const void* src, std::size_t count) override { real_->WriteExact(src, count); }
+  void Sync() override { real_->Sync(); }
+  void CloseForWriting() override { real_->CloseForWriting(); }
+  void CheckSameFile() override { real_->CheckSameFile(); }
+  void Close() override { real_->Close(); }
+  void AdviseSequential() override { real_->AdviseSequential(); }
+
+ private:
+  std::unique_ptr<TDataFile> real_;
+};
+
+class TUncachedFileSystem : public TFileSystem {
+ public:
+  std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
+    return std::make_unique<TUncachedFile>(PosixFileSystem().Open(name, mode));
+  }
+};
+
+// The blocks of 64 KiB a file layer's log shows read, from the cache or from the storage.
+std::ptrdiff_t BlockReads(const FaultyFileSystem& files) {
+  return std::count_if(files.Log.begin(), files.Log.end(), [](const std::string& call) {
+    return call == "Read(65536)" ||
+           (call.rfind("ReadCachedAt(", 0) == 0 && call.find(",65536)") != std::string::npos);
+  });
+}
 
 // The runs by definition: maximal stretches where the bytes differ, a byte that only the longer
 // file has differing.
@@ -168,12 +206,8 @@ TEST_F(DifferenceSearchTest, ReadsEachBlockOnceAndShowsItsProgress) {
   Open(a, Flipped(a, {3 * Block - 1}));
   EXPECT_EQ(Next(-1).Run, (TDifferenceRun{3 * Block - 1, 1}));
   EXPECT_EQ(search.BlocksRead(), 3);
-  const auto reads = [](const FaultyFileSystem& files) {
-    return std::count_if(files.Log.begin(), files.Log.end(),
-                         [](const std::string& call) { return call == "Read(65536)"; });
-  };
-  EXPECT_EQ(reads(filesA), 3);
-  EXPECT_EQ(reads(filesB), 3);
+  EXPECT_EQ(BlockReads(filesA), 3);
+  EXPECT_EQ(BlockReads(filesB), 3);
   const std::vector<std::string> titles(window.Calls.begin(), window.Calls.end());
   EXPECT_NE(std::find(titles.begin(), titles.end(), "SetAppTitle(00010000)"), titles.end());
   EXPECT_NE(std::find(titles.begin(), titles.end(), "SetAppTitle(00020000)"), titles.end());
@@ -184,7 +218,7 @@ TEST_F(DifferenceSearchTest, ReadsEachBlockOnceAndShowsItsProgress) {
   EXPECT_EQ(Previous(3 * Block).Run, (TDifferenceRun{Block + 10, 2}));
   EXPECT_EQ(search.BlocksRead(), 2);
   EXPECT_EQ(filesA.Log.size(), filesB.Log.size());
-  EXPECT_EQ(std::count(filesA.Log.begin(), filesA.Log.end(), "Read(65536)"), 2);
+  EXPECT_EQ(BlockReads(filesA), 2);
 }
 
 TEST_F(DifferenceSearchTest, AbortDuringTheFirstBlocksEventPassEndsAfterThatBlock) {
@@ -261,11 +295,39 @@ TEST_F(DifferenceSearchTest, AnIoErrorInEitherFileRestoresTheTitleAndPassesOn) {
     SCOPED_TRACE(files == &filesA ? "A" : "B");
     Open(a, Flipped(a, {3 * Block - 1}));
     window.AppTitle = "before";
-    files->FailNth(TFileOp::Read, 2, std::make_error_code(std::errc::io_error));
+    files->FailNth(TFileOp::ReadCachedAt, 2, std::make_error_code(std::errc::io_error));
     EXPECT_THROW(Next(-1), IoError);
     EXPECT_EQ(window.AppTitle, "before");
     EXPECT_FALSE(search.IsRunning());
   }
+}
+
+// Bytes not in the page cache come from the storage, with the same runs and the same errors.
+TEST(DifferenceSearchFromStorageTest, FindsTheRunsAndPassesAReadErrorOn) {
+  TempDir dir;
+  TMessages messages;
+  InitMessages(messages);
+  TUncachedFileSystem uncached;
+  FaultyFileSystem files(uncached);
+  RecordingViewerHost host;
+  RecordingViewerHost window;
+  TViewer viewerA(host, messages, files);
+  TViewer viewerB(host, messages, files);
+  viewerA.InitViewerState();
+  viewerB.InitViewerState();
+  const Bytes a = Pattern(2 * Block + 9);
+  viewerA.OpenDataFile(dir.Write("a.bin", a));
+  viewerB.OpenDataFile(dir.Write("b.bin", Flipped(a, {Block + 3, 2 * Block + 8})));
+  TDifferenceSearch search;
+  files.Log.clear();
+  EXPECT_EQ(search.Next(viewerA.State(), viewerB.State(), -1, window).Run,
+            (TDifferenceRun{Block + 3, 1}));
+  // The first two blocks of each file, from the storage after the cache said no.
+  EXPECT_EQ(std::count(files.Log.begin(), files.Log.end(), "Read(65536)"), 4);
+  EXPECT_EQ(search.Previous(viewerA.State(), viewerB.State(), 2 * Block + 9, window).Run,
+            (TDifferenceRun{2 * Block + 8, 1}));
+  files.FailNth(TFileOp::Read, 1, std::make_error_code(std::errc::io_error));
+  EXPECT_THROW(search.Next(viewerA.State(), viewerB.State(), -1, window), IoError);
 }
 
 TEST_F(DifferenceSearchTest, WithoutTwoOpenFilesNothingIsRead) {
