@@ -138,19 +138,22 @@ class TDifferenceScan {
       return false;
     }
     blockLength_ = 0;
-    ReadBlock(*a_.DataFile, start, length, blockA_.data());
-    ReadBlock(*b_.DataFile, start, length, blockB_.data());
+    ReadBlock(*a_.DataFile, start, length, blockA_.data(), cachedA_);
+    ReadBlock(*b_.DataFile, start, length, blockB_.data(), cachedB_);
     blockStart_ = start;
     blockLength_ = length;
     ++search_.blocksRead_;
     return true;
   }
 
-  // From the page cache in one call where the bytes are there, which spares the seek; else
-  // from the storage.
-  static void ReadBlock(TDataFile& file, TFileOffset start, TFileOffset length, std::uint8_t* to) {
+  // From the page cache in one call while the bytes are there, which spares the seek; from
+  // the storage once they were not (`cached` false from then on): a file read from the disk
+  // would only ask twice for each block.
+  static void ReadBlock(TDataFile& file, TFileOffset start, TFileOffset length, std::uint8_t* to,
+                        bool& cached) {
     const auto count = static_cast<std::size_t>(length);
-    if (file.ReadCachedAt(start, to, count)) return;
+    if (cached && file.ReadCachedAt(start, to, count)) return;
+    cached = false;
     file.Seek(start);
     file.ReadExact(to, count);
   }
@@ -175,6 +178,8 @@ class TDifferenceScan {
   TFileOffset blockStart_ = 0;
   TFileOffset blockLength_ = 0;  // 0: none loaded
   bool stopped_ = false;
+  bool cachedA_ = true;
+  bool cachedB_ = true;
 };
 
 namespace {
