@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@
 #include "app/form/window_set.h"
 #include "bench/bench_support.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Shoot(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: compare_shot OUT.png\n");
     return 2;
@@ -64,4 +67,15 @@ int main(int argc, char** argv) {
   });
   QApplication::exec();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Shoot(argc, argv);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "compare_shot: %s\n", error.what());
+    return 1;
+  }
 }

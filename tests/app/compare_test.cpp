@@ -182,7 +182,7 @@ TEST_F(WindowsTest, TheCompareMarksTheDifferingBytesOfBothDumpsAndFollowsEdits) 
 }
 
 TEST_F(WindowsTest, TheLongerFilesBytesDifferAndOneScrollBarMovesBoth) {
-  const Bytes a = Counting(40 * 16);
+  const Bytes a = Counting(std::int64_t{40} * 16);
   Bytes b = a;
   b.insert(b.end(), {1, 2, 3});
   TCompareForm& compare = Compare(a, b);
