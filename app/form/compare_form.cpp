@@ -74,7 +74,8 @@ QSize TCompareForm::StartSize() const {
 }
 
 void TCompareForm::SideRendered(int side) {
-  if (syncing_) return;
+  // A side's dialog while the other is still being made lets the first one render.
+  if (syncing_ || sides_[0] == nullptr || sides_[1] == nullptr) return;
   syncing_ = true;
   const TMainForm& moved = Side(side);
   if (moved.State().FileIsOpen) Side(1 - side).ShowTopOffset(moved.State().TopOffset);
@@ -84,6 +85,7 @@ void TCompareForm::SideRendered(int side) {
 
 void TCompareForm::ShowDifferences() {
   inView_ = 0;
+  if (sides_[0] == nullptr || sides_[1] == nullptr) return;
   for (int side = 0; side < 2; ++side) {
     const TViewerState& s = Side(side).State();
     TDocument& other = Side(1 - side).Document();

@@ -53,6 +53,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
       {miCompareWith, miFile, "", 0,
        [this] {
+         // The window's own file is the compare's first.
+         if (!State().FileIsOpen) return;
          std::string name;
          bool chosen = false;
          signals_->InDialog(false, [&] {
