@@ -90,7 +90,10 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       options_.FrameClock,
       TFormHostCalls{[this] { view_->RenderPage(); }, [this] { return State().FileIsOpen; },
                      [this] { view_->UpdateStatus(); },
-                     [this] { return document_->Search.IsRunning(); }});
+                     [this] {
+                       return document_->Search.IsRunning() ||
+                              (options_.Compare.Running && options_.Compare.Running());
+                     }});
   document_ = std::make_unique<TDocument>(
       *host_, *host_, session_->Messages, session_->Captions, session_->Recent,
       options_.Files != nullptr ? *options_.Files : PosixFileSystem(),

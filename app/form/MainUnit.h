@@ -62,6 +62,7 @@ struct TWindowCalls {
 struct TCompareCalls {
   std::function<void(bool)> Step;  // View > Next Difference (true) and Previous Difference
   std::function<void()> Abort;     // Edit > Abort Search reaches the difference search too
+  std::function<bool()> Running;   // the difference search runs: the title is paced as a search's
 };
 
 // What the window is started with; tests replace each part.

@@ -45,7 +45,8 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
     // A side's own Quit ends that side; the compare's window closes when both have.
     options.RequestQuit = [] {};
     options.Compare = {[this](bool forward) { Step(forward); },
-                       [this] { search_.SearchAborted = true; }};
+                       [this] { search_.SearchAborted = true; },
+                       [this] { return search_.IsRunning(); }};
     sides_[side] = new TMainForm(dialogs, std::move(options), central);
     layout->addWidget(sides_[side], 1);
     connect(sides_[side], &TMainForm::PageRendered, this,
