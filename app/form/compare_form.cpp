@@ -183,9 +183,13 @@ void TCompareForm::Step(bool forward) {
   }
   // From the cursor of the side the user works in.
   const QWidget* focus = QApplication::focusWidget();
-  TMainForm& from = focus != nullptr && Side(1).isAncestorOf(focus) ? Side(1) : Side(0);
+  const int fromSide = focus != nullptr && Side(1).isAncestorOf(focus) ? 1 : 0;
+  TMainForm& from = Side(fromSide);
   const std::optional<TFileOffset> cursor = from.Document().Editor.CursorOffset();
   TFileOffset at = cursor ? *cursor : from.State().TopOffset;
+  // A cursor left where the last step put it stands for that run: in a file that ends before
+  // the run it could only stand on the file's last byte.
+  if (lastRun_ && cursor == placed_[static_cast<std::size_t>(fromSide)]) at = lastRun_->Offset;
   if (fresh_) at = forward ? -1 : at;
   const TDifferenceResult result = RunSearch(forward, at);
   switch (result.End) {
@@ -207,6 +211,10 @@ void TCompareForm::Step(bool forward) {
   syncing_ = true;
   for (TMainForm* side : sides_) side->ShowRunAtTop(run.Offset);
   syncing_ = false;
+  lastRun_ = run;
+  for (std::size_t side = 0; side < sides_.size(); ++side) {
+    placed_[side] = sides_[side]->Document().Editor.CursorOffset();
+  }
   found_ = Text(TFixedText::ftCompareRun) + OffsetToHex(run.Offset) + ", " +
            std::to_string(run.Length) + Text(TFixedText::ftCompareRunBytes);
   ShowDifferences();

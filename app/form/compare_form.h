@@ -7,6 +7,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/form/MainUnit.h"
@@ -63,6 +64,8 @@ class TCompareForm : public QMainWindow {
   bool fresh_ = true;     // no step yet: the first goes to the files' first run
   bool syncing_ = false;  // one side follows the other
   bool closeAfterSearch_ = false;
+  std::optional<TDifferenceRun> lastRun_;               // where the last step went
+  std::array<std::optional<TFileOffset>, 2> placed_{};  // each side's cursor after it
 };
 
 }  // namespace quib

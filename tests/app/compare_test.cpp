@@ -209,6 +209,11 @@ TEST_F(WindowsTest, NextAndPreviousDifferenceReachEveryRunInTurn) {
   b.insert(b.end(), {7, 7, 7});
   TCompareForm& compare = Compare(a, b);
   QTRY_VERIFY(compare.StatusText().startsWith(QStringLiteral("First difference at 00000010")));
+  // The steps go from A's cursor, the shorter file's, which cannot stand on the last run.
+  compare.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&compare));
+  compare.Side(0).Memo()->setFocus();
+  ASSERT_TRUE(compare.Side(0).Memo()->hasFocus());
   const auto step = [&](bool forward, const std::string& top, TFileOffset cursor,
                         const char* status) {
     SCOPED_TRACE(top);
