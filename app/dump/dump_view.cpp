@@ -1,19 +1,19 @@
 #include "app/dump/dump_view.h"
 
 #include <QAccessible>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <utility>
 
 #include "app/dump/dump_accessible.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
-TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
+TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(DumpTextMargin, parent) {
   InstallDumpAccessible();
-  setAccessibleName(QString::fromLatin1(DumpAccessibleName));
+  setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameDump)));
   // The status bar follows the byte under the pointer, also without a button held.
   viewport()->setMouseTracking(true);
   dragTimer_.setInterval(DragScrollInterval);
@@ -119,8 +119,7 @@ std::optional<TCaretByte> TDumpView::ByteOfClick(QPoint point) const {
 
 void TDumpView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    // Past the text area, whose press would start a selection of characters.
-    QAbstractScrollArea::mousePressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
+    TGlyphTextArea::mousePressEvent(event);
     return;
   }
   event->accept();
@@ -177,7 +176,7 @@ bool TDumpView::eventFilter(QObject* watched, QEvent* event) {
 
 void TDumpView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);  // NOLINT(bugprone-parent-virtual-call)
+    TGlyphTextArea::mouseReleaseEvent(event);
     return;
   }
   event->accept();
@@ -249,11 +248,6 @@ void TDumpView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-}
-
-void TDumpView::contextMenuEvent(QContextMenuEvent* event) {
-  // Copy, paste and Select All are the Edit menu's and the keys'.
-  event->ignore();
 }
 
 // --- what the fields show ---
@@ -338,10 +332,17 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
   }
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);
-  if (cursor_) {
-    const bool hex = cursor_->Field == TDumpField::Hex;
-    shade(cursor_->Index, 1, hex ? TCellShade::Cursor : TCellShade::CursorEcho,
-          hex ? TCellShade::CursorEcho : TCellShade::Cursor);
+  if (!cursor_) return;
+  // The cursor's frame keeps the fill its byte has; the other field's box covers it.
+  const auto columns = RunColumnsOnLine(line, cursor_->Index, 1);
+  if (!columns) return;
+  const bool hex = cursor_->Field == TDumpField::Hex;
+  const std::pair<TColumnSpan, bool> spans[] = {{columns->Hex, hex}, {columns->Character, !hex}};
+  for (const auto& [span, own] : spans) {
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(span.End), shades.size());
+    for (auto column = static_cast<std::size_t>(span.First); column < end; ++column) {
+      shades[column] = own ? FramedShade(shades[column]) : TCellShade::CursorEcho;
+    }
   }
 }
 

@@ -2,14 +2,8 @@
 
 #include <QScrollBar>
 
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,7 +21,6 @@
 
 #include "app/dump/mark_colours.h"
 #include "app/platform/code_page.h"
-#include "core/page/dump_layout.h"
 
 namespace quib {
 
@@ -47,13 +40,6 @@ void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint or
   run.setPositions({QPointF(origin)});
   painter.setPen(colour);
   painter.drawGlyphRun(QPointF(0, 0), run);
-}
-
-// `share` of the way from `from` to `to`.
-QColor Blend(const QColor& from, const QColor& to, double share) {
-  const auto mix = [share](int a, int b) { return a + qRound((b - a) * share); };
-  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                mix(from.blue(), to.blue()));
 }
 
 // An advance in whole device pixels, so that every character starts on a pixel and its cell can
@@ -77,7 +63,8 @@ QRegion DeviceRegion(const QRegion& region, qreal ratio) {
 
 }  // namespace
 
-TGlyphTextArea::TGlyphTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
+TGlyphTextArea::TGlyphTextArea(int margin, QWidget* parent)
+    : QAbstractScrollArea(parent), margin_(margin) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -98,8 +85,8 @@ int TGlyphTextArea::MeasuredLinePitch(const QFont& font, const QString& sample) 
   QTextDocument probe;
   probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
   probe.setDefaultFont(font);
-  probe.setDocumentMargin(DumpTextMargin);
-  // Only the last block's height includes the bottom margin; the first one's does not.
+  // Only the last block's height includes the document's bottom margin; the first one's does
+  // not, nor does the margin change it.
   probe.setPlainText(sample + u'\n' + sample);
   const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
   return std::max(1, qCeil(first.height()));
@@ -129,7 +116,7 @@ int TGlyphTextArea::WidestLineWidth(const std::vector<QString>& choices) const {
     }
     device += widest;
   }
-  return qCeil(device / ratio) + 2 * DumpTextMargin;
+  return qCeil(device / ratio) + 2 * margin_;
 }
 
 const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
@@ -203,8 +190,8 @@ int TGlyphTextArea::LinesHeight() const {
 void TGlyphTextArea::ShowColumns(int line, int first, int end) {
   if (!scrollsSideways_ || line < 0 || line >= LineCount()) return;
   QScrollBar* bar = horizontalScrollBar();
-  const int left = static_cast<int>(std::floor(ColumnX(line, first))) - DumpTextMargin;
-  const int right = static_cast<int>(std::ceil(ColumnX(line, end))) + DumpTextMargin;
+  const int left = static_cast<int>(std::floor(ColumnX(line, first))) - margin_;
+  const int right = static_cast<int>(std::ceil(ColumnX(line, end))) + margin_;
   const int width = viewport()->width();
   if (right > width) bar->setValue(bar->value() + right - width);
   if (left < 0) bar->setValue(bar->value() + left);
@@ -225,7 +212,7 @@ void TGlyphTextArea::FitSideways() {
 // --- the lines ---
 
 void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
-  // Only the lines that differ, and those that lose the selection, are painted again.
+  // Only the lines that differ are painted again.
   std::vector<int> changed;
   const std::size_t most = std::max(lines.size(), lines_.size());
   for (std::size_t line = 0; line < most; ++line) {
@@ -233,18 +220,12 @@ void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
       changed.push_back(static_cast<int>(line));
     }
   }
-  const bool hadSelection = HasSelection();
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
   const int rightBefore = TextRight();
   lines_ = std::move(lines);
   layoutRatio_ = 0;
-  anchor_ = caret_ = TDumpCaret{};
-  selecting_ = false;
   const int right = std::max(rightBefore, TextRight());
   QRegion region;
   for (const int line : changed) region += LinesRect(line, line, right);
-  if (hadSelection) region += LinesRect(from.Line, to.Line, right);
   viewport()->update(region);
   emit LinesChanged();
 }
@@ -294,7 +275,7 @@ const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
     const std::string& text = lines_[line];
     std::vector<int>& xs = layout_[line];
     xs.resize(text.size() + 1);
-    xs[0] = qRound((DumpTextMargin - shift_) * ratio);
+    xs[0] = qRound((margin_ - shift_) * ratio);
     for (std::size_t i = 0; i < text.size(); ++i) {
       xs[i + 1] = xs[i] + advance[static_cast<std::uint8_t>(text[i])];
     }
@@ -304,7 +285,7 @@ const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
 }
 
 int TGlyphTextArea::LineTop(int line) const {
-  return DumpTextMargin + line * Pitch();
+  return margin_ + line * Pitch();
 }
 
 int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
@@ -313,7 +294,7 @@ int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
 
 qreal TGlyphTextArea::ColumnX(int line, int column) const {
   const qreal ratio = devicePixelRatioF();
-  if (line < 0 || line >= LineCount()) return DumpTextMargin - shift_;
+  if (line < 0 || line >= LineCount()) return margin_ - shift_;
   const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
   const auto at =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0, xs.size() - 1);
@@ -331,8 +312,7 @@ int TGlyphTextArea::ColumnAtX(int line, qreal x) const {
 
 TDumpCaret TGlyphTextArea::CaretAt(QPoint point) const {
   const int pitch = Pitch();
-  const int line =
-      point.y() < DumpTextMargin ? 0 : std::min((point.y() - DumpTextMargin) / pitch, LineCount());
+  const int line = point.y() < margin_ ? 0 : std::min((point.y() - margin_) / pitch, LineCount());
   if (line >= LineCount()) return TDumpCaret{line, 0};
   const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
   if (point.x() < ColumnX(line, 0)) return TDumpCaret{line, 0};
@@ -348,7 +328,7 @@ QRect TGlyphTextArea::CaretRect(int line, int column) const {
 }
 
 QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
-  int x = qRound((DumpTextMargin - shift_) * ratio);
+  int x = qRound((margin_ - shift_) * ratio);
   if (line >= 0 && line < LineCount()) {
     const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
     x = xs[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0,
@@ -357,7 +337,7 @@ QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
   return QPoint(x, DeviceTop(line, ratio) + qRound(Glyphs().Ascent() * ratio));
 }
 
-// --- selection and copying ---
+// --- repainting lines ---
 
 void TGlyphTextArea::UpdateLines(int first, int last) {
   if (last < first) return;
@@ -368,89 +348,83 @@ void TGlyphTextArea::ShadesChanged(int first, int last) {
   UpdateLines(std::max(first, 0), std::min(last, LineCount()));
 }
 
-void TGlyphTextArea::SetCaret(TDumpCaret caret, bool extend) {
-  const bool hadSelection = HasSelection();
-  const TDumpCaret before = std::min(anchor_, caret_);
-  const TDumpCaret beforeEnd = std::max(anchor_, caret_);
-  caret_ = caret;
-  if (!extend) anchor_ = caret;
-  if (!hadSelection && !HasSelection()) return;
-  // The lines whose selected columns may have changed: what either selection covers.
-  int first = std::min(anchor_, caret_).Line;
-  int last = std::max(anchor_, caret_).Line;
-  if (hadSelection) {
-    first = std::min(first, before.Line);
-    last = std::max(last, beforeEnd.Line);
-  }
-  UpdateLines(first, last);
-}
-
-QString TGlyphTextArea::SelectedText() const {
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
-  QString text;
-  for (int line = from.Line; line <= to.Line && line < LineCount(); ++line) {
-    const QString shown = LineText(line);
-    const int start = line == from.Line ? from.Column : 0;
-    const int end = line == to.Line ? to.Column : static_cast<int>(shown.size());
-    text += shown.mid(start, end - start);
-    if (line < to.Line) text += u'\n';
-  }
-  text.replace(QChar::Nbsp, u' ');  // as a text area copies plain text
-  return text;
-}
-
-void TGlyphTextArea::Copy() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
-}
-
-void TGlyphTextArea::SelectAll() {
-  anchor_ = TDumpCaret{};
-  caret_ = TDumpCaret{LineCount(), 0};
-  viewport()->update();
-}
-
 // --- painting ---
 
-QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
-  const QPalette& colours = palette();
+TCellShade ShadeFill(TCellShade shade) {
   switch (shade) {
-    case TCellShade::Mark:
-      return MarkColours(colours).Fill;
-    case TCellShade::Difference:
-      return DifferenceColours(colours).Fill;
-    case TCellShade::Selection:
-      return colours.color(QPalette::Highlight);
     case TCellShade::Cursor:
-      // The highlight taken toward the text's colour: it stands out of a selection too.
-      return Blend(colours.color(QPalette::Highlight), colours.color(QPalette::Text), 0.45);
-    case TCellShade::CursorEcho:
-      return Blend(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.35);
+      return TCellShade::Plain;
+    case TCellShade::CursorOnMark:
+      return TCellShade::Mark;
+    case TCellShade::CursorOnSelection:
+      return TCellShade::Selection;
+    case TCellShade::CursorOnDifference:
+      return TCellShade::Difference;
+    default:
+      return shade;
+  }
+}
+
+bool ShadeFramed(TCellShade shade) {
+  return ShadeFill(shade) != shade;
+}
+
+TCellShade FramedShade(TCellShade fill) {
+  switch (fill) {
     case TCellShade::Plain:
+      return TCellShade::Cursor;
+    case TCellShade::Mark:
+      return TCellShade::CursorOnMark;
+    case TCellShade::Selection:
+      return TCellShade::CursorOnSelection;
+    case TCellShade::Difference:
+      return TCellShade::CursorOnDifference;
+    default:
+      return fill;
+  }
+}
+
+int TGlyphTextArea::FrameRing(qreal ratio) {
+  return std::max(1, qFloor(ratio));
+}
+
+const TGlyphTextArea::TShadeColours& TGlyphTextArea::Colours() const {
+  // Derived once per palette: the selection's search over lightnesses is not for every glyph.
+  if (!colours_) {
+    const QPalette& palette = this->palette();
+    colours_ = TShadeColours{{palette.color(QPalette::Base), palette.color(QPalette::Text)},
+                             MarkColours(palette),
+                             SelectionColours(palette),
+                             CursorEchoColours(palette),
+                             CursorFrameColours(palette),
+                             DifferenceColours(palette)};
+  }
+  return *colours_;
+}
+
+const TMarkColours& TGlyphTextArea::FillColours(TCellShade shade) const {
+  const TShadeColours& colours = Colours();
+  switch (ShadeFill(shade)) {
+    case TCellShade::Mark:
+      return colours.Mark;
+    case TCellShade::Selection:
+      return colours.Selection;
+    case TCellShade::CursorEcho:
+      return colours.Echo;
+    case TCellShade::Difference:
+      return colours.Difference;
+    default:
       break;
   }
-  return colours.color(QPalette::Base);
+  return colours.Plain;
+}
+
+QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
+  return FillColours(shade).Fill;
 }
 
 QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
-  switch (shade) {
-    case TCellShade::Mark:
-      return MarkColours(palette()).Text;
-    case TCellShade::Difference:
-      return DifferenceColours(palette()).Text;
-    case TCellShade::Selection:
-      return palette().color(QPalette::HighlightedText);
-    case TCellShade::Cursor: {
-      const QColor fill = ShadeBackground(shade);
-      const QColor light = palette().color(QPalette::HighlightedText);
-      const QColor base = palette().color(QPalette::Base);
-      return ContrastRatio(light, fill) >= ContrastRatio(base, fill) ? light : base;
-    }
-    case TCellShade::CursorEcho:
-    case TCellShade::Plain:
-      break;
-  }
-  return palette().color(QPalette::Text);
+  return FillColours(shade).Text;
 }
 
 void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}
@@ -459,20 +433,11 @@ std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
   const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
   std::vector<TCellShade> shades(static_cast<std::size_t>(columns) + 1, TCellShade::Plain);
   ShadeLine(line, shades);
-  // The selected columns of this line, and its line break when the selection goes on.
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
-  if (HasSelection() && line >= from.Line && line <= to.Line) {
-    const int first = line == from.Line ? from.Column : 0;
-    const int last = line == to.Line ? std::min(to.Column, columns + 1) : columns + 1;
-    for (int column = first; column < last; ++column) {
-      shades[static_cast<std::size_t>(column)] = TCellShade::Selection;
-    }
-  }
   return shades;
 }
 
 void TGlyphTextArea::DropCells() {
+  colours_.reset();
   frame_ = QImage();
   cellRatio_ = 0;
   rows_.clear();
@@ -589,11 +554,35 @@ bool TGlyphTextArea::LineSpills(const std::string& text) {
   return false;
 }
 
+void TGlyphTextArea::DrawFrameLine(QRgb* buffer, int left, int right, int from, int until,
+                                   int fromTop, int fromBottom) const {
+  // Which ring a pixel is in: how far it lies inside the frame's edge, in rings.
+  const TCursorFrame& colours = Colours().Frame;
+  const QRgb rings[] = {colours.Outer.rgb(), colours.Inner.rgb()};
+  const int ring = FrameRing(cellRatio_);
+  const int across = std::min(fromTop, fromBottom) / ring;
+  const auto put = [&](int x0, int x1, QRgb colour) {
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, right);
+    if (x0 < x1) std::fill(buffer + (x0 - left), buffer + (x1 - left), colour);
+  };
+  for (int band = 0; band < 2; ++band) {
+    const int inset = band * ring;
+    if (across == band) {
+      put(from + inset, until - inset, rings[band]);  // its top or bottom edge
+    } else if (across > band) {
+      put(from + inset, from + inset + ring, rings[band]);
+      put(until - inset - ring, until - inset, rings[band]);
+    }
+  }
+}
+
 void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades,
                                 QRect clip) {
   const int rowTop = DeviceTop(line, cellRatio_);
+  const int rowBottom = DeviceTop(line + 1, cellRatio_);
   const int top = std::max(rowTop, clip.top());
-  const int bottom = std::min(DeviceTop(line + 1, cellRatio_), clip.bottom() + 1);
+  const int bottom = std::min(rowBottom, clip.bottom() + 1);
   if (top >= bottom) return;
   const std::string& text = lines_[static_cast<std::size_t>(line)];
   const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
@@ -605,6 +594,16 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
   // copies beyond a cell, the next covers.
   std::vector<TPiece>& pieces = pieces_;
   pieces.clear();
+  // The cursor's frames on this line, each from the left of its first cell to the right of its
+  // last, in device pixels.
+  std::vector<std::pair<int, int>> frames;
+  for (std::size_t column = 0; column < text.size(); ++column) {
+    if (!ShadeFramed(shades[column])) continue;
+    if (frames.empty() || frames.back().second != xs[column]) {
+      frames.emplace_back(xs[column], xs[column]);
+    }
+    frames.back().second = xs[column + 1];
+  }
   // Where a glyph reaches into its neighbours' cells, the line's inks overlap in the order the
   // characters come: the cells give only their ground, and every glyph is drawn over them.
   const bool grounds = LineSpills(text);
@@ -615,7 +614,9 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
     if (x + advance > left) {
       const int from = std::max(x, left);  // a cell cut by the clip: from its middle
       const int pixels = (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels - (from - x);
-      pieces.push_back({Cell(grounds ? std::uint8_t{' '} : byte, shades[column]) +
+      const TCellShade shade = shades[column];
+      const bool bare = grounds || ShadeFramed(shade);
+      pieces.push_back({Cell(bare ? std::uint8_t{' '} : byte, ShadeFill(shade)) +
                             qsizetype{from - x} * qsizetype{sizeof(QRgb)},
                         from - left, pixels / ChunkPixels, pixels % ChunkPixels});
     }
@@ -647,6 +648,9 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
       if (piece.Tail > 0) std::memcpy(into, from, std::size_t(piece.Tail) * sizeof(QRgb));
     }
     std::fill(end, overhang, base);
+    for (const auto& [from, until] : frames) {
+      DrawFrameLine(buffer, left, right, from, until, y - rowTop, rowBottom - y - 1);
+    }
     std::memcpy(to.At(left, y), buffer, width * sizeof(QRgb));
   }
 }
@@ -673,11 +677,12 @@ void TGlyphTextArea::ComposeRect(const TPixels& to, QRect clip) {
 }
 
 void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line,
-                                       const std::vector<TCellShade>& shades) {
+                                       const std::vector<TCellShade>& shades, bool framedOnly) {
   const std::string& text = lines_[static_cast<std::size_t>(line)];
   const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
   const int baseline = DeviceTop(line, cellRatio_) + deviceAscent_;
   for (std::size_t column = 0; column < text.size(); ++column) {
+    if (framedOnly && !ShadeFramed(shades[column])) continue;
     const auto byte = static_cast<std::uint8_t>(text[column]);
     const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
     if (glyph.Font < 0) continue;
@@ -751,7 +756,11 @@ void TGlyphTextArea::DrawReachingGlyphs(QPainter& painter, const QRegion& clip) 
   for (int line = 0; line < LineCount(); ++line) {
     const bool near = DeviceTop(line - reach, cellRatio_) <= bounds.bottom() &&
                       DeviceTop(line + reach + 1, cellRatio_) > bounds.top();
-    if (!near || !LineSpills(lines_[static_cast<std::size_t>(line)])) continue;
+    if (!near) continue;
+    // A line whose glyphs stay in their cells has only those in the cursor's frame to draw.
+    const bool spills = LineSpills(lines_[static_cast<std::size_t>(line)]);
+    const std::vector<TCellShade> shades = LineShades(line);
+    if (!spills && std::none_of(shades.begin(), shades.end(), ShadeFramed)) continue;
     if (!any) {
       // In device pixels of the viewport, as the frame draws them.
       painter.save();
@@ -759,7 +768,7 @@ void TGlyphTextArea::DrawReachingGlyphs(QPainter& painter, const QRegion& clip) 
       painter.setClipRegion(clip);
       any = true;
     }
-    DrawSpilledGlyphs(painter, line, LineShades(line));
+    DrawSpilledGlyphs(painter, line, shades, !spills);
   }
   if (any) painter.restore();
 }
@@ -835,7 +844,13 @@ void TGlyphTextArea::ComposeFrame(QSize size) {
   // lines, as over a whole frame: any row that can reach one of them.
   std::vector<int> reaching;
   for (int line = 0; line < count; ++line) {
-    if (!rows_[std::size_t(line)].Spills) continue;
+    const TComposedRow& row = rows_[std::size_t(line)];
+    if (!row.Spills) {
+      // Glyphs in the cursor's frame, over a band composed again.
+      const bool framed = std::any_of(row.Shades.begin(), row.Shades.end(), ShadeFramed);
+      if (framed && compose[std::size_t(line)]) reaching.push_back(line);
+      continue;
+    }
     bool near = false;
     for (int other = std::max(line - reach, 0); other <= std::min(line + reach, count - 1) && !near;
          ++other) {
@@ -847,7 +862,8 @@ void TGlyphTextArea::ComposeFrame(QSize size) {
   QPainter painter(&frame_);
   painter.setClipRegion(bands);
   for (const int line : reaching) {
-    DrawSpilledGlyphs(painter, line, rows_[std::size_t(line)].Shades);
+    const TComposedRow& row = rows_[std::size_t(line)];
+    DrawSpilledGlyphs(painter, line, row.Shades, !row.Spills);
   }
 }
 
@@ -873,39 +889,20 @@ void TGlyphTextArea::paintEvent(QPaintEvent* event) {
 
 // --- input ---
 
-void TGlyphTextArea::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mousePressEvent(event);
-    return;
-  }
-  selecting_ = true;
-  SetCaret(CaretAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
-  event->accept();
-}
-
-void TGlyphTextArea::mouseMoveEvent(QMouseEvent* event) {
-  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
-    SetCaret(CaretAt(event->position().toPoint()), true);
-  }
-  event->accept();
-}
-
-void TGlyphTextArea::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);
-    return;
-  }
-  selecting_ = false;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
-    clipboard->setText(SelectedText(), QClipboard::Selection);
-  }
-  event->accept();
-  emit Clicked();
-}
-
 void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
   event->accept();
+  // Shift turns the wheel sideways, as in a browser, while the lines are wider than the
+  // viewport; a tilting wheel or a touchpad's sideways swipe gives a horizontal delta of its own.
+  QScrollBar* bar = horizontalScrollBar();
+  const bool wide = scrollsSideways_ && bar->maximum() > bar->minimum();
+  const bool turned = wide && (event->modifiers() & Qt::ShiftModifier) != 0;
+  const int sideways = event->angleDelta().x() + (turned ? event->angleDelta().y() : 0);
+  if (wide && sideways != 0) {
+    const auto step = std::int64_t{sideways} * LinesPerNotch * bar->singleStep() / AnglePerNotch;
+    bar->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(bar->value() - step, bar->minimum(), bar->maximum())));
+  }
+  if (turned) return;
   wheelRest_ += event->angleDelta().y();
   while (wheelRest_ >= AnglePerNotch || wheelRest_ <= -AnglePerNotch) {
     const bool up = wheelRest_ > 0;
@@ -915,39 +912,6 @@ void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
                               : QAbstractSlider::SliderSingleStepAdd);
     }
   }
-}
-
-void TGlyphTextArea::keyPressEvent(QKeyEvent* event) {
-  const bool control = event->modifiers() == Qt::ControlModifier;
-  const bool plain = event->modifiers() == Qt::NoModifier;
-  if (plain && event->key() == Qt::Key_PageUp) {
-    emit ScrollRequested(QAbstractSlider::SliderPageStepSub);
-  } else if (plain && event->key() == Qt::Key_PageDown) {
-    emit ScrollRequested(QAbstractSlider::SliderPageStepAdd);
-  } else if (control && event->key() == Qt::Key_Home) {
-    emit ScrollRequested(QAbstractSlider::SliderToMinimum);
-  } else if (control && event->key() == Qt::Key_End) {
-    emit ScrollRequested(QAbstractSlider::SliderToMaximum);
-  } else if (event->matches(QKeySequence::Copy)) {
-    Copy();
-  } else {
-    event->ignore();
-    return;
-  }
-  event->accept();
-}
-
-void TGlyphTextArea::contextMenuEvent(QContextMenuEvent* event) {
-  // What a read-only text area offers, in Qt's own words.
-  QMenu menu(this);
-  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
-  copy->setEnabled(HasSelection());
-  connect(copy, &QAction::triggered, this, [this] { Copy(); });
-  menu.addSeparator();
-  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
-  all->setEnabled(!lines_.empty());
-  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
-  menu.exec(event->globalPos());
 }
 
 }  // namespace quib

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "core/text/conversions.h"
 #include "core/search/reverse_finder.h"
 #include "core/search/search_engine.h"
 #include "core/search/search_run.h"

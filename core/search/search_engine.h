@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "core/page/viewer.h"
 #include "core/search/block_reader.h"

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quib {
 
@@ -102,42 +104,132 @@ const char* DefaultMenuCaption(TMenuItem item);
 
 // The texts the program shows that the language file does not replace.
 enum class TFixedText : int {
-  ftPendingEdits,      // the status bar's mark while the page holds edits
-  ftQuestionTitle,     // the caption of the write-back question
-  ftStatusOffset,      // the status bar's word before the offset under the pointer
-  ftStatusByte,        // the status bar's word before that byte's value
-  ftAboutTitle,        // the About box's label of the program's name
-  ftAboutVersion,      // the About box's label of the version
-  ftAboutCopyright,    // the About box's copyright line
-  ftAboutHomepage,     // the About box's address of the program's home
-  ftOpenHint,          // what the empty window's dump says
-  ftMissingFile,       // after a recent file's name in the menu when the file is gone
-  ftRateUnit,          // after the search's rate in the status bar
-  ftStatusCursor,      // the status bar's word before the cursor's offset and byte
-  ftOverwrite,         // the status bar's mark that typing overwrites
-  ftCopyTooLarge,      // a copy of more than a copy may hold
-  ftPasteInvalidHex,   // pasted hex text that is no whole bytes
-  ftPasteUnmapped,     // pasted text with a character the code page lacks
-  ftPasteLeftOne,      // after "1": one pasted byte ran past the page's end
-  ftPasteLeftMany,     // after a count: pasted bytes that ran past the page's end
-  ftHistoryStale,      // an undo or redo whose bytes another program changed
-  ftSelectionOne,      // after "1": the status bar's size of a selection of one byte
-  ftSelectionMany,     // after a count: the status bar's size of a larger selection
-  ftCompareIdentical,  // a compare's status: no byte differs up to the shorter length
-  ftCompareFirst,      // a compare's status, before the first difference's offset
-  ftCompareRun,        // before a difference's offset, after F7 or Shift+F7
-  ftCompareRunBytes,   // after the run's length in bytes
-  ftCompareInView,     // after the count of differing bytes the view shows
-  ftCompareNoMore,     // F7 or Shift+F7 found no further run that way
-  ftCompareAborted,    // the difference search was stopped
-  ftCompareLengths,    // a compare's status when the lengths differ, before the shorter one's
+  ftPendingEdits,     // the status bar's mark while the page holds edits
+  ftQuestionTitle,    // the caption of the write-back question
+  ftStatusOffset,     // the status bar's word before the offset under the pointer
+  ftStatusByte,       // the status bar's word before that byte's value
+  ftAboutTitle,       // the About box's label of the program's name
+  ftAboutVersion,     // the About box's label of the version
+  ftAboutCopyright,   // the About box's copyright line
+  ftAboutHomepage,    // the About box's address of the program's home
+  ftOpenHint,         // what the empty window's dump says
+  ftMissingFile,      // after a recent file's name in the menu when the file is gone
+  ftRateUnit,         // after the search's rate in the status bar
+  ftStatusCursor,     // the status bar's word before the cursor's offset and byte
+  ftOverwrite,        // the status bar's mark that typing overwrites
+  ftCopyTooLarge,     // a copy of more than a copy may hold
+  ftPasteInvalidHex,  // pasted hex text that is no whole bytes
+  ftPasteUnmapped,    // pasted text with a character the code page lacks
+  ftPasteLeftOne,     // after "1": one pasted byte ran past the page's end
+  ftPasteLeftMany,    // after a count: pasted bytes that ran past the page's end
+  ftHistoryStale,     // an undo or redo whose bytes another program changed
+  ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
+  ftSelectionMany,    // after a count: the status bar's size of a larger selection
+  // Go to Offset's refusal of an empty text
+  ftOffsetEmpty,
+  // %1 the text as typed, quoted
+  ftOffsetInvalid,
+  // %1 the text
+  ftOffsetTooLarge,
+  // %1 the text, %2 the offset in decimal
+  ftOffsetBeforeStart,
+  // %1 the text, %2 the offset, %3 the length
+  ftOffsetPastEnd,
+  // the inspector's refusals: %1 the typed value, quoted, %2 the field's name
+  ftValueInvalid,
+  // %1 the value, %2 the field
+  ftValueOutOfRange,
+  // after ftValueOutOfRange: %1 the field's range
+  ftValueRange,
+  // %1 the value, %2 its bytes, %3 the field, %4 the bytes left
+  ftValuePastEndOne,
+  // the same, for more than one byte
+  ftValuePastEndMany,
+  // %1 the value
+  ftValueNotInCodePage,
+  // the inspector's field names, in the order of TInspectorKind
+  ftFieldInt8,
+  ftFieldUInt8,
+  ftFieldInt16,
+  ftFieldUInt16,
+  ftFieldInt32,
+  ftFieldUInt32,
+  ftFieldInt64,
+  ftFieldUInt64,
+  ftFieldFloat32,
+  ftFieldFloat64,
+  ftFieldBinary,
+  ftFieldOctal,
+  ftFieldWindows1252,
+  ftFieldUtf8,
+  ftFieldUtf16,
+  ftFieldUnixTime32,
+  ftFieldUnixTime64,
+  // after the name of a field wider than a byte, by its byte order
+  ftFieldLittleEndian,
+  ftFieldBigEndian,
+  // the kinds of an edit step, in the Undo and Redo captions
+  ftStepTyping,
+  ftStepPaste,
+  ftStepEdit,
+  // an edit step: %1 its kind, %2 its bytes, %3 its offset
+  ftStepOne,
+  // the same, for more than one byte
+  ftStepMany,
+  // the names a screen reader gives the controls
+  ftNameDump,
+  ftNameScrollBar,
+  ftNameSearchProgress,
+  ftNameCursorByte,
+  ftNamePointerByte,
+  ftNameSelection,
+  ftNameOverwrite,
+  ftNameReadOnly,
+  ftNamePendingEdits,
+  ftNameSearchRate,
+  // the command line's help: what the program does
+  ftHelpIntro,
+  // %1 the language file beside the program
+  ftHelpLanguageFile,
+  // %1 the user's language file, %2 the one beside the program
+  ftHelpLanguageFiles,
+  ftHelpHelp,
+  ftHelpVersion,
+  ftHelpFile,
+  // the name of a Qt option's value
+  ftHelpValue,
+  // %1 the command's name; the ignored names follow
+  ftIgnoredFiles,
+  // a compare's status bar: no byte differs up to the shorter length
+  ftCompareIdentical,
+  // before the first difference's offset, when the compare opens
+  ftCompareFirst,
+  // before a difference's offset, after F7 or Shift+F7
+  ftCompareRun,
+  // after the run's length in bytes
+  ftCompareRunBytes,
+  // after the count of differing bytes the view shows
+  ftCompareInView,
+  // F7 or Shift+F7 found no further run that way
+  ftCompareNoMore,
+  // the difference search was stopped
+  ftCompareAborted,
+  // after ftCompareIdentical when the lengths differ, before the shorter one's length
+  ftCompareLengths,
+  // the command line's help of --compare
+  ftHelpCompare,
+  // %1 the command's name: --compare without two files
+  ftCompareUsage,
 };
-inline constexpr int FixedTextCount = 29;
-static_assert(static_cast<int>(TFixedText::ftCompareLengths) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 84;
+static_assert(static_cast<int>(TFixedText::ftCompareUsage) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.
 const char* FixedText(TFixedText text);
+// The fixed text `text` with each "%1" to "%9" replaced by that value of `values`, in one pass:
+// a value's own "%1" stays as it is, and so does a placeholder without a value.
+std::string FixedText(TFixedText text, std::initializer_list<std::string_view> values);
 
 // The About text before msgAboutExtra: four lines, each ended by a carriage return.
 std::string AboutText();

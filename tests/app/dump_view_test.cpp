@@ -15,18 +15,21 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <climits>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/platform/code_page.h"
 #include "app/dump/dump_view.h"
-#include "core/text/conversions.h"
+#include "app/dump/mark_colours.h"
+#include "app/platform/code_page.h"
 #include "core/page/dump_layout.h"
+#include "core/text/conversions.h"
 
 namespace quib::test {
 namespace {
@@ -76,50 +79,6 @@ class DumpViewTest : public ::testing::Test {
 
   TDumpView view;
 };
-
-// The generic text area selects characters; the dump selects bytes (below).
-TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
-  TGlyphTextArea view;
-  view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-  view.resize(700, 200);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.SetLines(ThreeLines());
-  const auto drag = [&view](TDumpCaret from, TDumpCaret to) { DragOn(view, from, to); };
-  const struct {
-    const char* name;
-    TDumpCaret from;
-    TDumpCaret to;
-    QString copied;
-  } cases[] = {
-      {"within a line", {0, 10}, {0, 15}, QStringLiteral("41 42")},
-      {"backwards", {0, 15}, {0, 10}, QStringLiteral("41 42")},
-      // The no-break space of byte 0xA0 is copied as a blank, as text areas copy plain text.
-      {"across lines", {1, 62}, {2, 8}, QStringLiteral("T VWXYZ[\\]^_` \n00000120")},
-      {"to the end", {2, 75}, {3, 0}, QStringLiteral(" \n")},
-  };
-  for (const auto& c : cases) {
-    QGuiApplication::clipboard()->clear();
-    drag(c.from, c.to);
-    ASSERT_TRUE(view.HasSelection()) << c.name;
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
-    EXPECT_EQ(view.SelectedText(), c.copied) << c.name;
-  }
-  // A click without a drag leaves nothing selected, and Copy then leaves the clipboard alone.
-  drag({0, 12}, {0, 12});
-  EXPECT_FALSE(view.HasSelection());
-  EXPECT_EQ(view.Caret(), (TDumpCaret{0, 12}));
-  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" \n"));
-  view.SelectAll();
-  EXPECT_EQ(view.SelectedText(), QString(view.Text()).replace(QChar::Nbsp, u' '));
-  EXPECT_EQ(view.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
-  // New lines drop the selection.
-  drag({0, 10}, {0, 15});
-  view.SetLines(ThreeLines());
-  EXPECT_FALSE(view.HasSelection());
-}
 
 TEST_F(DumpViewTest, ADragReachesWholeBytesAndAClickIsOnlyAClickWithoutOne) {
   QSignalSpy pressed(&view, &TDumpView::BytePressed);
@@ -396,6 +355,27 @@ QImage ReferenceRendering(const TDumpView& view, qreal scale,
       painter.fillRect(QRect(left, top, right - left, bottom - top),
                        view.ShadeBackground(shadeOf(line, column)));
     }
+    // The cursor's frame around its cells, two rings drawn over their fill, under the glyph.
+    int frameLeft = INT_MAX;
+    int frameRight = INT_MIN;
+    for (int column = 0; column < columns; ++column) {
+      if (shadeOf(line, column) != TCellShade::CursorOnSelection) continue;
+      frameLeft = std::min(frameLeft, view.GlyphOrigin(line, column, scale).x());
+      frameRight = std::max(frameRight, view.GlyphOrigin(line, column + 1, scale).x());
+    }
+    if (frameLeft < frameRight) {
+      const TCursorFrame frame = CursorFrameColours(view.palette());
+      const int ring = TGlyphTextArea::FrameRing(scale);
+      const QRect outer(QPoint(frameLeft, top), QPoint(frameRight - 1, bottom - 1));
+      const QRect inner = outer.adjusted(ring, ring, -ring, -ring);
+      for (const auto& [rect, colour] :
+           {std::pair(outer, frame.Outer), std::pair(inner, frame.Inner)}) {
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), ring), colour);
+        painter.fillRect(QRect(rect.left(), rect.bottom() - ring + 1, rect.width(), ring), colour);
+        painter.fillRect(QRect(rect.left(), rect.top(), ring, rect.height()), colour);
+        painter.fillRect(QRect(rect.right() - ring + 1, rect.top(), ring, rect.height()), colour);
+      }
+    }
   }
   for (int line = 0; line < view.LineCount(); ++line) {
     const QByteArray text = view.LineText(line).toLatin1();
@@ -457,13 +437,18 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
   };
   const auto shadeOf = [&](int line, int column) {
     const TByteCursor cursor = *view.Cursor();
+    TCellShade fill = TCellShade::Plain;
+    if (inRun(line, column, 86, 32) != TIn::None) {
+      fill = TCellShade::Selection;
+    } else if (inRun(line, column, 20, 30) != TIn::None) {
+      fill = TCellShade::Mark;
+    }
     if (const TIn in = inRun(line, column, cursor.Index, 1); in != TIn::None) {
       const bool own = (in == TIn::Hex) == (cursor.Field == TDumpField::Hex);
-      return own ? TCellShade::Cursor : TCellShade::CursorEcho;
+      // The cursor inside the selection: its frame over the selection's fill.
+      return own ? TCellShade::CursorOnSelection : TCellShade::CursorEcho;
     }
-    if (inRun(line, column, 86, 32) != TIn::None) return TCellShade::Selection;
-    if (inRun(line, column, 20, 30) != TIn::None) return TCellShade::Mark;
-    return TCellShade::Plain;
+    return fill;
   };
 
   QImage painted(view.viewport()->size() * c.scale, QImage::Format_RGB32);
@@ -553,11 +538,13 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes,
   rendered(stepped);
   stepped.SetMark(40, 20);
   rendered(stepped);
-  stepped.SelectAll();
+  stepped.SetSelection(0, 12 * 16);
   rendered(stepped);
   std::vector<std::string> shorter = linesFrom(0, 12);
   shorter.resize(5);
   shorter[2] = FormatDumpLine(0x20, bytes.data() + 30, 7);  // a short line among kept ones
+  // The selection goes with the lines, painted together.
+  stepped.SetSelection(0, 0);
   stepped.SetLines(shorter);
   rendered(stepped);
   stepped.SetMark(3, 2);
