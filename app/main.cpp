@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <vector>
 
-#include "app/form/MainUnit.h"
 #include "app/dialogs/qt_dialogs.h"
-#include "app/platform/signal_bridge.h"
+#include "app/form/MainUnit.h"
+#include "app/form/compare_form.h"
 #include "app/form/start_up.h"
+#include "app/form/window_set.h"
+#include "app/platform/signal_bridge.h"
 
 // The window's main function, with the program's own argc and argv.
 extern "C" __attribute__((visibility("default"))) int QuibWindowMain(int argc, char* argv[]) {
@@ -23,9 +25,19 @@ extern "C" __attribute__((visibility("default"))) int QuibWindowMain(int argc, c
   // Caught from before the file is opened, so that no signal finds it open and unguarded.
   quib::TSignalBridge signalBridge;
   quib::TQtDialogs dialogs;
-  quib::TMainForm form(dialogs, quib::StartOptions(command));
-  signalBridge.SetClose([&form, &signalBridge] { form.CloseForSignal(signalBridge.ClosingFor()); });
-  quib::ConnectSessionEnd(form);
-  quib::ShowMainForm(form);
+  quib::TFormOptions options = quib::StartOptions(command);
+  options.FileArgument.reset();
+  quib::TWindowSet windows(dialogs, options, [](QWidget& window) {
+    if (auto* form = qobject_cast<quib::TMainForm*>(&window)) quib::ShowMainForm(*form);
+  });
+  QObject::connect(&windows, &quib::TWindowSet::FormMade,
+                   [](quib::TMainForm* form) { quib::ConnectSessionEnd(*form); });
+  signalBridge.SetClose(
+      [&windows, &signalBridge] { windows.CloseForSignal(signalBridge.ClosingFor()); });
+  if (command.CompareFiles.size() == 2) {
+    windows.OpenCompare(command.CompareFiles[0], command.CompareFiles[1]);
+  } else {
+    windows.OpenWindow(command.FileArgument);
+  }
   return QApplication::exec();
 }

@@ -261,6 +261,13 @@ void TDumpView::SetMark(std::int32_t first, std::int32_t count) {
   RunChanged(markFirst_, markCount_);
 }
 
+void TDumpView::SetDifferences(std::vector<TByteRun> runs) {
+  if (runs == differences_) return;
+  for (const TByteRun& run : differences_) RunChanged(run.Start, run.Length);
+  differences_ = std::move(runs);
+  for (const TByteRun& run : differences_) RunChanged(run.Start, run.Length);
+}
+
 void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
   if (cursor == cursor_) return;
   if (cursor_) RunChanged(cursor_->Index, 1);
@@ -320,6 +327,9 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
       }
     }
   };
+  for (const TByteRun& run : differences_) {
+    shade(run.Start, run.Length, TCellShade::Difference, TCellShade::Difference);
+  }
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);
   if (!cursor_) return;

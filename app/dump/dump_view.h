@@ -32,6 +32,11 @@ class TDumpView : public TGlyphTextArea {
   void SetMark(std::int32_t first, std::int32_t count);
   // The marked bytes: the page index of the first and their count (0 when nothing is marked).
   TByteRun Mark() const { return {markFirst_, markCount_}; }
+  // Marks the page bytes of `runs` in both fields as differing from the other side of a compare;
+  // empty: none. Under the match mark, the selection and the cursor.
+  void SetDifferences(std::vector<TByteRun> runs);
+  // The runs marked as differing.
+  const std::vector<TByteRun>& Differences() const { return differences_; }
   // Shows the byte cursor: a box on its byte in its field, a lighter one in the other field;
   // nothing for none. New lines keep it.
   void SetCursor(std::optional<TByteCursor> cursor);
@@ -126,6 +131,7 @@ class TDumpView : public TGlyphTextArea {
   std::optional<QPoint> pointer_;  // in the viewport, while the pointer is over it
   std::int32_t markFirst_ = 0;
   std::int32_t markCount_ = 0;
+  std::vector<TByteRun> differences_;
   std::optional<TByteCursor> cursor_;
   std::int32_t selectionFirst_ = 0;
   std::int32_t selectionCount_ = 0;

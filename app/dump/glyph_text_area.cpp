@@ -358,6 +358,8 @@ TCellShade ShadeFill(TCellShade shade) {
       return TCellShade::Mark;
     case TCellShade::CursorOnSelection:
       return TCellShade::Selection;
+    case TCellShade::CursorOnDifference:
+      return TCellShade::Difference;
     default:
       return shade;
   }
@@ -375,6 +377,8 @@ TCellShade FramedShade(TCellShade fill) {
       return TCellShade::CursorOnMark;
     case TCellShade::Selection:
       return TCellShade::CursorOnSelection;
+    case TCellShade::Difference:
+      return TCellShade::CursorOnDifference;
     default:
       return fill;
   }
@@ -392,7 +396,8 @@ const TGlyphTextArea::TShadeColours& TGlyphTextArea::Colours() const {
                              MarkColours(palette),
                              SelectionColours(palette),
                              CursorEchoColours(palette),
-                             CursorFrameColours(palette)};
+                             CursorFrameColours(palette),
+                             DifferenceColours(palette)};
   }
   return *colours_;
 }
@@ -406,6 +411,8 @@ const TMarkColours& TGlyphTextArea::FillColours(TCellShade shade) const {
       return colours.Selection;
     case TCellShade::CursorEcho:
       return colours.Echo;
+    case TCellShade::Difference:
+      return colours.Difference;
     default:
       break;
   }

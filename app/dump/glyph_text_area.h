@@ -44,9 +44,12 @@ enum class TCellShade : std::uint8_t {
   CursorEcho,
   Cursor,
   CursorOnMark,
-  CursorOnSelection
+  CursorOnSelection,
+  // A byte of a compare that the other side does not have, and the cursor's frame over it.
+  Difference,
+  CursorOnDifference
 };
-inline constexpr int CellShadeCount = 7;
+inline constexpr int CellShadeCount = 9;
 // The fill under a shade: the shade itself, or what a cursor's frame lies over.
 TCellShade ShadeFill(TCellShade shade);
 // True for the shades a cursor's frame is drawn in.
@@ -157,6 +160,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
     TMarkColours Selection;
     TMarkColours Echo;
     TCursorFrame Frame;
+    TMarkColours Difference;
   };
   const TShadeColours& Colours() const;
   const TMarkColours& FillColours(TCellShade shade) const;

@@ -61,9 +61,12 @@ double ContrastRatio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TMarkColours MarkColours(const QPalette& palette) {
-  const QColor base = palette.color(QPalette::Base);
-  const QColor highlight = palette.color(QPalette::Highlight).toHsl();
+namespace {
+
+// The fill of `highlight`'s hue and saturation at the lightness nearest its own, away from
+// `base`, that stands out from `base` by MarkContrast (black or white when none does), and the
+// text that reads on it.
+TMarkColours ContrastingColours(const QColor& base, const QColor& highlight) {
   // Away from the background: darker on a light one, lighter on a dark one.
   const bool darker = Luminance(base) > 0.18;
   QColor fill = Extreme(base);
@@ -78,6 +81,22 @@ TMarkColours MarkColours(const QPalette& palette) {
     }
   }
   return {fill, TextOn(fill, {base})};
+}
+
+}  // namespace
+
+TMarkColours MarkColours(const QPalette& palette) {
+  return ContrastingColours(palette.color(QPalette::Base),
+                            palette.color(QPalette::Highlight).toHsl());
+}
+
+TMarkColours DifferenceColours(const QPalette& palette) {
+  const QColor highlight = palette.color(QPalette::Highlight).toHsl();
+  // A grey highlight has no hue to turn: a red of its saturation's strength stands in.
+  const int hue = highlight.hslHue() < 0 ? 0 : (highlight.hslHue() + 180) % 360;
+  const int saturation = std::max(highlight.hslSaturation(), 160);
+  return ContrastingColours(palette.color(QPalette::Base),
+                            QColor::fromHsl(hue, saturation, highlight.lightness()));
 }
 
 TMarkColours SelectionColours(const QPalette& palette) {

@@ -60,5 +60,9 @@ inline constexpr double BookmarkContrast = 3.0;
 // the lightness nearest to its own that stands out from Base by BookmarkContrast (black or white
 // when none does).
 QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette);
+// The colours of a compare's differing bytes, by the same rule from a hue of their own: the
+// highlight's hue turned half way round the colour wheel, so that they never read as the match
+// mark, which may lie over them.
+TMarkColours DifferenceColours(const QPalette& palette);
 
 }  // namespace quib

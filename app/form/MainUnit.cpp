@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <algorithm>
 #include <utility>
 
 #include "app/dump/dump_glyphs.h"
@@ -52,8 +54,12 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       ui_(std::make_unique<Ui::TMainForm>()),
       dialogs_(dialogs),
       options_(std::move(options)),
-      session_(std::make_unique<TSession>(options_.SettingsFile)) {
+      ownSession_(options_.Session != nullptr ? nullptr
+                                              : std::make_unique<TSession>(options_.SettingsFile)),
+      session_(options_.Session != nullptr ? options_.Session : ownSession_.get()) {
   ui_->setupUi(this);
+  // A side of a compare lives inside the compare's window.
+  if (options_.Embedded) setWindowFlags(Qt::Widget);
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
@@ -94,14 +100,31 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
                        ShowMap();
                      },
                      [this] { return State().FileIsOpen; }, [this] { view_->UpdateStatus(); },
-                     [this] { return document_->Search.IsRunning(); }});
+                     [this] {
+                       return document_->Search.IsRunning() ||
+                              (options_.Compare.Running && options_.Compare.Running());
+                     }});
   document_ = std::make_unique<TDocument>(
       *host_, *host_, session_->Messages, session_->Captions, session_->Recent,
       options_.Files != nullptr ? *options_.Files : PosixFileSystem(),
       [this](const std::exception& error) { ReportError(error); });
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
+  view_->Rendered = [this] { emit PageRendered(); };
   ShowMenuCaptions();
+  menu_->Action(TMenuItem::miNewWindow)->setEnabled(bool(options_.Windows.NewWindow));
+  menu_->Action(TMenuItem::miCompareWith)->setEnabled(bool(options_.Windows.CompareWith));
+  menu_->Action(TMenuItem::miNextDifference)->setEnabled(bool(options_.Compare.Step));
+  menu_->Action(TMenuItem::miPreviousDifference)->setEnabled(bool(options_.Compare.Step));
+  if (options_.Embedded) {
+    // Two sides in one window: a key reaches the side that has the focus, not both.
+    for (int item = 0; item < MenuItemCount; ++item) {
+      QAction* action = menu_->Action(static_cast<TMenuItem>(item));
+      if (action == nullptr || action->menu() != nullptr) continue;
+      action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+      addAction(action);
+    }
+  }
   ui_->ScrollBar->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameScrollBar)));
   dialogs_.SetOwner(this);
   ConnectControls();
@@ -117,6 +140,43 @@ TMainForm::~TMainForm() {
 
 const TViewerState& TMainForm::State() const {
   return document_->Viewer.State();
+}
+
+SearchWindow& TMainForm::Window() const {
+  return *host_;
+}
+
+void TMainForm::ShowTopOffset(TFileOffset offset) {
+  Guarded([this, offset] {
+    TViewer& viewer = document_->Viewer;
+    if (!State().FileIsOpen || State().TopOffset == offset) return;
+    viewer.OfferPendingEdits();
+    viewer.MoveViewTo(offset);
+    view_->RenderPage();
+  });
+}
+
+void TMainForm::ShowRunAtTop(TFileOffset offset) {
+  Guarded([this, offset] {
+    if (!State().FileIsOpen) return;
+    TViewer& viewer = document_->Viewer;
+    viewer.OfferPendingEdits();
+    viewer.MoveViewTo(offset);
+    // Within the page: a file that ends before `offset` shows its last line.
+    const TFileOffset index =
+        std::clamp<TFileOffset>(offset - State().TopOffset, 0, State().PageCapacity - 1);
+    document_->Editor.Place({TDumpField::Hex, static_cast<std::int32_t>(index)}, false);
+    view_->RenderPage();
+  });
+}
+
+void TMainForm::SetDifferences(std::vector<TByteRun> runs) {
+  ui_->Memo->SetDifferences(std::move(runs));
+}
+
+QString TMainForm::ListTitle() const {
+  if (!State().FileIsOpen) return QString::fromLatin1(ProgramName);
+  return QFile::decodeName(QByteArray::fromStdString(State().FileName));
 }
 
 const TByteEditor& TMainForm::Editor() const {
@@ -186,6 +246,8 @@ void TMainForm::ShowMenuCaptions() {
 // --- the guard around every handler ---
 
 void TMainForm::Guarded(const std::function<void()>& handler) {
+  // Of several windows, the one whose handler runs owns the dialogs it opens.
+  dialogs_.SetOwner(window());
   document_->Runner.Run(handler);
   // A search that ended by an error never reached its own end of the progress.
   if (!document_->Search.IsRunning()) status_->EndSearchProgress();
@@ -281,8 +343,15 @@ void TMainForm::FormCreate() {
   // The user's own file wins; the one beside the executable is read only when it is missing.
   session_->LoadLanguage({options_.UserLanguageFile, options_.LanguageFile}, *font_);
   ShowMenuCaptions();
-  session_->Remembered.Restore(*this, *inspector_, *MenuAction(TMenuItem::miInspector),
-                               session_->Recent, *font_);
+  // A side of a compare has no frame of its own to restore or to remember.
+  if (!options_.Embedded) {
+    // The recent files are the session's from its first window on: a later window must not
+    // take them back to what the settings held at start.
+    TRecentFiles kept = session_->Recent;
+    session_->Remembered.Restore(*this, *inspector_, *MenuAction(TMenuItem::miInspector),
+                                 session_->RecentRestored ? kept : session_->Recent, *font_);
+    session_->RecentRestored = true;
+  }
   map_->setVisible(session_->Remembered.MapVisible());
   MenuAction(TMenuItem::miMap)->setChecked(session_->Remembered.MapVisible());
   setWindowTitle(QString::fromLatin1(ProgramName));
@@ -353,6 +422,7 @@ void TMainForm::CloseForSignal(int signalNumber) {
 }
 
 void TMainForm::SaveRemembered() {
+  if (options_.Embedded) return;
   session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_, !map_->isHidden());
 }
 

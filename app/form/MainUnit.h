@@ -9,12 +9,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dialogs/dialogs.h"
 #include "app/form/frame_pacer.h"
 #include "core/edit/bookmark_list.h"
+#include "core/file/file_offset.h"
 #include "core/page/document_state.h"
+#include "core/page/page_diff.h"
 #include "core/text/messages.h"
 
 class QMenu;
@@ -45,8 +48,27 @@ class TSessionEnd;
 class TSignalClose;
 class TStatusFields;
 class TWindowFont;
+class SearchWindow;
 struct TMenuEntry;
 struct TViewerState;
+
+class TMainForm;
+
+// What a window asks of the other windows of its run; each call may be empty (a window alone).
+struct TWindowCalls {
+  std::function<void()> NewWindow;                      // File > New Window
+  std::function<void(const std::string&)> CompareWith;  // File > Compare With... a file
+  std::function<void()> QuitAll;                        // File > Quit: every window asked
+  // The windows' titles, in the order they opened, and a call that brings each one forward.
+  std::function<std::vector<std::pair<QString, std::function<void()>>>()> List;
+};
+
+// What a window that is one side of a compare asks of the compare; empty outside one.
+struct TCompareCalls {
+  std::function<void(bool)> Step;  // View > Next Difference (true) and Previous Difference
+  std::function<void()> Abort;     // Edit > Abort Search reaches the difference search too
+  std::function<bool()> Running;   // the difference search runs: the title is paced as a search's
+};
 
 // What the window is started with; tests replace each part.
 struct TFormOptions {
@@ -60,6 +82,12 @@ struct TFormOptions {
   TFrameClock FrameClock;  // paces the window's side of a search; empty: the monotonic clock
   // Ends the program by a signal at once, writing nothing; empty: EndBySignal.
   std::function<void(int)> EndBySignal;
+  TSession* Session = nullptr;  // shared by the windows of a run; null: the window's own
+  TWindowCalls Windows;
+  TCompareCalls Compare;
+  // A side of a compare: a widget inside another window, its shortcuts only while the focus is
+  // in it.
+  bool Embedded = false;
 };
 
 class TMainForm : public QMainWindow {
@@ -82,6 +110,22 @@ class TMainForm : public QMainWindow {
 
   // The one document state, for reading.
   [[nodiscard]] const TViewerState& State() const;
+  // The document, for a compare to read both sides and move them together.
+  [[nodiscard]] TDocument& Document() const { return *document_; }
+  // The window's side of a search: title, events, progress.
+  [[nodiscard]] SearchWindow& Window() const;
+  // Runs `handler` as a menu item's is run (errors to the error report, what changed shown).
+  void RunGuarded(const std::function<void()>& handler) { Guarded(handler); }
+  // Shows the line of `offset` at the top, the pending edits offered first; nothing when it is
+  // there already or no file is open.
+  void ShowTopOffset(TFileOffset offset);
+  // Brings the line of `offset` to the top with the cursor on its byte (the last shown byte
+  // when the file ends before it), the pending edits offered first.
+  void ShowRunAtTop(TFileOffset offset);
+  // Marks page bytes as differing from the other side of a compare (page index runs).
+  void SetDifferences(std::vector<TByteRun> runs);
+  // The title the window shows in the Window menu: its file's name, or "QUIB".
+  [[nodiscard]] QString ListTitle() const;
   // The cursor, the selection and the edit history, for reading.
   [[nodiscard]] const TByteEditor& Editor() const;
   // True once ShutDown has run to its end; how tests see that the window has let go of its file.
@@ -113,6 +157,10 @@ class TMainForm : public QMainWindow {
   // them: the pitch of the tallest line the dump can show.
   [[nodiscard]] int LineHeight() const;
 
+ signals:
+  // The dump shows a page anew (a move, an edit, a file opened or closed).
+  void PageRendered();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -129,6 +177,8 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   // The entries of Open Recent, a missing file marked as such.
   void FillRecentMenu();
+  // The entries of the Window menu: every window of the run.
+  void FillWindowMenu();
   // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
   void WidenForDump();
   // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
@@ -167,7 +217,8 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<Ui::TMainForm> ui_;
   TDialogs& dialogs_;
   TFormOptions options_;
-  std::unique_ptr<TSession> session_;  // this window's alone while it is the only one
+  std::unique_ptr<TSession> ownSession_;  // while the window is the only one
+  TSession* session_ = nullptr;
   std::unique_ptr<TWindowFont> font_;
   std::unique_ptr<TStatusFields> status_;
   std::unique_ptr<TSignalClose> signals_;

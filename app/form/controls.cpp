@@ -18,6 +18,7 @@
 #include "app/form/bookmark_dock.h"
 #include "app/form/document_view.h"
 #include "app/form/inspector_dock.h"
+#include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/statistics_dock.h"
 #include "app/platform/byte_clipboard.h"
@@ -30,6 +31,8 @@ namespace quib {
 void TMainForm::ConnectControls() {
   ui_->centralwidget->installEventFilter(this);
   connect(RecentMenu(), &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
+  connect(menu_->Menu(TMenuItem::miWindow), &QMenu::aboutToShow, this,
+          [this] { FillWindowMenu(); });
   TDocument& d = *document_;
   connect(inspector_, &TInspectorDock::FieldEdited, this,
           [this, &d](TInspectorField field, const std::string& typed) {
@@ -142,6 +145,24 @@ void TMainForm::ConnectControls() {
   addAction(nextPane);
   connect(nextPane, &QAction::triggered, this, [this] { MoveFocusToOtherPane(); });
   memo->setFocus();
+}
+
+void TMainForm::FillWindowMenu() {
+  QMenu* menu = menu_->Menu(TMenuItem::miWindow);
+  for (QAction* action : menu->actions()) {
+    menu->removeAction(action);
+    action->deleteLater();
+  }
+  if (!options_.Windows.List) {
+    menu->addAction(ListTitle())->setEnabled(false);
+    return;
+  }
+  for (auto& [title, raise] : options_.Windows.List()) {
+    QString text = title;
+    text.replace(u'&', QStringLiteral("&&"));
+    QAction* action = menu->addAction(text);
+    connect(action, &QAction::triggered, this, raise);
+  }
 }
 
 void TMainForm::FillRecentMenu() {

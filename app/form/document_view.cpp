@@ -40,6 +40,7 @@ void TDocumentView::RenderPage() {
   memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
   ShowBookmarks();
   ShowCursor();
+  if (Rendered) Rendered();
 }
 
 void TDocumentView::ShowBookmarks() {

@@ -3,6 +3,8 @@
 // the document.
 #pragma once
 
+#include <functional>
+
 class QAction;
 
 namespace quib {
@@ -23,6 +25,8 @@ class TDocumentView {
   // The page buffer as it is now (the open hint without a file), the mark, the cursor and the
   // selection.
   void RenderPage();
+  // Told after each RenderPage.
+  std::function<void()> Rendered;
   // The cursor and the shown part of the selection into the dump, as the editor has them.
   void ShowCursor();
   // The byte under the pointer and at the cursor and the read-only and pending-edits marks, as

@@ -78,6 +78,16 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("Apply &Patch");
     case TMenuItem::miStatistics:
       return QStringLiteral("&Statistics");
+    case TMenuItem::miNewWindow:
+      return QStringLiteral("&New Window");
+    case TMenuItem::miCompareWith:
+      return QStringLiteral("Co&mpare With...");
+    case TMenuItem::miWindow:
+      return QStringLiteral("&Window");
+    case TMenuItem::miNextDifference:
+      return QStringLiteral("&Next Difference");
+    case TMenuItem::miPreviousDifference:
+      return QStringLiteral("&Previous Difference");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

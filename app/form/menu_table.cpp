@@ -37,6 +37,10 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
   };
   return {
       {miFile, miFile, "", mfMenu, {}},
+      {miNewWindow, miFile, "Ctrl+N", 0,
+       [this] {
+         if (options_.Windows.NewWindow) options_.Windows.NewWindow();
+       }},
       {miOpen, miFile, "Ctrl+O", 0,
        [this] {
          std::string name;
@@ -50,12 +54,32 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miOpenRecent, miFile, "", mfMenu, {}},
       {miClearRecent, miOpenRecent, "", mfSeparatorBefore,
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
+      {miCompareWith, miFile, "", 0,
+       [this] {
+         // The window's own file is the compare's first.
+         if (!State().FileIsOpen) return;
+         std::string name;
+         bool chosen = false;
+         signals_->InDialog(false, [&] {
+           chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(miCompareWith),
+                                             session_->Messages[msgOpenFilter], name);
+         });
+         if (chosen && options_.Windows.CompareWith) options_.Windows.CompareWith(name);
+       }},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},
       {miExportEdits, miFile, "", mfSeparatorBefore, [this] { ExportEdits(); }},
       {miApplyPatch, miFile, "", 0, [this] { ApplyPatch(); }},
       {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
-       [this] { document_->Runner.RunOrDefer([this] { ShutDown(); }); }},
+       [this] {
+         document_->Runner.RunOrDefer([this] {
+           if (options_.Windows.QuitAll) {
+             options_.Windows.QuitAll();
+           } else {
+             ShutDown();
+           }
+         });
+       }},
       {miEdit, miEdit, "", mfMenu, {}},
       {miUndo, miEdit, "Ctrl+Z", mfStartsDisabled,
        render([](TDocument& d) { return d.Commands.Undo(d.Editor); })},
@@ -84,7 +108,11 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
        search([](TDocument& d) { d.Commands.SearchPrevious(); })},
-      {miAbortSearch, miEdit, "F4", 0, run([](TDocument& d) { d.Commands.AbortSearch(); })},
+      {miAbortSearch, miEdit, "F4", 0,
+       [this] {
+         document_->Commands.AbortSearch();
+         if (options_.Compare.Abort) options_.Compare.Abort();
+       }},
       {miEditHex, miEdit, "F5", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},
       {miEditString, miEdit, "F6", 0,
@@ -127,6 +155,15 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          statistics_->setVisible(menu_->Action(miStatistics)->isChecked());
          if (!statistics_->isHidden()) CountStatistics();
        }},
+      {miNextDifference, miView, "F7", mfSeparatorBefore,
+       [this] {
+         if (options_.Compare.Step) options_.Compare.Step(true);
+       }},
+      {miPreviousDifference, miView, "Shift+F7", 0,
+       [this] {
+         if (options_.Compare.Step) options_.Compare.Step(false);
+       }},
+      {miWindow, miWindow, "", mfMenu, {}},
       {miHelp, miHelp, "", mfMenu, {}},
       {miHelpMe, miHelp, "Ctrl+H", 0,
        [this] {

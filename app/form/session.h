@@ -3,6 +3,7 @@
 // window; these outlive it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,15 @@ class TSession : private LanguageHost {
   explicit TSession(const std::string& settingsFile);
 
   // Fills the message table and reads the first of `paths` that opens (the user's own file
-  // first): messages and captions into the session, the font into `font`.
+  // first): messages and captions into the session, the font into `font`. Once read, a later
+  // window gets the file's font without the file being read again.
   void LoadLanguage(const std::vector<std::string>& paths, TWindowFont& font);
 
   TMessages Messages;
   TMenuCaptions Captions;  // what the menu shows; the language file replaces them
   TRecentFiles Recent;
   TRememberedSettings Remembered;
+  bool RecentRestored = false;  // the first window has read the recent files from the settings
 
  private:
   // LanguageHost
@@ -37,6 +40,8 @@ class TSession : private LanguageHost {
   void SetMenuCaption(TMenuItem item, const std::string& caption) override;
 
   TWindowFont* font_ = nullptr;  // while the language file is read
+  bool loaded_ = false;
+  std::vector<std::function<void(TWindowFont&)>> fontSteps_;  // what the file set, in order
 };
 
 }  // namespace quib

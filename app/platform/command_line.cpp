@@ -92,8 +92,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                                 QString::fromLatin1(FixedText(TFixedText::ftHelpHelp)));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QString::fromLatin1(FixedText(TFixedText::ftHelpVersion)));
+  const QCommandLineOption compare(QStringLiteral("compare"),
+                                   QString::fromLatin1(FixedText(TFixedText::ftHelpCompare)));
   parser.addOption(help);
   parser.addOption(version);
+  parser.addOption(compare);
   for (const TQtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
     if (qt.TakesValue) option.setValueName(QString::fromLatin1(FixedText(TFixedText::ftHelpValue)));
@@ -126,8 +129,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     return command;
   }
   const QStringList files = parser.positionalArguments();
-  if (!files.isEmpty()) command.FileArgument = ToBytes(files.first());
-  if (files.size() > 1) command.Errors = IgnoredFilesWarning(files);
+  if (parser.isSet(compare)) {
+    if (files.size() != 2) {
+      command.OpenWindow = false;
+      command.ExitStatus = 2;
+      command.Errors =
+          FixedText(TFixedText::ftCompareUsage, {CommandName}) + "\n" + ToLocal(parser.helpText());
+      return command;
+    }
+    command.CompareFiles = {ToBytes(files[0]), ToBytes(files[1])};
+  } else {
+    if (!files.isEmpty()) command.FileArgument = ToBytes(files.first());
+    if (files.size() > 1) command.Errors = IgnoredFilesWarning(files);
+  }
   command.NamesPlatform =
       parser.isSet(QStringLiteral("platform")) || parser.isSet(QStringLiteral("display"));
   command.PlatformArgument = ToBytes(parser.value(QStringLiteral("platform")));

@@ -19,6 +19,7 @@ struct TCommandLine {
   std::string Output;                       // for standard output: the help or the version
   std::string Errors;                       // for standard error: a usage error or a warning
   std::optional<std::string> FileArgument;  // the first file name, its bytes as given
+  std::vector<std::string> CompareFiles;    // --compare A B: the two files, else empty
   std::string UserLanguageFile;             // the per-user language file, read first
   std::string LanguageFile;                 // the language file beside the executable
   bool NamesPlatform = false;               // Qt's -platform or -display was given

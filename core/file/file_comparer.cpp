@@ -20,6 +20,8 @@ std::uint64_t Word(const std::uint8_t* p) {
 }  // namespace
 
 std::size_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::size_t count) {
+  // Equal blocks are the common case: one call over all of it costs the least per byte.
+  if (count == 0 || std::memcmp(a, b, count) == 0) return count;
   std::size_t i = 0;
   // memcmp takes the widest vectors the library has; only the stride that differs is walked.
   while (count - i >= Stride && std::memcmp(a + i, b + i, Stride) == 0) i += Stride;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace quib {
 
@@ -41,6 +42,7 @@ struct TViewerState {
   std::uint64_t OpenCount = 0;
   std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
   std::int32_t FileLength = 0;  // taken once, at open
+  std::string FileName;         // as it was opened, while FileIsOpen
   std::unique_ptr<std::uint8_t[]> PatternBuffer;
   // The page as the file held it when it was read or last written back: a write-back writes
   // only the bytes that differ from it. PageCapacity bytes once created.

@@ -122,6 +122,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   }
 
   s.FileLength = static_cast<std::int32_t>(size);
+  s.FileName = fileName;
   s.ScrollShift = ScrollShiftFor(s.FileLength);
   host_.SetScrollMax(ScrollRangeMax(s));
   host_.SetAppTitle(FileNamePart(fileName));
@@ -244,6 +245,7 @@ void TViewer::CloseDataFile() {
   // a page window over it would only fail every later read.
   std::unique_ptr<TDataFile> file = std::move(s.DataFile);
   s.FileIsOpen = false;
+  s.FileName.clear();
   file->Close();
 }
 

@@ -39,7 +39,8 @@ constexpr const char* DefaultCaptions[] = {
     "Search Previous", "Inspector",
     // From line 46 on.
     "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark", "Checksum",
-    "Pending Edits", "Export Edits", "Apply Patch", "Statistics"};
+    "Pending Edits", "Export Edits", "Apply Patch", "Statistics", "New Window", "Compare With...",
+    "Window", "Next Difference", "Previous Difference"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -162,6 +163,16 @@ constexpr const char* FixedTexts[] = {
     "Logarithmic scale",                                                    // ftLogScale
     "Count",                                                                // ftCount
     "patch",                                                                // ftStepPatch
+    "Identical up to the shorter length",                                   // ftCompareIdentical
+    "First difference at ",                                                 // ftCompareFirst
+    "Difference at ",                                                       // ftCompareRun
+    " bytes",                                                               // ftCompareRunBytes
+    " differing bytes in view",                                             // ftCompareInView
+    "No further difference",                                                // ftCompareNoMore
+    "Difference search stopped",                                            // ftCompareAborted
+    "; the shorter file ends at ",                                          // ftCompareLengths
+    "Shows the two files A and B side by side, their differences marked.",  // ftHelpCompare
+    "%1: --compare needs two files, A and B",                               // ftCompareUsage
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

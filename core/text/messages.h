@@ -79,16 +79,22 @@ enum class TMenuItem : int {
   miExportEdits,
   miApplyPatch,
   miStatistics,
+  // More windows and the compare: lines 56 to 60.
+  miNewWindow,
+  miCompareWith,
+  miWindow,
+  miNextDifference,
+  miPreviousDifference,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 36;
+inline constexpr int MenuItemCount = 41;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miStatistics) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miPreviousDifference) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -252,9 +258,29 @@ enum class TFixedText : int {
   ftCount,            // the statistics' button that counts the bytes again
   // the kind of an edit step that Apply Patch made, in the Undo and Redo captions
   ftStepPatch,
+  // a compare's status bar: no byte differs up to the shorter length
+  ftCompareIdentical,
+  // before the first difference's offset, when the compare opens
+  ftCompareFirst,
+  // before a difference's offset, after F7 or Shift+F7
+  ftCompareRun,
+  // after the run's length in bytes
+  ftCompareRunBytes,
+  // after the count of differing bytes the view shows
+  ftCompareInView,
+  // F7 or Shift+F7 found no further run that way
+  ftCompareNoMore,
+  // the difference search was stopped
+  ftCompareAborted,
+  // after ftCompareIdentical when the lengths differ, before the shorter one's length
+  ftCompareLengths,
+  // the command line's help of --compare
+  ftHelpCompare,
+  // %1 the command's name: --compare without two files
+  ftCompareUsage,
 };
-inline constexpr int FixedTextCount = 111;
-static_assert(static_cast<int>(TFixedText::ftStepPatch) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 121;
+static_assert(static_cast<int>(TFixedText::ftCompareUsage) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/command_line.h"
 #include "app/form/start_up.h"
+#include "app/platform/command_line.h"
 #include "core/text/program.h"
 
 namespace quib::test {
@@ -79,6 +79,38 @@ TEST(CommandLineTest, Cases) {
   EXPECT_EQ(Parse({"--version"}).Output, version);
   EXPECT_EQ(Parse({"-v", "data.bin"}).Output, version);
   EXPECT_EQ(Parse({"-h"}).Output, Parse({"--help"}).Output);
+}
+
+// --compare takes exactly two files and keeps the one-file rule out of its way.
+TEST(CommandLineTest, CompareTakesTwoFiles) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool openWindow;
+    int exitStatus;
+    std::vector<std::string> compared;
+    std::string errorsStartWith;  // empty: no errors at all
+  } cases[] = {
+      {{"--compare", "a", "b"}, true, 0, {"a", "b"}, ""},
+      {{"a", "--compare", "b"}, true, 0, {"a", "b"}, ""},
+      {{"--compare", "--", "-a", "b"}, true, 0, {"-a", "b"}, ""},
+      {{"--compare", "a"}, false, 2, {}, "quib: --compare needs two files, A and B\n"},
+      {{"--compare"}, false, 2, {}, "quib: --compare needs two files, A and B\n"},
+      {{"--compare", "a", "b", "c"}, false, 2, {}, "quib: --compare needs two files, A and B\n"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += " [" + a + "]";
+    SCOPED_TRACE(shown);
+    const TCommandLine command = Parse(c.arguments);
+    EXPECT_EQ(command.OpenWindow, c.openWindow);
+    EXPECT_EQ(command.ExitStatus, c.exitStatus);
+    EXPECT_EQ(command.CompareFiles, c.compared);
+    EXPECT_EQ(command.FileArgument, std::nullopt);
+    EXPECT_EQ(command.Errors.substr(0, c.errorsStartWith.size()), c.errorsStartWith);
+    if (c.errorsStartWith.empty()) {
+      EXPECT_EQ(command.Errors, "");
+    }
+  }
 }
 
 TEST(CommandLineTest, QtReadsOnlyTheArgumentsBeforeTheEndOfTheOptions) {

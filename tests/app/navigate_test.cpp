@@ -268,7 +268,7 @@ TEST_F(FormTest, TheKeyboardReachesEveryMenuAndTheInspector) {
     EXPECT_TRUE(top.insert(text[text.indexOf(u'&') + 1].toLower()).second) << text.toStdString();
     checkMenu(action->menu());
   }
-  EXPECT_EQ(top.size(), 4u);
+  EXPECT_EQ(top.size(), 5u);  // File, Edit, View, Window, Help
   EXPECT_EQ(form->MenuAction(TMenuItem::miInspector)->shortcut(),
             QKeySequence(QStringLiteral("Ctrl+I")));
   EXPECT_EQ(form->MenuAction(TMenuItem::miCopyAsCArray)->shortcut(),

@@ -209,6 +209,17 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftLogScale, "Logarithmic scale"},
       {TFixedText::ftCount, "Count"},
       {TFixedText::ftStepPatch, "patch"},
+      {TFixedText::ftCompareIdentical, "Identical up to the shorter length"},
+      {TFixedText::ftCompareFirst, "First difference at "},
+      {TFixedText::ftCompareRun, "Difference at "},
+      {TFixedText::ftCompareRunBytes, " bytes"},
+      {TFixedText::ftCompareInView, " differing bytes in view"},
+      {TFixedText::ftCompareNoMore, "No further difference"},
+      {TFixedText::ftCompareAborted, "Difference search stopped"},
+      {TFixedText::ftCompareLengths, "; the shorter file ends at "},
+      {TFixedText::ftHelpCompare,
+       "Shows the two files A and B side by side, their differences marked."},
+      {TFixedText::ftCompareUsage, "%1: --compare needs two files, A and B"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);

@@ -1,0 +1,62 @@
+// The windows of one run: each a document's form or a compare of two, sharing one session
+// (the language file's texts, the settings, the recent files). New Window and Compare With open
+// more; Quit asks each window in turn, as closing it would, and ends the program after the last.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/form/MainUnit.h"
+
+namespace quib {
+
+class TCompareForm;
+
+class TWindowSet : public QObject {
+  Q_OBJECT
+ public:
+  // `base` is what every window starts with (its FileArgument only the first window's);
+  // `show` shows a window once made (start-up sizes it first).
+  TWindowSet(TDialogs& dialogs, TFormOptions base, std::function<void(QWidget&)> show = {});
+  ~TWindowSet() override;
+  TWindowSet(const TWindowSet&) = delete;
+  TWindowSet& operator=(const TWindowSet&) = delete;
+
+  // Another document's window, with `file` open when given.
+  TMainForm& OpenWindow(const std::optional<std::string>& file);
+  // A compare of `fileA` and `fileB` in a window of its own.
+  TCompareForm& OpenCompare(const std::string& fileA, const std::string& fileB);
+  // Closes every window in the order they opened, each asking about its pending edits as its
+  // own close does; stops at a window that stays open (a failed write-back, a running search).
+  void QuitAll();
+  // SIGTERM, SIGHUP or SIGINT: every window closes as its own signal's close says.
+  void CloseForSignal(int signalNumber);
+  // The windows still open, in the order they opened.
+  [[nodiscard]] std::vector<QWidget*> Windows() const;
+  // Every document's form, the sides of the compares included.
+  [[nodiscard]] std::vector<TMainForm*> Forms() const;
+  [[nodiscard]] TSession& Session() const { return *session_; }
+
+ signals:
+  // A form was made (a window or a side of a compare): start-up connects the session's end.
+  void FormMade(quib::TMainForm* form);
+
+ private:
+  TFormOptions OptionsFor(const std::optional<std::string>& file, QPointer<QWidget>* self);
+  void Closed(QWidget* window);
+
+  TDialogs& dialogs_;
+  TFormOptions base_;
+  std::function<void(QWidget&)> show_;
+  std::unique_ptr<TSession> session_;
+  std::vector<QPointer<QWidget>> windows_;
+  // Each window's own pointer, for its calls to name it by.
+  std::vector<std::unique_ptr<QPointer<QWidget>>> selves_;
+};
+
+}  // namespace quib
