@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/text/byte_pattern.h"
+
 namespace quib {
 
 class TDataFile;
@@ -54,6 +56,9 @@ struct TViewerState {
   std::uint64_t WriteBacks = 0;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
+  // The pattern when a byte of it stands for several (a wildcard, a letter in either case); empty
+  // when it is the PatternLength bytes of PatternBuffer exactly, which then hold its shown bytes.
+  TBytePattern PatternForm;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
 };
 

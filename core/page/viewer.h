@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/text/conversions.h"
 #include "core/file/data_file.h"
 #include "core/page/document_state.h"
-#include "core/text/messages.h"
 #include "core/page/page_diff.h"
 #include "core/page/page_geometry.h"
 #include "core/page/scrolling.h"
 #include "core/page/viewer_host.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
@@ -131,6 +131,11 @@ class TViewer {
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
   // clears the pattern.
   void SetPattern(TTextKind kind, const std::string& typed);
+  // Makes `pattern` the search pattern, its shown bytes in PatternBuffer; a pattern longer than
+  // PatternCapacity, or an empty one, clears it.
+  void SetBytePattern(const TBytePattern& pattern);
+  // The search pattern, every position's bytes; empty when none is set.
+  [[nodiscard]] TBytePattern BytePattern() const;
   // True when a file is open and a search pattern is set.
   [[nodiscard]] bool CanSearch() const;
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/file/file_offset.h"
 #include "core/page/viewer.h"
 #include "core/search/block_reader.h"
 #include "core/search/search_window.h"
@@ -24,10 +25,19 @@ inline constexpr std::int32_t SearchBlockSize = 65536;
 // block and a stack of calls, so a held Search Next key must not nest them without bound.
 inline constexpr int MaxRunningSearches = 16;
 
+// The bytes a search keeps inside: file offsets from `start` up to, not including, `end`.
+struct TSearchBounds {
+  TFileOffset start = 0;
+  TFileOffset end = 0;
+};
+
 class TSearchEngine {
  public:
   // Set by Abort Search; cleared when a search starts and read before each block.
   bool SearchAborted = false;
+  // When set, a search starting now finds only matches that lie whole inside these bytes (the
+  // selection, for a search in it); taken at its start.
+  std::optional<TSearchBounds> Within;
 
   // Searches the open file for the pattern from the view's second line; a match's line becomes the
   // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The

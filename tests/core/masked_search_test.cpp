@@ -1,0 +1,170 @@
+// Tests for the search of patterns whose bytes may stand for several and for the search kept
+// inside bounds (TSearchEngine::Within), both directions, through the core with recording
+// hosts, each answer checked against a plain scan of the file's bytes.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/search/search_engine.h"
+#include "core/text/byte_pattern.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/recording_viewer_host.h"
+#include "tests/support/search_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib {
+namespace {
+
+using test::FaultyFileSystem;
+using test::RecordingSearchWindow;
+using test::RecordingViewerHost;
+using test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+class MaskedSearchTest : public ::testing::Test {
+ public:
+  MaskedSearchTest() {
+    InitMessages(messages);
+    viewer.InitViewerState();
+  }
+
+  void Open(const Bytes& bytes) {
+    content = bytes;
+    viewer.OpenDataFile(dir.Write("data.bin", bytes));
+    ASSERT_TRUE(viewer.State().FileIsOpen);
+  }
+
+  // The offset of the match the search marked, or -1 when it marked none.
+  std::int64_t Search(bool backward, TFileOffset top) {
+    viewer.MoveViewTo(top);
+    const std::optional<TMatchMark> before = viewer.State().Match;
+    if (backward) {
+      engine.RunSearchBackward(viewer, window);
+    } else {
+      engine.RunSearch(viewer, window);
+    }
+    const std::optional<TMatchMark>& match = viewer.State().Match;
+    if (!match ||
+        (before && before->PageChanges == match->PageChanges && before->Offset == match->Offset)) {
+      return -1;
+    }
+    return match->Offset;
+  }
+
+  // The plain scan: the first start from `from` (forward) or the last below `below` (backward)
+  // whose bytes the pattern accepts, inside [lowest, highest).
+  std::int64_t Scan(const TBytePattern& pattern, bool backward, std::int64_t limit,
+                    std::int64_t lowest, std::int64_t highest) const {
+    const std::int64_t m = pattern.Length();
+    const auto at = [&](std::int64_t p) {
+      return p >= lowest && p + m <= highest && pattern.Matches(content.data() + p);
+    };
+    if (backward) {
+      for (std::int64_t p = limit - 1; p >= 0; --p) {
+        if (at(p)) return p;
+      }
+    } else {
+      for (std::int64_t p = limit; p + m <= std::ssize(content); ++p) {
+        if (at(p)) return p;
+      }
+    }
+    return -1;
+  }
+
+  TempDir dir;
+  Bytes content;
+  TMessages messages;
+  RecordingViewerHost host;
+  FaultyFileSystem files;
+  TViewer viewer{host, messages, files};
+  TSearchEngine engine;
+  RecordingSearchWindow window{viewer};
+};
+
+// A file of many blocks, so that the read-ahead's helpers examine some, with the pattern's
+// accepted forms planted across block edges; each search from a few places, both ways.
+TEST_F(MaskedSearchTest, EveryFormIsFoundBothWaysAsAPlainScanFindsIt) {
+  const TFileOffset length = 20 * SearchBlockSize + 77;
+  Bytes bytes(static_cast<std::size_t>(length));
+  std::mt19937 random(5);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 200);
+  const auto plant = [&](TFileOffset at, const Bytes& what) {
+    std::copy(what.begin(), what.end(), bytes.begin() + at);
+  };
+  plant(SearchBlockSize - 3, {0x4D, 0x5A, 0xEE, 0xEF, 0x50, 0x45});
+  plant(3 * SearchBlockSize - 2, {0x4D, 0x5A, 0x00, 0x01, 0x50, 0x45});
+  plant(18 * SearchBlockSize + 5, {0x4D, 0x5A, 0x90, 0x00, 0x50, 0x45});
+  plant(2 * SearchBlockSize - 1, {'m', 'A', 'g', 'I', 'c'});
+  plant(17 * SearchBlockSize - 4, {'M', 'a', 'G', 'i', 'C'});
+  plant(SearchBlockSize * 5 - 2, {0, 'M', 0, 'a', 0, 'g', 0, 'i', 0, 'c'});
+  plant(length - 10, {0xD2, 0x04, 0x00, 0x00});
+  plant(7 * SearchBlockSize - 1, {0xD2, 0x04, 0x00, 0x00});
+  Open(bytes);
+
+  struct Form {
+    const char* name;
+    TBytePattern pattern;
+  };
+  const Form forms[] = {
+      {"hex with wildcards", HexToBytePattern("4D 5A ?? ?? 50 45", 4096)},
+      {"half-bytes", HexToBytePattern("4? 5? ?? ?? 5? ?5", 4096)},
+      {"text in either case", TextToBytePattern("magic", TTextEncoding::Windows1252, false, 4096)},
+      {"UTF-16 BE in either case", TextToBytePattern("MAGIC", TTextEncoding::Utf16Be, false, 4096)},
+      {"a number",
+       TBytePattern(*NumberToBytes({TInspectorKind::Int32, TByteOrder::Little}, "1234"))},
+  };
+  for (const Form& form : forms) {
+    viewer.SetBytePattern(form.pattern);
+    for (const TFileOffset top :
+         {TFileOffset{0}, TFileOffset{3 * SearchBlockSize}, (length - 16) / 16 * 16}) {
+      for (const bool backward : {false, true}) {
+        SCOPED_TRACE(std::string(form.name) + (backward ? " backward from " : " forward from ") +
+                     std::to_string(top));
+        const std::int64_t expected =
+            Scan(form.pattern, backward, backward ? top : top + BytesPerLine, 0, length);
+        EXPECT_EQ(Search(backward, top), expected);
+      }
+    }
+  }
+}
+
+// A search in a selection finds a match that lies whole inside it, at either edge, and none
+// that reaches one byte out of it.
+TEST_F(MaskedSearchTest, ASearchInsideBoundsFindsWhatLiesWholeInThemAtTheirEdges) {
+  Bytes bytes(4096, 0);
+  for (const TFileOffset at : {TFileOffset{1000}, TFileOffset{1100}, TFileOffset{2000}}) {
+    std::copy_n(std::begin({0xAB, 0xCD, 0xEF}), 3, bytes.begin() + at);
+  }
+  Open(bytes);
+  viewer.SetPattern(TTextKind::Hex, "AB ?? EF");
+  const TBytePattern pattern = viewer.BytePattern();
+  struct Bounds {
+    const char* name;
+    TSearchBounds within;
+  };
+  const Bounds cases[] = {
+      {"from the first match's first byte to the last one's last", {1000, 2003}},
+      {"one byte short at the end", {1000, 2002}},
+      {"one byte short at the start", {1001, 2003}},
+      {"the middle match alone", {1100, 1103}},
+      {"one byte short of it", {1100, 1102}},
+      {"none inside", {1200, 1900}},
+  };
+  for (const Bounds& c : cases) {
+    engine.Within = c.within;
+    // From the file's start forward, from its end backward.
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Search(false, 0), Scan(pattern, false, BytesPerLine, c.within.start, c.within.end));
+    EXPECT_EQ(Search(true, 4096 - 16),
+              Scan(pattern, true, 4096 - 16, c.within.start, c.within.end));
+  }
+  engine.Within.reset();
+  EXPECT_EQ(Search(false, 0), 1000);
+}
+
+}  // namespace
+}  // namespace quib
