@@ -34,6 +34,29 @@ class TMaskedFinder {
   TFileOffset FindLast(const std::uint8_t* data, TFileOffset length,
                        TFindWork* work = nullptr) const;
 
+  // Calls found(p) for each p in [0, length - m] whose m bytes the pattern accepts, overlapping
+  // ones too, in increasing order, until found returns false; false when it was stopped so. Linear
+  // in the block as FindFirst is, also where matches lie at every byte.
+  template <class Found>
+  bool ScanAll(const std::uint8_t* data, TFileOffset length, Found&& found) const {
+    const TFileOffset m = pattern_.Length();
+    if (m < 1) return true;
+    TFindWork work;
+    TFileOffset from = 0;
+    while (length - from >= m) {
+      // Restarted after each match, the finder would pay up to m steps a match: where matches
+      // are that dense, one bit-parallel pass reports them all.
+      if (work.Total() > 3 * std::int64_t{from} + FilterWorkAllowance) {
+        return ShiftAndAll(data, length, from, found);
+      }
+      const TFileOffset at = FindFirst(data + from, length - from, &work);
+      if (at < 0) return true;
+      if (!found(from + at)) return false;
+      from += at + 1;
+    }
+    return true;
+  }
+
   [[nodiscard]] TFileOffset Length() const { return pattern_.Length(); }
 
  private:
@@ -43,6 +66,24 @@ class TMaskedFinder {
   TFileOffset ShiftAndBackward(const std::uint8_t* data, TFileOffset highestStart,
                                TFindWork* work) const;
   // Whether the pattern lies at `start`, counting the bytes compared into `compared`.
+  template <class Found>
+  bool ShiftAndAll(const std::uint8_t* data, TFileOffset length, TFileOffset from,
+                   Found&& found) const {
+    const TFileOffset m = pattern_.Length();
+    const std::size_t last = static_cast<std::size_t>(m - 1);
+    std::vector<std::uint64_t> state(words_, 0);
+    for (TFileOffset i = from; i < length; ++i) {
+      std::uint64_t carry = 1;
+      const std::uint64_t* accepts = &forward_[std::size_t{data[i]} * words_];
+      for (std::size_t w = 0; w < words_; ++w) {
+        const std::uint64_t next = state[w] >> 63;
+        state[w] = ((state[w] << 1) | carry) & accepts[w];
+        carry = next;
+      }
+      if (((state[last / 64] >> (last % 64)) & 1) != 0 && !found(i - m + 1)) return false;
+    }
+    return true;
+  }
   bool CheckAt(const std::uint8_t* data, TFileOffset start, std::int64_t& compared) const;
 
   TBytePattern pattern_;
