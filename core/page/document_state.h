@@ -59,6 +59,9 @@ struct TViewerState {
   // The pattern when a byte of it stands for several (a wildcard, a letter in either case); empty
   // when it is the PatternLength bytes of PatternBuffer exactly, which then hold its shown bytes.
   TBytePattern PatternForm;
+  // Every match of the pattern in the view is marked: set by a search, cleared by a new pattern
+  // and by Escape.
+  bool EveryMatchMarked = false;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
 };
 

@@ -377,6 +377,7 @@ std::string TViewer::PatternText(TTextKind kind) const {
 
 void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
   if (state_.PatternBuffer == nullptr) return;
+  state_.EveryMatchMarked = false;
   if (kind == TTextKind::Hex) {
     SetBytePattern(HexToBytePattern(typed, state_.PatternCapacity));
     return;
@@ -388,6 +389,7 @@ void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
 
 void TViewer::SetBytePattern(const TBytePattern& pattern) {
   if (state_.PatternBuffer == nullptr) return;
+  state_.EveryMatchMarked = false;
   state_.PatternForm = TBytePattern();
   state_.PatternLength = 0;
   if (pattern.Length() > state_.PatternCapacity) return;

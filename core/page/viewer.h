@@ -134,6 +134,8 @@ class TViewer {
   // Makes `pattern` the search pattern, its shown bytes in PatternBuffer; a pattern longer than
   // PatternCapacity, or an empty one, clears it.
   void SetBytePattern(const TBytePattern& pattern);
+  // Marks, or stops marking, every match of the pattern in the view (see MatchesInView).
+  void MarkEveryMatch(bool marked) { state_.EveryMatchMarked = marked; }
   // The search pattern, every position's bytes; empty when none is set.
   [[nodiscard]] TBytePattern BytePattern() const;
   // True when a file is open and a search pattern is set.

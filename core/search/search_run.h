@@ -130,6 +130,7 @@ inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subjec
 inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
                       std::int64_t matchOffset, std::int32_t patternLength) {
   window.EndSearchProgress();
+  viewer.MarkEveryMatch(true);
   window.SetAppTitle(ProgramName);
   if (found) {
     // A view move like any other: edits made while the search ran are offered first.

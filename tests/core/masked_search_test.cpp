@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/search/every_match.h"
 #include "core/search/search_engine.h"
 #include "core/text/byte_pattern.h"
 #include "tests/support/faulty_file_system.h"
@@ -164,6 +165,38 @@ TEST_F(MaskedSearchTest, ASearchInsideBoundsFindsWhatLiesWholeInThemAtTheirEdges
   }
   engine.Within.reset();
   EXPECT_EQ(Search(false, 0), 1000);
+}
+
+// After a search, every match in the view is marked, as the view scrolls and as it is edited,
+// until a new pattern is set or the marks are put away.
+TEST_F(MaskedSearchTest, EveryMatchInTheViewIsMarkedUntilANewPatternOrEscape) {
+  Bytes bytes(8192, 0);
+  for (const TFileOffset at : {TFileOffset{20}, TFileOffset{40}, TFileOffset{41}, TFileOffset{63},
+                               TFileOffset{100}, TFileOffset{5000}}) {
+    bytes[static_cast<std::size_t>(at)] = 0xAB;
+    bytes[static_cast<std::size_t>(at) + 1] = 0xAB;
+  }
+  bytes[79] = 0xAB;  // a match that begins on the view's last byte and ends below it
+  Open(bytes);
+  viewer.SetViewSize(64);  // four lines
+  viewer.SetPattern(TTextKind::Hex, "AB ??");
+  using Runs = std::vector<TByteRun>;
+  EXPECT_EQ(MatchesInView(viewer.State()), Runs{}) << "no search yet";
+  ASSERT_EQ(Search(false, 0), 20);
+  // The view now shows 16 to 79: each AB AB holds two matches, the second ending on a 00; 40
+  // and 41 overlap; 100 lies below the view.
+  EXPECT_EQ(MatchesInView(viewer.State()),
+            (Runs{{4, 2}, {5, 2}, {24, 2}, {25, 2}, {26, 2}, {47, 2}, {48, 2}, {63, 2}}));
+  viewer.MoveViewTo(4992);
+  EXPECT_EQ(MatchesInView(viewer.State()), (Runs{{8, 2}, {9, 2}}));
+  const std::uint8_t typed[] = {0xAB};
+  viewer.StoreBytes(30, typed, 1);
+  EXPECT_EQ(MatchesInView(viewer.State()), (Runs{{8, 2}, {9, 2}, {30, 2}}));
+  viewer.MarkEveryMatch(false);
+  EXPECT_EQ(MatchesInView(viewer.State()), Runs{});
+  viewer.MarkEveryMatch(true);
+  viewer.SetPattern(TTextKind::Hex, "AB AB");
+  EXPECT_EQ(MatchesInView(viewer.State()), Runs{}) << "a new pattern, not yet searched";
 }
 
 }  // namespace
