@@ -267,6 +267,13 @@ void TDumpView::SetMark(std::int32_t first, std::int32_t count) {
   RunChanged(markFirst_, markCount_);
 }
 
+void TDumpView::SetEveryMatch(std::vector<TByteRun> runs) {
+  if (runs == everyMatch_) return;
+  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+  everyMatch_ = std::move(runs);
+  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+}
+
 void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
   if (cursor == cursor_) return;
   if (cursor_) RunChanged(cursor_->Index, 1);
@@ -326,6 +333,9 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
       }
     }
   };
+  for (const TByteRun& run : everyMatch_) {
+    shade(run.Start, run.Length, TCellShade::EveryMatch, TCellShade::EveryMatch);
+  }
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);
   if (cursor_) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "app/dump/glyph_text_area.h"
 #include "core/edit/byte_cursor.h"
@@ -30,6 +31,10 @@ class TDumpView : public TGlyphTextArea {
   void SetMark(std::int32_t first, std::int32_t count);
   // The marked bytes: the page index of the first and their count (0 when nothing is marked).
   TByteRun Mark() const { return {markFirst_, markCount_}; }
+  // Shades each of `runs` (page indexes) in both fields as a match of the pattern, beneath the
+  // mark, the selection and the cursor; an empty list clears them.
+  void SetEveryMatch(std::vector<TByteRun> runs);
+  [[nodiscard]] const std::vector<TByteRun>& EveryMatch() const { return everyMatch_; }
   // Shows the byte cursor: a box on its byte in its field, a lighter one in the other field;
   // nothing for none. New lines keep it.
   void SetCursor(std::optional<TByteCursor> cursor);
@@ -112,6 +117,7 @@ class TDumpView : public TGlyphTextArea {
   std::optional<QPoint> pointer_;  // in the viewport, while the pointer is over it
   std::int32_t markFirst_ = 0;
   std::int32_t markCount_ = 0;
+  std::vector<TByteRun> everyMatch_;
   std::optional<TByteCursor> cursor_;
   std::int32_t selectionFirst_ = 0;
   std::int32_t selectionCount_ = 0;

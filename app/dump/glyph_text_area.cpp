@@ -424,6 +424,8 @@ QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
       return Blend(colours.color(QPalette::Highlight), colours.color(QPalette::Text), 0.45);
     case TCellShade::CursorEcho:
       return Blend(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.35);
+    case TCellShade::EveryMatch:
+      return EveryMatchColours(colours).Fill;
     case TCellShade::Plain:
       break;
   }
@@ -442,6 +444,8 @@ QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
       const QColor base = palette().color(QPalette::Base);
       return ContrastRatio(light, fill) >= ContrastRatio(base, fill) ? light : base;
     }
+    case TCellShade::EveryMatch:
+      return EveryMatchColours(palette()).Text;
     case TCellShade::CursorEcho:
     case TCellShade::Plain:
       break;

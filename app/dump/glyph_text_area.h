@@ -34,8 +34,8 @@ struct TDumpCaret {
 
 // How a character cell is coloured. The mouse's selection covers every other shade. Cursor is a
 // byte cursor's box in its field, CursorEcho the lighter box over the same byte in the other.
-enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho };
-inline constexpr int CellShadeCount = 5;
+enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho, EveryMatch };
+inline constexpr int CellShadeCount = 6;
 
 class TGlyphTextArea : public QAbstractScrollArea {
   Q_OBJECT

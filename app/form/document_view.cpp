@@ -13,6 +13,7 @@
 #include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
+#include "core/search/every_match.h"
 
 namespace quib {
 
@@ -37,6 +38,7 @@ void TDocumentView::RenderPage() {
   memo_->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
   memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
+  memo_->SetEveryMatch(MatchesInView(s));
   ShowCursor();
 }
 

@@ -96,3 +96,32 @@ TEST_F(FormTest, TheMarkIsPaintedInItsColoursInBothPalettes) {
 
 }  // namespace
 }  // namespace quib::test
+
+namespace quib::test {
+namespace {
+
+// The shade of every match: a tint between the background and the mark, told apart from both,
+// its text readable as on the mark.
+TEST(EveryMatchColoursTest, LighterThanTheMarkYetSeenWithTextThatReads) {
+  const struct {
+    const char* name;
+    QPalette palette;
+  } cases[] = {
+      {"light", Light()},
+      {"dark", Dark()},
+      {"the application's own", QApplication::style()->standardPalette()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor base = c.palette.color(QPalette::Base);
+    const TMarkColours mark = MarkColours(c.palette);
+    const TMarkColours every = EveryMatchColours(c.palette);
+    EXPECT_GE(ContrastRatio(every.Fill, base), EveryMatchContrast);
+    EXPECT_LT(ContrastRatio(every.Fill, base), ContrastRatio(mark.Fill, base));
+    EXPECT_GE(ContrastRatio(every.Fill, mark.Fill), 1.5) << "told apart from the mark";
+    EXPECT_GE(ContrastRatio(every.Text, every.Fill), MarkContrast);
+  }
+}
+
+}  // namespace
+}  // namespace quib::test
