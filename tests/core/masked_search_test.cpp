@@ -58,8 +58,8 @@ class MaskedSearchTest : public ::testing::Test {
 
   // The plain scan: the first start from `from` (forward) or the last below `below` (backward)
   // whose bytes the pattern accepts, inside [lowest, highest).
-  std::int64_t Scan(const TBytePattern& pattern, bool backward, std::int64_t limit,
-                    std::int64_t lowest, std::int64_t highest) const {
+  [[nodiscard]] std::int64_t Scan(const TBytePattern& pattern, bool backward, std::int64_t limit,
+                                  std::int64_t lowest, std::int64_t highest) const {
     const std::int64_t m = pattern.Length();
     const auto at = [&](std::int64_t p) {
       return p >= lowest && p + m <= highest && pattern.Matches(content.data() + p);
