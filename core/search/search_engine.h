@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file/file_offset.h"
 #include "core/page/viewer.h"
@@ -24,6 +26,17 @@ inline constexpr std::int32_t SearchBlockSize = 65536;
 // Searches that may run at once, each inside the last one's event processing: each holds its
 // block and a stack of calls, so a held Search Next key must not nest them without bound.
 inline constexpr int MaxRunningSearches = 16;
+
+// Find All's list holds at most this many matches; its count goes on past them.
+inline constexpr std::int32_t MaxListedMatches = 100000;
+
+// What Find All found: the first MaxListedMatches matches, the count of them all, and whether
+// it ended before the end (aborted, or the file closed under it).
+struct TFoundMatches {
+  std::vector<TFileOffset> Listed;
+  std::int64_t Count = 0;
+  bool Stopped = false;
+};
 
 // The bytes a search keeps inside: file offsets from `start` up to, not including, `end`.
 struct TSearchBounds {
@@ -53,6 +66,16 @@ class TSearchEngine {
   // the title before it is read. Otherwise as RunSearch: the same abort, nesting bound, notice,
   // match shown in the top line and marked, and failures.
   void RunSearchBackward(TViewer& viewer, SearchWindow& window);
+
+  // Every match of the pattern in the open file (inside Within when set), overlapping ones too,
+  // in increasing order, read in blocks of SearchBlockSize bytes from the file's start with the
+  // title, the progress, the event pass and the abort of RunSearch before each; `filled` is
+  // called after each block that added to the list, so that the list fills while it runs. The
+  // view does not move and nothing is marked. With MaxRunningSearches already running, without a
+  // file or a pattern, it finds nothing and reads nothing. File failures pass on as IoError with
+  // the title restored.
+  TFoundMatches FindAll(TViewer& viewer, SearchWindow& window,
+                        const std::function<void(const TFoundMatches&)>& filled = nullptr);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   [[nodiscard]] bool IsRunning() const { return depth_ > 0; }

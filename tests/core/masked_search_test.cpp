@@ -3,6 +3,7 @@
 // hosts, each answer checked against a plain scan of the file's bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -197,6 +198,77 @@ TEST_F(MaskedSearchTest, EveryMatchInTheViewIsMarkedUntilANewPatternOrEscape) {
   viewer.MarkEveryMatch(true);
   viewer.SetPattern(TTextKind::Hex, "AB AB");
   EXPECT_EQ(MatchesInView(viewer.State()), Runs{}) << "a new pattern, not yet searched";
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// Find All lists what a plain scan finds, overlapping matches and those across block edges
+// included, exact and masked, in the whole file and inside bounds; each match Search Next stops
+// at from the top is in it.
+TEST_F(MaskedSearchTest, FindAllListsEveryMatchAPlainScanFinds) {
+  const TFileOffset length = 3 * SearchBlockSize + 123;
+  Bytes bytes(static_cast<std::size_t>(length));
+  std::mt19937 random(9);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 3);
+  Open(bytes);
+  struct Form {
+    const char* name;
+    TBytePattern pattern;
+    std::optional<TSearchBounds> within;
+  };
+  const Form forms[] = {
+      {"exact, overlapping", HexToBytePattern("01 01 01", 4096), std::nullopt},
+      {"masked", HexToBytePattern("02 ?? 02 ?? 02", 4096), std::nullopt},
+      {"masked, inside bounds", HexToBytePattern("02 ?? 02", 4096),
+       TSearchBounds{SearchBlockSize - 7, 2 * SearchBlockSize + 5}},
+  };
+  for (const Form& form : forms) {
+    SCOPED_TRACE(form.name);
+    viewer.SetBytePattern(form.pattern);
+    engine.Within = form.within;
+    std::vector<TFileOffset> expected;
+    const std::int64_t lowest = form.within ? form.within->start : 0;
+    const std::int64_t highest = form.within ? form.within->end : length;
+    for (std::int64_t p = lowest; p + form.pattern.Length() <= highest; ++p) {
+      if (form.pattern.Matches(content.data() + p)) expected.push_back(static_cast<TFileOffset>(p));
+    }
+    ASSERT_GT(expected.size(), 100U);
+    int filled = 0;
+    const TFoundMatches found =
+        engine.FindAll(viewer, window, [&](const TFoundMatches&) { ++filled; });
+    EXPECT_EQ(found.Listed, expected);
+    EXPECT_EQ(found.Count, std::ssize(expected));
+    EXPECT_FALSE(found.Stopped);
+    EXPECT_GE(filled, 2) << "the list fills block by block";
+    // Search Next from the top stops at matches of the list.
+    viewer.MoveViewTo(0);
+    for (int step = 0; step < 20; ++step) {
+      const std::int64_t at = Search(false, viewer.State().TopOffset);
+      if (at < 0) break;
+      EXPECT_TRUE(std::binary_search(expected.begin(), expected.end(), at)) << at;
+    }
+  }
+  engine.Within.reset();
+}
+
+// Past MaxListedMatches the list stops and the count goes on; an abort in the first event pass
+// ends it after that block, saying so.
+TEST_F(MaskedSearchTest, FindAllListsAtMostItsBoundAndStopsWhenAborted) {
+  Open(Bytes(static_cast<std::size_t>(MaxListedMatches) + 5000, 0x61));
+  viewer.SetPattern(TTextKind::Hex, "61 ??");
+  const TFoundMatches all = engine.FindAll(viewer, window);
+  EXPECT_EQ(std::ssize(all.Listed), MaxListedMatches);
+  EXPECT_EQ(all.Count, MaxListedMatches + 5000 - 1);
+  EXPECT_EQ(all.Listed.back(), MaxListedMatches - 1);
+
+  window.OnEvents = [this](int) { engine.SearchAborted = true; };
+  const TFoundMatches stopped = engine.FindAll(viewer, window);
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_EQ(stopped.Count, SearchBlockSize - 1) << "the first block only";
 }
 
 }  // namespace
