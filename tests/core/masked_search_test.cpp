@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/page/page_geometry.h"
 #include "core/search/every_match.h"
 #include "core/search/search_engine.h"
 #include "core/text/byte_pattern.h"
