@@ -41,7 +41,7 @@ TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool
 TIDY_PACKAGES := clang-tidy iwyu
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
-FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz
+FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz masked_finder_fuzz
 
 .PHONY: all deps deps-run deps-package build build-program run install package test test-plain \
 	test-asan test-tsan fuzz fuzz-build bench clean format tidy deps-tidy
@@ -125,7 +125,7 @@ CONFIGURE_TSAN := cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=R
 test-tsan: deps
 	@$(CONFIGURE_TSAN) >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test search_backward_test block_reader_test \
-	  cli_test map_builder_test byte_sums_test
+	  masked_search_test cli_test map_builder_test byte_sums_test
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 

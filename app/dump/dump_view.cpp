@@ -268,6 +268,13 @@ void TDumpView::SetDifferences(std::vector<TByteRun> runs) {
   for (const TByteRun& run : differences_) RunChanged(run.Start, run.Length);
 }
 
+void TDumpView::SetEveryMatch(std::vector<TByteRun> runs) {
+  if (runs == everyMatch_) return;
+  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+  everyMatch_ = std::move(runs);
+  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+}
+
 void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
   if (cursor == cursor_) return;
   if (cursor_) RunChanged(cursor_->Index, 1);
@@ -329,6 +336,9 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
   };
   for (const TByteRun& run : differences_) {
     shade(run.Start, run.Length, TCellShade::Difference, TCellShade::Difference);
+  }
+  for (const TByteRun& run : everyMatch_) {
+    shade(run.Start, run.Length, TCellShade::EveryMatch, TCellShade::EveryMatch);
   }
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);

@@ -37,6 +37,10 @@ class TDumpView : public TGlyphTextArea {
   void SetDifferences(std::vector<TByteRun> runs);
   // The runs marked as differing.
   const std::vector<TByteRun>& Differences() const { return differences_; }
+  // Shades each of `runs` (page indexes) in both fields as a match of the pattern, beneath the
+  // mark, the selection and the cursor; an empty list clears them.
+  void SetEveryMatch(std::vector<TByteRun> runs);
+  [[nodiscard]] const std::vector<TByteRun>& EveryMatch() const { return everyMatch_; }
   // Shows the byte cursor: a box on its byte in its field, a lighter one in the other field;
   // nothing for none. New lines keep it.
   void SetCursor(std::optional<TByteCursor> cursor);
@@ -132,6 +136,7 @@ class TDumpView : public TGlyphTextArea {
   std::int32_t markFirst_ = 0;
   std::int32_t markCount_ = 0;
   std::vector<TByteRun> differences_;
+  std::vector<TByteRun> everyMatch_;
   std::optional<TByteCursor> cursor_;
   std::int32_t selectionFirst_ = 0;
   std::int32_t selectionCount_ = 0;

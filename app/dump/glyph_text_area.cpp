@@ -360,6 +360,8 @@ TCellShade ShadeFill(TCellShade shade) {
       return TCellShade::Selection;
     case TCellShade::CursorOnDifference:
       return TCellShade::Difference;
+    case TCellShade::CursorOnEveryMatch:
+      return TCellShade::EveryMatch;
     default:
       return shade;
   }
@@ -379,6 +381,8 @@ TCellShade FramedShade(TCellShade fill) {
       return TCellShade::CursorOnSelection;
     case TCellShade::Difference:
       return TCellShade::CursorOnDifference;
+    case TCellShade::EveryMatch:
+      return TCellShade::CursorOnEveryMatch;
     default:
       return fill;
   }
@@ -397,7 +401,8 @@ const TGlyphTextArea::TShadeColours& TGlyphTextArea::Colours() const {
                              SelectionColours(palette),
                              CursorEchoColours(palette),
                              CursorFrameColours(palette),
-                             DifferenceColours(palette)};
+                             DifferenceColours(palette),
+                             EveryMatchColours(palette)};
   }
   return *colours_;
 }
@@ -413,6 +418,8 @@ const TMarkColours& TGlyphTextArea::FillColours(TCellShade shade) const {
       return colours.Echo;
     case TCellShade::Difference:
       return colours.Difference;
+    case TCellShade::EveryMatch:
+      return colours.EveryMatch;
     default:
       break;
   }

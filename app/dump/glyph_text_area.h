@@ -47,9 +47,12 @@ enum class TCellShade : std::uint8_t {
   CursorOnSelection,
   // A byte of a compare that the other side does not have, and the cursor's frame over it.
   Difference,
-  CursorOnDifference
+  CursorOnDifference,
+  // A match of the pattern in the view other than the one marked, and the cursor's frame over it.
+  EveryMatch,
+  CursorOnEveryMatch
 };
-inline constexpr int CellShadeCount = 9;
+inline constexpr int CellShadeCount = 11;
 // The fill under a shade: the shade itself, or what a cursor's frame lies over.
 TCellShade ShadeFill(TCellShade shade);
 // True for the shades a cursor's frame is drawn in.
@@ -161,6 +164,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
     TMarkColours Echo;
     TCursorFrame Frame;
     TMarkColours Difference;
+    TMarkColours EveryMatch;
   };
   const TShadeColours& Colours() const;
   const TMarkColours& FillColours(TCellShade shade) const;

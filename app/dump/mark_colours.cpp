@@ -161,3 +161,31 @@ QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette) {
 }
 
 }  // namespace quib
+
+namespace quib {
+
+TMarkColours EveryMatchColours(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor mark = MarkColours(palette).Fill.toHsl();
+  const int hue = mark.hslHue();
+  const int saturation = mark.hslSaturation();
+  // From the background's lightness towards the mark's, the first that stands out enough.
+  const int from = base.toHsl().lightness();
+  const int to = mark.lightness();
+  const int step = to >= from ? 1 : -1;
+  QColor fill = mark.toRgb();
+  for (int lightness = from; lightness != to + step; lightness += step) {
+    const QColor candidate = QColor::fromHsl(hue, saturation, lightness).toRgb();
+    if (ContrastRatio(candidate, base) >= EveryMatchContrast) {
+      fill = candidate;
+      break;
+    }
+  }
+  const QColor text = palette.color(QPalette::Text);
+  const QColor black(Qt::black);
+  const QColor white(Qt::white);
+  const QColor extreme = ContrastRatio(black, fill) >= ContrastRatio(white, fill) ? black : white;
+  return {fill, ContrastRatio(text, fill) >= MarkContrast ? text : extreme};
+}
+
+}  // namespace quib

@@ -66,3 +66,17 @@ QColor BookmarkColour(TBookmarkColour colour, const QPalette& palette);
 TMarkColours DifferenceColours(const QPalette& palette);
 
 }  // namespace quib
+
+namespace quib {
+
+// How far the shade of every match in the view stands out from the dump's background: a tint
+// that shows where the matches are without drawing the eye from the match just found.
+inline constexpr double EveryMatchContrast = 1.5;
+
+// The shade of every match in the view: the match mark's hue and saturation at the lightness
+// nearest Base's that stands out from Base by at least EveryMatchContrast, so lighter than the
+// mark on a light background and less bright on a dark one; its text the dump's Text colour, or
+// black or white where that reads below MarkContrast on it, as on the mark.
+TMarkColours EveryMatchColours(const QPalette& palette);
+
+}  // namespace quib

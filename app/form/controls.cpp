@@ -101,8 +101,16 @@ void TMainForm::ConnectControls() {
           });
   connect(memo, &TDumpView::FieldSwitchRequested, this,
           [this, &d] { Guarded([&] { d.Editor.SwitchField(); }); });
-  connect(memo, &TDumpView::SelectionClearRequested, this,
-          [this, &d] { Guarded([&] { d.Editor.ClearSelection(); }); });
+  connect(memo, &TDumpView::SelectionClearRequested, this, [this, &d] {
+    Guarded([&] {
+      d.Editor.ClearSelection();
+      // Escape puts away the marks of every match too.
+      if (d.Viewer.State().EveryMatchMarked) {
+        d.Viewer.MarkEveryMatch(false);
+        view_->RenderPage();
+      }
+    });
+  });
   connect(memo, &TDumpView::Typed, this, [this, &d](const QString& text) {
     const TCodePageText typed = ToCodePagePrefix(text);
     Guarded([&] {

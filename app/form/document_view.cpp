@@ -14,6 +14,7 @@
 #include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
+#include "core/search/every_match.h"
 
 namespace quib {
 
@@ -39,6 +40,7 @@ void TDocumentView::RenderPage() {
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
   memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
   ShowBookmarks();
+  memo_->SetEveryMatch(MatchesInView(s));
   ShowCursor();
   if (Rendered) Rendered();
 }

@@ -46,6 +46,38 @@ std::vector<std::uint8_t> ReadHexBytes(std::string_view text, std::string_view w
   return std::move(*bytes);
 }
 
+TBytePattern ReadHexPattern(std::string_view text, std::string_view what) {
+  TBytePattern bytes;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (IsScriptBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    const int high = text[i] == '?' ? 0 : DigitValue(text[i], 16);
+    if (high < 0) {
+      throw TCliError{std::string(what) + ": '" + std::string(1, text[i]) + "' is no hex digit"};
+    }
+    if (i + 1 >= text.size() || IsScriptBlank(text[i + 1])) {
+      throw TCliError{std::string(what) + ": an odd number of hex digits"};
+    }
+    const int low = text[i + 1] == '?' ? 0 : DigitValue(text[i + 1], 16);
+    if (low < 0) {
+      throw TCliError{std::string(what) + ": '" + std::string(1, text[i + 1]) +
+                      "' is no hex digit"};
+    }
+    const int mask = (text[i] == '?' ? 0 : 0xF0) | (text[i + 1] == '?' ? 0 : 0x0F);
+    bytes.AddMasked(static_cast<std::uint8_t>(high * 16 + low), static_cast<std::uint8_t>(mask));
+    if (static_cast<std::size_t>(bytes.Length()) > MaxPatternBytes) {
+      throw TCliError{std::string(what) + ": longer than " + std::to_string(MaxPatternBytes) +
+                      " bytes"};
+    }
+    i += 2;
+  }
+  if (bytes.Empty()) throw TCliError{std::string(what) + ": no bytes"};
+  return bytes;
+}
+
 bool TArguments::Has(std::string_view name) const {
   return std::any_of(options.begin(), options.end(),
                      [&](const auto& option) { return option.first == name; });

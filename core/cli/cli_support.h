@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/file/data_file.h"
+#include "core/text/byte_pattern.h"
 
 namespace quib::cli {
 
@@ -29,6 +30,9 @@ std::int64_t ReadOffset(std::string_view text, std::string_view what);
 // Pairs of hex digits, blanks allowed between bytes (not inside one); throws TCliError for an
 // odd number of digits, any other character, nothing at all or more than MaxPatternBytes bytes.
 std::vector<std::uint8_t> ReadHexBytes(std::string_view text, std::string_view what);
+// As ReadHexBytes, where "?" may stand for either digit of a byte: "??" any byte, "4?" one whose
+// high half is 4, "?F" one whose low half is F.
+TBytePattern ReadHexPattern(std::string_view text, std::string_view what);
 
 // The options and operands of one subcommand's arguments. An option given twice keeps the last
 // value; "--" ends the options; "--name=value" gives a value inline.

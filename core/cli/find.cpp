@@ -2,6 +2,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/search/block_reader.h"
@@ -36,16 +37,15 @@ std::string NumberTypeName(TInspectorField field) {
 std::vector<std::uint8_t> NumberPattern(const std::string& type, const std::string& value) {
   for (const TInspectorField& field : InspectorFields()) {
     if (NumberTypeName(field) != type) continue;
-    const TInspectorEdit edit =
-        EncodeField(field, value, static_cast<std::int32_t>(MaxPatternBytes));
-    if (!edit.Accepted() || edit.bytes.empty()) {
+    std::optional<std::vector<std::uint8_t>> bytes = NumberToBytes(field, value);
+    if (!bytes) {
       std::string message = "'";
       message += value;
       message += "' is no value of type ";
       message += type;
       throw TCliError{message};
     }
-    return edit.bytes;
+    return std::move(*bytes);
   }
   std::string known;
   for (const TInspectorField& field : InspectorFields()) {
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> NumberPattern(const std::string& type, const std::stri
 }
 
 struct TFindRequest {
-  std::vector<std::uint8_t> pattern;
+  TBytePattern pattern;
   TFindMode mode = TFindMode::All;
   bool backward = false;
   bool namesFiles = false;
@@ -197,14 +197,14 @@ int RunFind(const std::vector<std::string>& arguments, TOutput& out, std::ostrea
   TFindRequest request;
   const std::string& typed = read.operands[0];
   if (read.Has("--hex")) {
-    request.pattern = ReadHexBytes(typed, "PATTERN");
+    request.pattern = ReadHexPattern(typed, "PATTERN");
   } else if (read.Has("--number")) {
-    request.pattern = NumberPattern(read.Value("--number"), typed);
+    request.pattern = TBytePattern(NumberPattern(read.Value("--number"), typed));
   } else {
-    request.pattern.assign(typed.begin(), typed.end());
+    request.pattern = TBytePattern(std::vector<std::uint8_t>(typed.begin(), typed.end()));
   }
-  if (request.pattern.empty()) throw TCliError{"PATTERN: no bytes"};
-  if (request.pattern.size() > MaxPatternBytes) {
+  if (request.pattern.Empty()) throw TCliError{"PATTERN: no bytes"};
+  if (static_cast<std::size_t>(request.pattern.Length()) > MaxPatternBytes) {
     throw TCliError{"PATTERN: longer than " + std::to_string(MaxPatternBytes) + " bytes"};
   }
   if (read.Has("--count")) request.mode = TFindMode::Count;

@@ -4,6 +4,10 @@
 
 namespace quib::cli {
 
+TMatchScanner::TMatchScanner(const TBytePattern& pattern) : TMatchScanner(pattern.Shown()) {
+  if (!pattern.IsExact()) masked_.emplace(pattern);
+}
+
 TMatchScanner::TMatchScanner(std::vector<std::uint8_t> pattern) : pattern_(std::move(pattern)) {
   // Knuth-Morris-Pratt's border of the whole pattern: its length less the border is the period.
   const std::size_t m = pattern_.size();

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
+#include "core/search/masked_finder.h"
 #include "core/search/pattern_finder.h"
+#include "core/text/byte_pattern.h"
 
 namespace quib::cli {
 
@@ -14,6 +17,8 @@ class TMatchScanner {
  public:
   // Copies the pattern (at least one byte).
   explicit TMatchScanner(std::vector<std::uint8_t> pattern);
+  // A pattern whose bytes may stand for several (at least one position).
+  explicit TMatchScanner(const TBytePattern& pattern);
 
   [[nodiscard]] std::int32_t PatternLength() const {
     return static_cast<std::int32_t>(pattern_.size());
@@ -25,6 +30,7 @@ class TMatchScanner {
   // in increasing order, until found returns false; false when it was stopped so.
   template <class Found>
   bool Scan(const std::uint8_t* data, std::int32_t length, Found&& found) const {
+    if (masked_) return masked_->ScanAll(data, length, found);
     const std::int32_t m = PatternLength();
     const std::uint8_t* x = pattern_.data();
     std::int32_t from = 0;
@@ -50,8 +56,9 @@ class TMatchScanner {
   }
 
  private:
-  std::vector<std::uint8_t> pattern_;
+  std::vector<std::uint8_t> pattern_;  // the shown bytes of a masked one
   std::int32_t period_ = 1;
+  std::optional<TMaskedFinder> masked_;
 };
 
 }  // namespace quib::cli

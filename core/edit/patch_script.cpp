@@ -6,27 +6,21 @@
 #include <map>
 #include <sstream>
 
+#include "core/text/conversions.h"
+
 namespace quib {
 
-namespace {
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool IsBlank(char c) {
+bool IsScriptBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+namespace {
+
 void AppendHex(std::string& text, std::uint64_t value, int width) {
-  static constexpr char Digits[] = "0123456789ABCDEF";
   char digits[16];
   int count = 0;
   do {
-    digits[count++] = Digits[value & 0x0F];
+    digits[count++] = HexDigits[value & 0x0F];
     value >>= 4;
   } while (value != 0 || count < width);
   while (count > 0) text += digits[--count];
@@ -54,7 +48,7 @@ std::optional<std::int64_t> ReadStrictOffset(std::string_view text, std::string_
   std::uint64_t value = 0;
   constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
   for (const char c : digits) {
-    const int digit = HexDigitValue(c);
+    const int digit = DigitValue(c, 16);
     if (digit < 0 || digit >= base) return refuse();
     if (value > (Largest - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) {
       return refuse();
@@ -73,16 +67,16 @@ std::optional<std::vector<std::uint8_t>> ReadStrictHex(std::string_view text, st
   std::vector<std::uint8_t> bytes;
   std::size_t i = 0;
   while (i < text.size()) {
-    if (IsBlank(text[i])) {
+    if (IsScriptBlank(text[i])) {
       ++i;
       continue;
     }
-    const int high = HexDigitValue(text[i]);
+    const int high = DigitValue(text[i], 16);
     if (high < 0) return refuse(": '" + std::string(1, text[i]) + "' is no hex digit");
-    if (i + 1 >= text.size() || IsBlank(text[i + 1])) {
+    if (i + 1 >= text.size() || IsScriptBlank(text[i + 1])) {
       return refuse(": an odd number of hex digits");
     }
-    const int low = HexDigitValue(text[i + 1]);
+    const int low = DigitValue(text[i + 1], 16);
     if (low < 0) return refuse(": '" + std::string(1, text[i + 1]) + "' is no hex digit");
     bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
     if (bytes.size() > most) return refuse(": longer than " + std::to_string(most) + " bytes");

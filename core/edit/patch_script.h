@@ -17,6 +17,9 @@
 
 namespace quib {
 
+// A blank between the fields and the digits of a script's line: space, tab, CR or LF.
+bool IsScriptBlank(char c);
+
 // Bytes a line's OLD or NEW holds at most: the search pattern's capacity.
 inline constexpr std::size_t MaxPatchRunBytes = 4096;
 

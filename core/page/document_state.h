@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "core/text/byte_pattern.h"
+
 namespace quib {
 
 class TDataFile;
@@ -56,6 +58,12 @@ struct TViewerState {
   std::uint64_t WriteBacks = 0;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
+  // The pattern when a byte of it stands for several (a wildcard, a letter in either case); empty
+  // when it is the PatternLength bytes of PatternBuffer exactly, which then hold its shown bytes.
+  TBytePattern PatternForm;
+  // Every match of the pattern in the view is marked: set by a search, cleared by a new pattern
+  // and by Escape.
+  bool EveryMatchMarked = false;
   TAccessMode AccessMode = amReadWrite;  // meaningful only while FileIsOpen
 };
 

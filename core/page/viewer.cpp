@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "core/file/file_name.h"
 #include "core/page/page_diff.h"
@@ -371,13 +372,40 @@ void TViewer::ReadAsWritten(std::int32_t index, std::int32_t count, std::uint8_t
 
 std::string TViewer::PatternText(TTextKind kind) const {
   if (state_.PatternBuffer == nullptr) return std::string();
+  if (kind == TTextKind::Hex && !state_.PatternForm.Empty()) {
+    return BytePatternToHex(state_.PatternForm);
+  }
   return BytesToTyped(kind, state_.PatternBuffer.get(), state_.PatternLength);
 }
 
 void TViewer::SetPattern(TTextKind kind, const std::string& typed) {
   if (state_.PatternBuffer == nullptr) return;
+  state_.EveryMatchMarked = false;
+  if (kind == TTextKind::Hex) {
+    SetBytePattern(HexToBytePattern(typed, state_.PatternCapacity));
+    return;
+  }
+  state_.PatternForm = TBytePattern();
   state_.PatternLength =
       TypedToBytes(kind, typed, state_.PatternBuffer.get(), state_.PatternCapacity);
+}
+
+void TViewer::SetBytePattern(const TBytePattern& pattern) {
+  if (state_.PatternBuffer == nullptr) return;
+  state_.EveryMatchMarked = false;
+  state_.PatternForm = TBytePattern();
+  state_.PatternLength = 0;
+  if (pattern.Length() > state_.PatternCapacity) return;
+  std::copy(pattern.Shown().begin(), pattern.Shown().end(), state_.PatternBuffer.get());
+  state_.PatternLength = pattern.Length();
+  if (!pattern.IsExact()) state_.PatternForm = pattern;
+}
+
+TBytePattern TViewer::BytePattern() const {
+  if (!state_.PatternForm.Empty()) return state_.PatternForm;
+  if (state_.PatternBuffer == nullptr) return TBytePattern();
+  return TBytePattern(std::vector<std::uint8_t>(state_.PatternBuffer.get(),
+                                                state_.PatternBuffer.get() + state_.PatternLength));
 }
 
 bool TViewer::CanSearch() const {

@@ -128,6 +128,13 @@ class TViewer {
   // Makes what `typed` yields the search pattern, at most PatternCapacity bytes; an empty result
   // clears the pattern.
   void SetPattern(TTextKind kind, const std::string& typed);
+  // Makes `pattern` the search pattern, its shown bytes in PatternBuffer; a pattern longer than
+  // PatternCapacity, or an empty one, clears it.
+  void SetBytePattern(const TBytePattern& pattern);
+  // Marks, or stops marking, every match of the pattern in the view (see MatchesInView).
+  void MarkEveryMatch(bool marked) { state_.EveryMatchMarked = marked; }
+  // The search pattern, every position's bytes; empty when none is set.
+  [[nodiscard]] TBytePattern BytePattern() const;
   // True when a file is open and a search pattern is set.
   [[nodiscard]] bool CanSearch() const;
 

@@ -10,6 +10,7 @@
 
 #include "core/page/page_geometry.h"
 #include "core/search/block_reader.h"
+#include "core/search/masked_finder.h"
 #include "core/search/pattern_finder.h"
 #include "core/search/search_run.h"
 #include "core/text/conversions.h"
@@ -42,18 +43,18 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   TTitleRestorer title(window, std::move(savedTitle));
 
   const TViewerState& s = viewer.State();
-  const search_run::TSearchSubject subject = search_run::TakeSubject(s);
+  const search_run::TSearchSubject subject = search_run::TakeSubject(s, Within);
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
-  const std::int64_t fileLength = subject.fileLength;
   // In 64 bits: a top line near the end of the offset range must not wrap around.
-  const std::int64_t searchStart = std::int64_t{s.TopOffset} + BytesPerLine;
-  const std::int64_t lastStart = fileLength - patternLength;
-  // The block from `start` to the file's end or SearchBlockSize bytes on; none past the last start.
+  const std::int64_t searchStart =
+      std::max(std::int64_t{s.TopOffset} + BytesPerLine, subject.lowest);
+  const std::int64_t end = subject.highest;
+  const std::int64_t lastStart = end - patternLength;
+  // The block from `start` to the end or SearchBlockSize bytes on; none past the last start.
   const auto blockAt = [=](std::int64_t start) -> std::optional<search_run::TSearchBlock> {
     if (start > lastStart) return std::nullopt;
-    return search_run::TSearchBlock{start,
-                                    std::min<std::int64_t>(SearchBlockSize, fileLength - start)};
+    return search_run::TSearchBlock{start, std::min<std::int64_t>(SearchBlockSize, end - start)};
   };
 
   search_run::TBlockWalk walk;
@@ -63,11 +64,18 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   walk.next = [=](const search_run::TSearchBlock& block) {
     return blockAt(block.start + block.length - patternLength + 1);
   };
-  walk.examine = [&pattern](const std::uint8_t* bytes, std::int32_t count) {
-    return FindPattern(bytes, count, pattern.data(), static_cast<std::int32_t>(pattern.size()));
-  };
+  if (subject.form.Empty()) {
+    walk.examine = [&pattern](const std::uint8_t* bytes, std::int32_t count) {
+      return FindPattern(bytes, count, pattern.data(), static_cast<std::int32_t>(pattern.size()));
+    };
+  } else {
+    walk.examine = [finder = TMaskedFinder(subject.form)](const std::uint8_t* bytes,
+                                                          std::int32_t count) {
+      return finder.FindFirst(bytes, count);
+    };
+  }
   walk.progressFrom = searchStart;
-  walk.progressTo = fileLength;
+  walk.progressTo = end;
 
   // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
   if (walk.first) s.DataFile->AdviseSequential();

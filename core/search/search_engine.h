@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <vector>
 
+#include "core/file/file_offset.h"
 #include "core/page/viewer.h"
 #include "core/search/block_reader.h"
 #include "core/search/byte_walk.h"
@@ -25,10 +28,30 @@ inline constexpr std::int32_t SearchBlockSize = 65536;
 // block and a stack of calls, so a held Search Next key must not nest them without bound.
 inline constexpr int MaxRunningSearches = 16;
 
+// Find All's list holds at most this many matches; its count goes on past them.
+inline constexpr std::int32_t MaxListedMatches = 100000;
+
+// What Find All found: the first MaxListedMatches matches, the count of them all, and whether
+// it ended before the end (aborted, or the file closed under it).
+struct TFoundMatches {
+  std::vector<TFileOffset> Listed;
+  std::int64_t Count = 0;
+  bool Stopped = false;
+};
+
+// The bytes a search keeps inside: file offsets from `start` up to, not including, `end`.
+struct TSearchBounds {
+  TFileOffset start = 0;
+  TFileOffset end = 0;
+};
+
 class TSearchEngine {
  public:
   // Set by Abort Search; cleared when a search starts and read before each block.
   bool SearchAborted = false;
+  // When set, a search starting now finds only matches that lie whole inside these bytes (the
+  // selection, for a search in it); taken at its start.
+  std::optional<TSearchBounds> Within;
 
   // Searches the open file for the pattern from the view's second line; a match's line becomes the
   // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The
@@ -53,6 +76,15 @@ class TSearchEngine {
   // the title is put back.
   TWalkResult WalkBytes(TViewer& viewer, SearchWindow& window, TFileOffset from, TFileOffset length,
                         std::span<TByteConsumer* const> consumers);
+  // Every match of the pattern in the open file (inside Within when set), overlapping ones too,
+  // in increasing order, read in blocks of SearchBlockSize bytes from the file's start with the
+  // title, the progress, the event pass and the abort of RunSearch before each; `filled` is
+  // called after each block that added to the list, so that the list fills while it runs. The
+  // view does not move and nothing is marked. With MaxRunningSearches already running, without a
+  // file or a pattern, it finds nothing and reads nothing. File failures pass on as IoError with
+  // the title restored.
+  TFoundMatches FindAll(TViewer& viewer, SearchWindow& window,
+                        const std::function<void(const TFoundMatches&)>& filled = nullptr);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   [[nodiscard]] bool IsRunning() const { return depth_ > 0; }

@@ -3,6 +3,7 @@
 // Internal to the search engine.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -10,11 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/page/viewer.h"
 #include "core/search/block_reader.h"
+#include "core/search/search_engine.h"
 #include "core/text/messages.h"
 #include "core/text/program.h"
-#include "core/search/search_engine.h"
-#include "core/page/viewer.h"
 
 namespace quib::search_run {
 
@@ -64,8 +65,13 @@ class TTitleRestorer {
 struct TSearchSubject {
   bool searchable = false;  // a file is open and the pattern fits a block
   std::vector<std::uint8_t> pattern;
+  // The pattern's every position when a byte of it stands for several; empty otherwise.
+  TBytePattern form;
   std::int32_t patternLength = 0;
   std::int64_t fileLength = 0;
+  // Matches lie whole in [lowest, highest) : the file, or the bounds the search keeps inside.
+  std::int64_t lowest = 0;
+  std::int64_t highest = 0;
   // Which file this is: a file opened again may get the old one's address, never its count.
   std::uint64_t openCount = 0;
 };
@@ -91,7 +97,8 @@ struct TBlockWalk {
 };
 
 // The subject of a search starting now.
-inline TSearchSubject TakeSubject(const TViewerState& s) {
+inline TSearchSubject TakeSubject(const TViewerState& s,
+                                  const std::optional<TSearchBounds>& within) {
   TSearchSubject subject;
   subject.patternLength = s.PatternLength;
   subject.searchable = s.FileIsOpen && s.DataFile != nullptr && s.PatternBuffer != nullptr &&
@@ -99,8 +106,14 @@ inline TSearchSubject TakeSubject(const TViewerState& s) {
                        s.PatternLength <= SearchBlockSize;
   if (subject.searchable) {
     subject.pattern.assign(s.PatternBuffer.get(), s.PatternBuffer.get() + s.PatternLength);
+    if (s.PatternForm.Length() == s.PatternLength) subject.form = s.PatternForm;
   }
   subject.fileLength = s.FileLength;
+  subject.highest = s.FileLength;
+  if (within) {
+    subject.lowest = std::clamp<std::int64_t>(within->start, 0, s.FileLength);
+    subject.highest = std::clamp<std::int64_t>(within->end, subject.lowest, s.FileLength);
+  }
   subject.openCount = s.OpenCount;
   return subject;
 }
@@ -117,6 +130,7 @@ inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subjec
 inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
                       std::int64_t matchOffset, std::int32_t patternLength) {
   window.EndSearchProgress();
+  viewer.MarkEveryMatch(true);
   window.SetAppTitle(ProgramName);
   if (found) {
     // A view move like any other: edits made while the search ran are offered first.

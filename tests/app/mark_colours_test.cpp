@@ -256,3 +256,57 @@ TEST_F(FormTest, TheMarkIsPaintedInItsColoursInBothPalettes) {
 
 }  // namespace
 }  // namespace quib::test
+
+namespace quib::test {
+namespace {
+
+// The shade of every match: a tint between the background and the mark, told apart from both,
+// its text readable as on the mark.
+TEST(EveryMatchColoursTest, LighterThanTheMarkYetSeenWithTextThatReads) {
+  const struct {
+    const char* name;
+    QPalette palette;
+  } cases[] = {
+      {"light", Light()},
+      {"dark", Dark()},
+      {"the application's own", QApplication::style()->standardPalette()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor base = c.palette.color(QPalette::Base);
+    const TMarkColours mark = MarkColours(c.palette);
+    const TMarkColours every = EveryMatchColours(c.palette);
+    EXPECT_GE(ContrastRatio(every.Fill, base), EveryMatchContrast);
+    EXPECT_LT(ContrastRatio(every.Fill, base), ContrastRatio(mark.Fill, base));
+    EXPECT_GE(ContrastRatio(every.Fill, mark.Fill), 1.5) << "told apart from the mark";
+    EXPECT_GE(ContrastRatio(every.Text, every.Fill), MarkContrast);
+  }
+}
+
+// The shade of every match is painted in its colours, and the cursor's frame shows over it with
+// the shade kept inside the frame.
+TEST_F(FormTest, EveryMatchIsPaintedInItsShadeWithTheCursorsFrameOverIt) {
+  // Blanks: no glyph's ink in the cells.
+  Start(dir.Write("data.bin", std::string(64, ' ')));
+  for (const QPalette& palette : {Light(), Dark()}) {
+    form->Memo()->setPalette(palette);
+    form->Memo()->SetEveryMatch({{0, 2}, {5, 1}});
+    const QImage shown = form->Memo()->viewport()->grab().toImage();
+    const TMarkColours every = EveryMatchColours(palette);
+    const auto at = [&](int column, bool middle) {
+      const QRect caret = form->Memo()->CaretRect(0, column);
+      const int x = middle ? caret.left() + form->Memo()->CaretRect(0, column + 1).left() : 0;
+      return shown.pixelColor(middle ? x / 2 : caret.left() + 1, caret.top() + (middle ? 4 : 0));
+    };
+    EXPECT_EQ(at(10 + 3 * 5, false).name(), every.Fill.name());  // byte 5, hex
+    EXPECT_EQ(at(59 + 5, false).name(), every.Fill.name());      // byte 5, characters
+    EXPECT_EQ(at(10 + 3 * 1, false).name(), every.Fill.name());  // byte 1
+    EXPECT_EQ(at(10 + 3 * 6, false).name(), palette.color(QPalette::Base).name());
+    // Byte 0 holds the cursor: its frame at the cell's edge, the shade inside it.
+    EXPECT_NE(at(10, false).name(), every.Fill.name());
+    EXPECT_EQ(at(10, true).name(), every.Fill.name());
+  }
+}
+
+}  // namespace
+}  // namespace quib::test

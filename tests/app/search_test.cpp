@@ -445,3 +445,35 @@ TEST_F(FormTest, TheCursorGoesToEachMatch) {
 
 }  // namespace
 }  // namespace quib::test
+
+namespace quib::test {
+namespace {
+
+// After a search every match in the view is shaded, the one found marked as well; they follow
+// the view as it moves, and Escape puts them away.
+TEST_F(FormTest, EveryMatchInTheViewIsShadedAfterASearchAndAScroll) {
+  std::vector<std::uint8_t> bytes(8192, 0);
+  for (const std::size_t at : {0x35U, 0x38U, 0x47U, 0x1000U}) {
+    bytes[at] = 0xCA;
+    bytes[at + 1] = 0x11;
+    bytes[at + 2] = 0xFE;
+  }
+  Start(dir.Write("data.bin", bytes));
+  ASSERT_GE(form->State().ViewSize, 48) << "the window shows three lines at least";
+  dialogs.TextAnswers = {Accept("CA ?? FE")};
+  Key(Qt::Key_F1);
+  ASSERT_EQ(TopLine(), "00000030");
+  EXPECT_EQ(form->Memo()->Mark(), (TByteRun{5, 3}));
+  EXPECT_EQ(form->Memo()->EveryMatch(), (std::vector<TByteRun>{{5, 3}, {8, 3}, {0x17, 3}}));
+  Key(Qt::Key_F3);
+  ASSERT_EQ(TopLine(), "00000040");
+  EXPECT_EQ(form->Memo()->EveryMatch(), (std::vector<TByteRun>{{7, 3}}));
+  QTest::keyClick(form->Memo(), Qt::Key_Home, Qt::ControlModifier);
+  ASSERT_EQ(TopLine(), "00000000");
+  EXPECT_EQ(form->Memo()->EveryMatch(), (std::vector<TByteRun>{{0x35, 3}, {0x38, 3}, {0x47, 3}}));
+  QTest::keyClick(form->Memo(), Qt::Key_Escape);
+  EXPECT_TRUE(form->Memo()->EveryMatch().empty());
+}
+
+}  // namespace
+}  // namespace quib::test

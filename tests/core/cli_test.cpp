@@ -238,6 +238,13 @@ TEST_F(FindTest, TableOfCasesAgainstTheDefinition) {
       {"--text", {"--text", "abc", path}, 0, MatchLines(abc)},
       {"hex", {"--hex", "61 62 63", path}, 0, MatchLines(abc)},
       {"hex without blanks", {"-x", "616263", path}, 0, MatchLines(abc)},
+      // "a?c" in either case of b: 61 62 63 and 41 42 43 differ in their high halves.
+      {"hex with a wildcard", {"--hex", "61 ?? 63", path}, 0, MatchLines(abc)},
+      {"hex with half-bytes", {"--hex", "?1 4? ?3", path}, 0, MatchLines({10})},
+      {"hex with wildcards, backward", {"-b", "--hex", "?? 62 ??", path}, 0,
+       MatchLines({14, 6, 3, 0})},
+      {"hex all wildcards, counted", {"-c", "--hex", "????", path}, 0,
+       std::to_string(text.size() - 1) + "\n"},
       {"overlapping", {"abcab", path}, 0, MatchLines({0, 3})},
       {"count", {"--count", "abc", path}, 0, "3\n"},
       {"first", {"--first", "abc", path}, 0, MatchLines({0})},
@@ -327,6 +334,11 @@ TEST_F(FindTest, MatchesAcrossBlocksInBothDirections) {
   EXPECT_EQ(count.out, std::to_string(Block + 100 - 4096 + 1) + "\n");
   const Result countBack = Quib({"find", "-c", "-b", std::string(4096, 'a'), same});
   EXPECT_EQ(countBack.out, count.out);
+  // With wildcards, every position of it matching.
+  std::string masked;
+  for (int i = 0; i < 64; ++i) masked += i % 3 == 0 ? "?? " : "6? ";
+  const Result countMasked = Quib({"find", "-c", "--hex", masked, same});
+  EXPECT_EQ(countMasked.out, std::to_string(Block + 100 - 64 + 1) + "\n");
 }
 
 // The window's Search Next, from the top of the file each time the match before it is shown:
@@ -728,6 +740,7 @@ TEST(BadInputTest, OneLineStatusTwoAndNothingWritten) {
       {"find", "abc", dir.Path()},
       {"find", "abc", fifo},
       {"find", "--hex", "414", file},
+      {"find", "--hex", "61 ?", file},
       {"find", longPattern, file},
       {"find", "--hex", Hex(Bytes(MaxPatternBytes + 1, 1)), file},
       {"find", "abc"},
