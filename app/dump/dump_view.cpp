@@ -76,10 +76,10 @@ std::pair<int, int> TDumpView::ByteOffsets(std::int32_t index, TDumpField field)
   const int line = index / BytesPerLine;
   const int inLine = index % BytesPerLine;
   if (field == TDumpField::Hex) {
-    const int first = TextOffset(line, HexColumn(inLine));
+    const int first = TextOffset(line, layout_.Hex(inLine));
     return {first, first + 2};
   }
-  const int first = TextOffset(line, CharFieldColumn + inLine);
+  const int first = TextOffset(line, layout_.CharField() + inLine);
   return {first, first + 1};
 }
 
@@ -101,7 +101,7 @@ std::optional<TCaretByte> TDumpView::ByteAt(QPoint point) const {
   const int line = (point.y() - DumpTextMargin) / (LineTop(1) - LineTop(0));
   const int column = ColumnAtX(line, point.x());
   if (column < 0) return std::nullopt;
-  return CaretToByte(line, column);
+  return layout_.Caret(line, column);
 }
 
 std::optional<TCaretByte> TDumpView::ByteUnderPointer() const {
@@ -112,7 +112,7 @@ std::optional<TCaretByte> TDumpView::ByteUnderPointer() const {
 std::optional<TCaretByte> TDumpView::ByteOfClick(QPoint point) const {
   const TDumpCaret caret = CaretAt(point);
   if (caret.Line >= LineCount()) return std::nullopt;
-  return CaretToByte(caret.Line, caret.Column);
+  return layout_.Caret(caret.Line, caret.Column);
 }
 
 // --- the mouse: whole bytes, never characters ---
@@ -277,7 +277,7 @@ void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
     const int line = cursor_->Index / BytesPerLine;
     const int inLine = cursor_->Index % BytesPerLine;
     const bool hex = cursor_->Field == TDumpField::Hex;
-    const int first = hex ? HexColumn(inLine) : CharFieldColumn + inLine;
+    const int first = hex ? layout_.Hex(inLine) : layout_.CharField() + inLine;
     ShowColumns(line, first, first + (hex ? 2 : 1));
   }
   // A screen reader follows the caret and reads the byte it moved to.
@@ -315,7 +315,7 @@ void TDumpView::RunChanged(std::int32_t first, std::int32_t count) {
 void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
   const auto shade = [&](std::int32_t first, std::int32_t count, TCellShade hex,
                          TCellShade character) {
-    const auto columns = RunColumnsOnLine(line, first, count);
+    const auto columns = layout_.RunColumns(line, first, count);
     if (!columns) return;
     const std::pair<TColumnSpan, TCellShade> spans[] = {{columns->Hex, hex},
                                                         {columns->Character, character}};

@@ -27,7 +27,10 @@ TDocumentView::TDocumentView(const TDocument& document, const TSession& session,
 
 void TDocumentView::RenderPage() {
   const TViewerState& s = document_.Viewer.State();
-  auto lines = DumpPage(ShownBytesOf(s));
+  const TShownBytes shown = ShownBytesOf(s);
+  auto lines = DumpPage(shown);
+  // Before the lines, so that the columns they are mapped by are theirs.
+  memo_->SetLayout(TDumpLayout(shown.OffsetDigits));
   // No file is open: nothing of the one shown before may stay on show or be clicked, and the
   // empty window tells a newcomer how to begin.
   if (!lines) {

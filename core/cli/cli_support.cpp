@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/page/dump_layout.h"
 #include "core/text/windows_1252.h"
 
 namespace quib::cli {
@@ -207,11 +208,8 @@ std::size_t PutDecimal(char* dest, std::uint64_t value) {
   return count;
 }
 
-int OffsetDigits(std::int64_t length) {
-  int digits = 8;
-  const auto last = static_cast<std::uint64_t>(std::max<std::int64_t>(length - 1, 0));
-  while (digits < 16 && (last >> (4 * digits)) != 0) ++digits;
-  return digits;
+int OffsetDigits(TFileOffset length) {
+  return OffsetDigitsFor(length);
 }
 
 std::string FileFailure(const std::string& name, const IoError& error) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/file/data_file.h"
+#include "core/file/file_offset.h"
 
 namespace quib::cli {
 
@@ -81,9 +82,9 @@ std::size_t PutHex(char* dest, std::uint64_t value, int width, bool upper = true
 // Writes `value` in decimal at `dest`; returns the characters written (at most 20).
 std::size_t PutDecimal(char* dest, std::uint64_t value);
 
-// The hex digits an offset column needs for a file of `length` bytes: 8, or more when the
-// last offset needs more.
-int OffsetDigits(std::int64_t length);
+// The hex digits an offset column needs for a file of `length` bytes: the window's rule
+// (OffsetDigitsFor): 8, or more when the last offset needs more.
+int OffsetDigits(TFileOffset length);
 
 // Opens `name` for reading through `files`; throws TCliError with the name and the system's
 // reason (a directory, a FIFO, a missing file) when it cannot.

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/text/messages.h"
-#include "core/page/viewer_host.h"
 #include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
+#include "core/text/messages.h"
 
 namespace quib::cli {
 
@@ -16,7 +16,7 @@ namespace {
 
 // One overwrite: `bytes` at `offset`; with `expected`, only over exactly those bytes.
 struct TPatchRun {
-  std::int64_t offset = 0;
+  TFileOffset offset = 0;
   std::vector<std::uint8_t> bytes;
   std::vector<std::uint8_t> expected;  // empty: whatever is there
   std::vector<std::uint8_t> old;       // what the file held, read before anything is written
@@ -148,7 +148,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
 
   // The page window takes a file it cannot write as read-only without a word; asking first
   // gives the system's own reason.
-  std::int64_t length = 0;
+  TFileOffset length = 0;
   try {
     const std::unique_ptr<TDataFile> probe =
         files.Open(name, dryRun ? TOpenMode::ReadOnly : TOpenMode::ReadWrite);
@@ -156,9 +156,6 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     probe->Close();
   } catch (const IoError& error) {
     throw TCliError{FileFailure(name, error)};
-  }
-  if (length > std::numeric_limits<std::int32_t>::max()) {
-    throw TCliError{name + ": 2 GiB or larger; patch takes smaller files"};
   }
   CheckRuns(runs, name, length);
 
@@ -180,7 +177,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     for (TPatchRun& run : runs) {
       run.old.resize(run.bytes.size());
       const auto count = static_cast<std::int32_t>(run.bytes.size());
-      if (viewer.ReadBytes(static_cast<std::int32_t>(run.offset), count, run.old.data()) != count) {
+      if (viewer.ReadBytes(run.offset, count, run.old.data()) != count) {
         throw TCliError{name + ": " + RunName(run) + " could not be read"};
       }
       if (!run.expected.empty() && run.expected != run.old) {
@@ -191,7 +188,8 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     if (dryRun) {
       for (const TPatchRun& run : runs) {
         char digits[16];
-        const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.offset), 8);
+        const std::size_t n =
+            PutHex(digits, static_cast<std::uint64_t>(run.offset), OffsetDigits(length));
         out.Append(std::string_view(digits, n));
         out.Append(std::string(1, ' ') + HexOf(run.old) + " " + HexOf(run.bytes) +
                    (run.old == run.bytes ? " (unchanged)\n" : "\n"));
@@ -204,7 +202,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     for (const TPatchRun& run : runs) {
       bool started = false;
       for (std::size_t done = 0; done < run.bytes.size();) {
-        const std::int64_t at = run.offset + static_cast<std::int64_t>(done);
+        const TFileOffset at = run.offset + static_cast<TFileOffset>(done);
         const bool inPage =
             s.PageLength > 0 && at >= s.TopOffset && at < s.TopOffset + s.PageLength;
         if (!inPage) {
@@ -213,13 +211,14 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
           const auto whole = started ? pending.end() - 1 : pending.end();
           written.insert(written.end(), pending.begin(), whole);
           pending.erase(pending.begin(), whole);
-          viewer.MoveViewTo(static_cast<std::int32_t>(at));
+          viewer.MoveViewTo(at);
         }
         if (!started) {
           pending.push_back(&run);
           started = true;
         }
-        const std::int32_t index = static_cast<std::int32_t>(at) - s.TopOffset;
+        // In the page now: below its 4096 bytes.
+        const auto index = static_cast<std::int32_t>(at - s.TopOffset);
         const std::int32_t stored = viewer.StoreBytes(
             index, run.bytes.data() + done, static_cast<std::int32_t>(run.bytes.size() - done));
         if (stored <= 0) throw TCliError{name + ": " + RunName(run) + " could not be stored"};

@@ -68,7 +68,7 @@ bool TCommands::Jump() {
     return false;
   }
   // Also at the same address: accepting the offered text reads the page again.
-  viewer_.MoveViewTo(HexToOffset(address));
+  viewer_.MoveViewTo(HexToOffset(address, WideOffsets(viewer_.State().FileLength)));
   return true;
 }
 
@@ -78,7 +78,7 @@ bool TCommands::EditAt(TTextKind kind) {
   const std::string caption = Caption(EditItem(kind));
   std::string address;
   if (!host_.AskText(caption, viewer_.Messages()[msgInputAddress], address)) return false;
-  const std::int32_t target = HexToOffset(address);
+  const TFileOffset target = HexToOffset(address, WideOffsets(viewer_.State().FileLength));
   const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
   if (!index) return false;
   // The dump still shows the old view while this question is open; the caller renders after.
@@ -135,8 +135,8 @@ void TCommands::SearchPrevious() {
 bool TCommands::GoToOffset(TByteEditor& editor) {
   if (!viewer_.State().FileIsOpen) return false;
   viewer_.OfferPendingEdits();
-  const std::int32_t top = viewer_.State().TopOffset;
-  const std::int32_t from = editor.CursorOffset().value_or(top);
+  const TFileOffset top = viewer_.State().TopOffset;
+  const TFileOffset from = editor.CursorOffset().value_or(top);
   // In a notation the parser reads as hex, so that accepting it unchanged stays here.
   std::string text = "0x" + OffsetToHex(top);
   if (!host_.AskText(Caption(TMenuItem::miGoToOffset), viewer_.Messages()[msgInputAddress], text)) {
@@ -150,19 +150,22 @@ bool TCommands::GoToOffset(TByteEditor& editor) {
   viewer_.MoveViewTo(parse.offset);
   viewer_.MarkMatch(parse.offset, 1);
   editor.ViewChanged();
-  editor.Place({editor.Cursor().Field, parse.offset - viewer_.State().TopOffset}, false);
+  // The page starts at the offset's line.
+  editor.Place({editor.Cursor().Field, ClampToInt32(parse.offset - viewer_.State().TopOffset)},
+               false);
   return true;
 }
 
 std::optional<TCommands::TInspected> TCommands::Inspected(const TByteEditor& editor) const {
   const TViewerState& s = viewer_.State();
-  const std::optional<std::int32_t> offset = editor.CursorOffset();
+  const std::optional<TFileOffset> offset = editor.CursorOffset();
   if (!s.FileIsOpen || !s.PageBuffer || !offset) return std::nullopt;
-  const std::int32_t index = *offset - s.TopOffset;
+  const std::int32_t index = ClampToInt32(*offset - s.TopOffset);
   if (index < 0 || index >= s.PageLength) return std::nullopt;
   // The page holds the pending edits; a value reaching past it shows as past the end.
-  return TInspected{*offset, s.PageBuffer.get() + index,
-                    std::min(s.FileLength - *offset, s.PageLength - index)};
+  return TInspected{
+      *offset, s.PageBuffer.get() + index,
+      ClampToInt32(std::min<TFileOffset>(s.FileLength - *offset, s.PageLength - index))};
 }
 
 bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
@@ -170,8 +173,8 @@ bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
   const TViewerState& s = viewer_.State();
   if (!s.FileIsOpen || !viewer_.IsPageIndex(index) || index >= s.PageLength) return false;
   // The page holds the pending edits; what lies behind it is out of reach of an edit.
-  const std::int32_t available =
-      std::min(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index);
+  const std::int32_t available = ClampToInt32(
+      std::min<TFileOffset>(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index));
   const TInspectorEdit edit = EncodeField(field, typed, available);
   if (!edit.Accepted()) {
     host_.ShowNotice(EditRefusalText(field, typed, edit, available));

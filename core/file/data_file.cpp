@@ -121,6 +121,24 @@ class PosixDataFile : public TDataFile {
     return static_cast<std::int64_t>(bytes);
   }
 
+  std::optional<TExtent> ExtentAt(TFileOffset offset) override {
+    if (fd_ < 0 || offset < 0) return std::nullopt;
+    const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+      // ENXIO: no data from the offset on, which is a hole up to the end, or past the end.
+      struct stat info {};
+      if (errno != ENXIO || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+      }
+      if (offset >= info.st_size) return std::nullopt;
+      return TExtent{true, info.st_size};
+    }
+    if (data > offset) return TExtent{true, data};
+    const off_t hole = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+    if (hole <= offset) return std::nullopt;
+    return TExtent{false, hole};
+  }
+
   void Seek(std::int64_t offset) override {
     // The system judges the offset; reads and writes then take the position from here, since
     // the descriptors for reading and for writing would each keep one of their own.

@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "core/file/file_offset.h"
 
 namespace quib {
 
@@ -32,6 +35,13 @@ class IoError : public std::system_error {
 };
 
 enum class TOpenMode { ReadWrite, ReadOnly };
+
+// A run of a file's bytes as its file system keeps them: data, or a hole, which reads as zeros
+// and takes no storage. It ends before `End`.
+struct TExtent {
+  bool Hole = false;
+  TFileOffset End = 0;
+};
 
 // An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError; each
 // operation says what is true after it threw. Between write-backs the file is held open for
@@ -91,6 +101,12 @@ class TDataFile {
   // fetching them from the storage now. A hint only: what is read stays the same; never throws.
   // A layer with no such hint to give need not override it.
   virtual void AdviseWillNeed(std::int64_t /*offset*/, std::int64_t /*count*/) {}
+  // The run of data or hole that byte `offset` of the file lies in, from `offset` to its end,
+  // as the file system tells (SEEK_DATA, SEEK_HOLE); nothing where it cannot tell (a file
+  // system that keeps no holes answers with all data, a block device too) or for an offset
+  // outside the file. The position is left anywhere; never throws. A layer that cannot tell
+  // need not override it: nothing, and every byte is read.
+  virtual std::optional<TExtent> ExtentAt(TFileOffset /*offset*/) { return std::nullopt; }
 };
 
 // Opens existing files; never creates, truncates or locks them.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 class TDataFile;
@@ -15,8 +17,8 @@ enum TAccessMode { amReadWrite, amReadOnly };
 
 // The run of a found match that the dump marks, in file bytes.
 struct TMatchMark {
-  std::int32_t Offset = 0;  // in the file
-  std::int32_t Length = 0;  // in bytes
+  TFileOffset Offset = 0;  // in the file
+  TFileOffset Length = 0;  // in bytes
   // PageChanges when the match was marked: the mark lasts while the page is still that one.
   std::uint64_t PageChanges = 0;
 };
@@ -39,8 +41,8 @@ struct TViewerState {
   // Files opened so far: tells a file opened again apart from the one it replaced, even where
   // the new TDataFile takes the old one's address.
   std::uint64_t OpenCount = 0;
-  std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
-  std::int32_t FileLength = 0;  // taken once, at open
+  TFileOffset TopOffset = 0;   // file offset of PageBuffer[0]
+  TFileOffset FileLength = 0;  // taken once, at open
   std::unique_ptr<std::uint8_t[]> PatternBuffer;
   // The page as the file held it when it was read or last written back: a write-back writes
   // only the bytes that differ from it. PageCapacity bytes once created.

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/search/block_reader.h"
-#include "core/text/conversions.h"
 #include "core/search/pattern_finder.h"
-#include "core/text/program.h"
 #include "core/search/search_run.h"
+#include "core/text/conversions.h"
+#include "core/text/program.h"
 
 namespace quib {
 
@@ -89,8 +89,7 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
       std::numeric_limits<std::int64_t>::max();  // the system was asked for the bytes from here up
   for (std::optional<search_run::TSearchBlock> block = walk.first; block && !SearchAborted;
        block = walk.next(*block)) {
-    // The file's length fits 32 bits, so a block's start does too.
-    window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(block->start)));
+    window.SetAppTitle(OffsetToHex(block->start));
     window.ShowSearchProgress(walk.progressFrom,
                               walk.backward ? block->start + block->length : block->start,
                               walk.progressTo);

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/page/viewer.h"
 #include "core/search/block_reader.h"
+#include "core/search/search_engine.h"
 #include "core/text/messages.h"
 #include "core/text/program.h"
-#include "core/search/search_engine.h"
-#include "core/page/viewer.h"
 
 namespace quib::search_run {
 
@@ -121,8 +121,8 @@ inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& tit
   if (found) {
     // A view move like any other: edits made while the search ran are offered first.
     viewer.OfferPendingEdits();
-    viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
-    viewer.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
+    viewer.MoveViewTo(matchOffset);
+    viewer.MarkMatch(matchOffset, patternLength);
     window.RenderPage();
   } else {
     window.ShowNotice(viewer.Messages()[msgNotFound]);

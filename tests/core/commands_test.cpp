@@ -827,14 +827,14 @@ TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
   recent_.Add(other);
   Open(Bytes(std::size_t{3} * SearchBlockSize, 0));
   viewer_.SetPattern(TTextKind::Hex, "FF");
-  std::vector<std::int32_t> seen;
+  std::vector<TFileOffset> seen;
   host_.OnEvents = [&](int round) {
     if (round != 1) return;
     Run([&] { commands_.OpenRecent(0); });
     seen.push_back(State().FileLength);
   };
   Run([&] { commands_.SearchNext(); });
-  EXPECT_EQ(seen, std::vector<std::int32_t>{3 * SearchBlockSize});
+  EXPECT_EQ(seen, std::vector<TFileOffset>{3 * SearchBlockSize});
   EXPECT_EQ(State().FileLength, 30);
   EXPECT_EQ(recent_.Names().front(), other);
 }
