@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/search/block_reader.h"
+#include "core/search/hole_map.h"
 #include "core/search/pattern_finder.h"
 #include "core/search/search_run.h"
 #include "core/text/conversions.h"
@@ -46,14 +47,24 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
   const std::int64_t fileLength = subject.fileLength;
-  // In 64 bits: a top line near the end of the offset range must not wrap around.
-  const std::int64_t searchStart = std::int64_t{s.TopOffset} + BytesPerLine;
-  const std::int64_t lastStart = fileLength - patternLength;
-  // The block from `start` to the file's end or SearchBlockSize bytes on; none past the last start.
-  const auto blockAt = [=](std::int64_t start) -> std::optional<search_run::TSearchBlock> {
+  const TFileOffset searchStart = AddOffset(s.TopOffset, BytesPerLine);
+  const TFileOffset lastStart = fileLength - patternLength;
+  THoleMap holes(s);
+  const bool zeros = AllZero(pattern.data(), static_cast<std::int32_t>(pattern.size()));
+  // The block from `start` to the file's end or SearchBlockSize bytes on; none past the last
+  // start. A start whose match would lie wholly in a hole is a match of zeros there, unread;
+  // for any other pattern the starts up to the last one that reaches into the data behind the
+  // hole are passed over.
+  const auto blockAt = [=, &holes](TFileOffset start) -> std::optional<search_run::TSearchBlock> {
     if (start > lastStart) return std::nullopt;
+    if (const std::optional<TFileOffset> holeEnd = holes.HoleEnd(start);
+        holeEnd && start + patternLength <= *holeEnd) {
+      if (zeros) return search_run::TSearchBlock{start, 0, true};
+      start = *holeEnd - patternLength + 1;
+      if (start > lastStart) return std::nullopt;
+    }
     return search_run::TSearchBlock{start,
-                                    std::min<std::int64_t>(SearchBlockSize, fileLength - start)};
+                                    std::min<TFileOffset>(SearchBlockSize, fileLength - start)};
   };
 
   search_run::TBlockWalk walk;
@@ -95,6 +106,7 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
                               walk.progressTo);
     window.ProcessPendingEvents();
     if (!search_run::StillTheSameFile(s, subject)) break;
+    if (block->zerosInHole) return block->start;
     if (walk.backward && reader.FromStorage() && block->start - FetchBelow < fetchedDownTo) {
       const std::int64_t from = std::max<std::int64_t>(0, block->start - 2 * FetchBelow);
       const std::int64_t to = std::min(fetchedDownTo, block->start);
@@ -109,7 +121,8 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
     if (!position) {
       if (++blocksExamined >= BlocksBeforeReadAhead && !SearchAborted) {
         writeBacksAhead = s.WriteBacks;
-        for (auto ahead = walk.next(*block); ahead; ahead = walk.next(*ahead)) {
+        for (auto ahead = walk.next(*block); ahead && !ahead->zerosInHole;
+             ahead = walk.next(*ahead)) {
           if (!reader.ReadAhead(*s.DataFile, ahead->start,
                                 static_cast<std::size_t>(ahead->length))) {
             break;

@@ -70,10 +70,12 @@ struct TSearchSubject {
   std::uint64_t openCount = 0;
 };
 
-// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`.
+// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`; or,
+// with `zerosInHole`, a start inside a hole where the pattern, all zeros, matches unread.
 struct TSearchBlock {
-  std::int64_t start = 0;
-  std::int64_t length = 0;
+  TFileOffset start = 0;
+  TFileOffset length = 0;
+  bool zerosInHole = false;
 };
 
 // One direction's way through the file for TSearchEngine::WalkBlocks.
