@@ -17,10 +17,10 @@
 
 #include "core/cli/cli_support.h"
 #include "core/cli/match_scanner.h"
-#include "core/text/conversions.h"
-#include "core/text/data_inspector.h"
 #include "core/page/dump_layout.h"
 #include "core/search/search_engine.h"
+#include "core/text/conversions.h"
+#include "core/text/data_inspector.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
