@@ -1283,6 +1283,30 @@ TEST_F(ViewerTest, AReadOnlyBlockDeviceOpensReadOnlyWithTheMark) {
   real.ReleaseViewerState();
 }
 
+// A block device of 3 GiB (a loop device over a sparse file) opens with the device's length,
+// and an edit of its last byte is saved there, through the device.
+TEST_F(ViewerTest, ABlockDeviceOfThreeGiBOpensWholeAndItsLastByteIsSavedThere) {
+  constexpr std::int64_t Length = std::int64_t{3} << 30;
+  const std::string backing = Sparse("backing.bin", Length);
+  test::LoopDevice loop(backing);
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device: " << loop.Failure();
+  TViewer real(host_, messages_);
+  real.InitViewerState();
+  real.OpenDataFile(loop.Path());
+  ASSERT_TRUE(real.State().FileIsOpen);
+  EXPECT_EQ(real.State().AccessMode, amReadWrite);
+  EXPECT_EQ(real.State().FileLength, Length);
+  real.MoveViewTo(Length);
+  EXPECT_EQ(real.State().TopOffset, Length - 16);
+  real.StoreTyped(TTextKind::Hex, 15, "", "A7");
+  real.WritePage();
+  real.ReleaseViewerState();
+  std::ifstream in(backing, std::ios::binary);
+  in.seekg(Length - 2);
+  EXPECT_EQ(in.get(), 0);
+  EXPECT_EQ(in.get(), 0xA7);
+}
+
 // With the real file layer, opened by an absolute name: a file that still has a name is saved
 // where it is now; one with no name left, or whose name names another file, is refused.
 TEST_F(ViewerTest, AMovedFileIsSavedWhereItIsAndAReplacedOrDeletedOneIsRefused) {
