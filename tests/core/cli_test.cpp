@@ -537,6 +537,36 @@ TEST_F(PatchTest, WritesOnlyWhatChangesAndSyncs) {
   EXPECT_EQ(writes, (std::vector<std::string>{"Write(2)", "Write(1)", "Sync"}));
 }
 
+// A sparse file of 1 TiB: the last byte's old value checked, the new one written there alone;
+// the dry run names the offset in the file's own width.
+TEST_F(PatchTest, TheLastByteOfATerabyteFile) {
+  constexpr std::int64_t TiB = std::int64_t{1} << 40;
+  const std::string path = dir.File("huge.bin");
+  { std::ofstream create(path, std::ios::binary); }
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uint64_t>(TiB), error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  const Result dry = Quib({"patch", "--dry-run", path, "0xFFFFFFFFFF", "5A"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "FFFFFFFFFF 00 5A\n");
+  FaultyFileSystem files;
+  const Result result =
+      Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> writes;
+  for (const std::string& call : files.Log) {
+    if (call.starts_with("Write") || call.starts_with("Seek") || call == "Sync") {
+      writes.push_back(call);
+    }
+  }
+  EXPECT_EQ(writes.back(), "Sync");
+  EXPECT_EQ(writes[writes.size() - 2], "Write(1)");
+  EXPECT_EQ(writes[writes.size() - 3], "Seek(" + std::to_string(TiB - 1) + ")");
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(TiB - 1);
+  EXPECT_EQ(in.get(), 0x5A);
+}
+
 TEST_F(PatchTest, ScriptsAcrossPagesAndTheirOldBytes) {
   const std::string path = Counting(10000);
   const Bytes before = ReadAll(path);
