@@ -42,7 +42,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::int64_t ReadOffset(std::string_view text, std::string_view what) {
+TFileOffset ReadOffset(std::string_view text, std::string_view what) {
   const auto refuse = [&] {
     return TCliError{std::string(what) + " is no offset: '" + std::string(text) + "'"};
   };
@@ -54,7 +54,7 @@ std::int64_t ReadOffset(std::string_view text, std::string_view what) {
   }
   if (digits.empty()) throw refuse();
   std::uint64_t value = 0;
-  constexpr std::uint64_t Largest = std::numeric_limits<std::int64_t>::max();
+  constexpr std::uint64_t Largest = std::numeric_limits<TFileOffset>::max();
   for (const char c : digits) {
     const int digit = HexDigitValue(c);
     if (digit < 0 || digit >= base) throw refuse();
@@ -63,7 +63,7 @@ std::int64_t ReadOffset(std::string_view text, std::string_view what) {
     }
     value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
   }
-  return static_cast<std::int64_t>(value);
+  return static_cast<TFileOffset>(value);
 }
 
 std::vector<std::uint8_t> ReadHexBytes(std::string_view text, std::string_view what) {

@@ -25,7 +25,7 @@ inline constexpr std::size_t MaxPatternBytes = 4096;
 
 // An offset as decimal digits or 0x and hex digits (either case); throws TCliError naming
 // `what` for anything else, a sign included, or a value beyond 63 bits.
-std::int64_t ReadOffset(std::string_view text, std::string_view what);
+TFileOffset ReadOffset(std::string_view text, std::string_view what);
 
 // Pairs of hex digits, blanks allowed between bytes (not inside one); throws TCliError for an
 // odd number of digits, any other character, nothing at all or more than MaxPatternBytes bytes.

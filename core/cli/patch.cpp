@@ -101,18 +101,18 @@ std::vector<TPatchRun> ReadScript(const std::string& scriptName) {
 }
 
 // The runs in offset order, none past the end and none over another.
-void CheckRuns(std::vector<TPatchRun>& runs, const std::string& name, std::int64_t length) {
+void CheckRuns(std::vector<TPatchRun>& runs, const std::string& name, TFileOffset length) {
   std::stable_sort(runs.begin(), runs.end(),
                    [](const TPatchRun& a, const TPatchRun& b) { return a.offset < b.offset; });
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TPatchRun& run = runs[i];
-    const auto size = static_cast<std::int64_t>(run.bytes.size());
+    const auto size = static_cast<TFileOffset>(run.bytes.size());
     if (run.offset > length || size > length - run.offset) {
       throw TCliError{name + ": " + RunName(run) + " reaches past the end (" +
                       std::to_string(length) + " bytes)"};
     }
     if (i > 0 &&
-        runs[i - 1].offset + static_cast<std::int64_t>(runs[i - 1].bytes.size()) > run.offset) {
+        runs[i - 1].offset + static_cast<TFileOffset>(runs[i - 1].bytes.size()) > run.offset) {
       throw TCliError{run.origin + ": overlaps " + runs[i - 1].origin};
     }
   }

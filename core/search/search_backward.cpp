@@ -60,7 +60,7 @@ void TSearchEngine::RunSearchBackward(TViewer& viewer, SearchWindow& window) {
   walk.progressFrom = highestStart + patternLength;
   walk.progressTo = 0;
   walk.backward = true;
-  const std::optional<std::int64_t> match = WalkBlocks(s, window, subject, walk);
+  const std::optional<TFileOffset> match = WalkBlocks(s, window, subject, walk);
 
   search_run::EndSearch(viewer, window, title, match.has_value(), match.value_or(0), patternLength);
 }

@@ -31,7 +31,7 @@ constexpr int BlocksBeforeReadAhead = 16;
 constexpr int ReadAheadHelpers = 3;
 // Read backward from the storage, each block would be a read of its own that the system does
 // not see coming: it is asked for the bytes up to this far below before they are reached.
-constexpr std::int64_t FetchBelow = std::int64_t{2} << 20;
+constexpr TFileOffset FetchBelow = TFileOffset{2} << 20;
 
 }  // namespace
 
@@ -46,7 +46,7 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const search_run::TSearchSubject subject = search_run::TakeSubject(s);
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
-  const std::int64_t fileLength = subject.fileLength;
+  const TFileOffset fileLength = subject.fileLength;
   const TFileOffset searchStart = AddOffset(s.TopOffset, BytesPerLine);
   const TFileOffset lastStart = fileLength - patternLength;
   THoleMap holes(s);
@@ -82,22 +82,22 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 
   // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
   if (walk.first) s.DataFile->AdviseSequential();
-  const std::optional<std::int64_t> match = WalkBlocks(s, window, subject, walk);
+  const std::optional<TFileOffset> match = WalkBlocks(s, window, subject, walk);
 
   search_run::EndSearch(viewer, window, title, match.has_value(), match.value_or(0), patternLength);
 }
 
-std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
-                                                      const search_run::TSearchSubject& subject,
-                                                      const search_run::TBlockWalk& walk) {
+std::optional<TFileOffset> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
+                                                     const search_run::TSearchSubject& subject,
+                                                     const search_run::TBlockWalk& walk) {
   TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine,
                       &lastReadAhead_);
   int blocksExamined = 0;
   // The write-backs so far when the blocks ahead were read: a write-back since then may have
   // changed their bytes.
   std::uint64_t writeBacksAhead = 0;
-  std::int64_t fetchedDownTo =
-      std::numeric_limits<std::int64_t>::max();  // the system was asked for the bytes from here up
+  TFileOffset fetchedDownTo =
+      std::numeric_limits<TFileOffset>::max();  // the system was asked for the bytes from here up
   for (std::optional<search_run::TSearchBlock> block = walk.first; block && !SearchAborted;
        block = walk.next(*block)) {
     window.SetAppTitle(OffsetToHex(block->start));
@@ -108,8 +108,8 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
     if (!search_run::StillTheSameFile(s, subject)) break;
     if (block->zerosInHole) return block->start;
     if (walk.backward && reader.FromStorage() && block->start - FetchBelow < fetchedDownTo) {
-      const std::int64_t from = std::max<std::int64_t>(0, block->start - 2 * FetchBelow);
-      const std::int64_t to = std::min(fetchedDownTo, block->start);
+      const TFileOffset from = std::max<TFileOffset>(0, block->start - 2 * FetchBelow);
+      const TFileOffset to = std::min(fetchedDownTo, block->start);
       if (to > from) s.DataFile->AdviseWillNeed(from, to - from);
       fetchedDownTo = from;
     }

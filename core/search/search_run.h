@@ -65,7 +65,7 @@ struct TSearchSubject {
   bool searchable = false;  // a file is open and the pattern fits a block
   std::vector<std::uint8_t> pattern;
   std::int32_t patternLength = 0;
-  std::int64_t fileLength = 0;
+  TFileOffset fileLength = 0;
   // Which file this is: a file opened again may get the old one's address, never its count.
   std::uint64_t openCount = 0;
 };
@@ -87,8 +87,8 @@ struct TBlockWalk {
   TExamine examine;
   // The progress runs from `progressFrom` towards `progressTo` and has come to each block's
   // start, or to its end for a walk towards the file's start.
-  std::int64_t progressFrom = 0;
-  std::int64_t progressTo = 0;
+  TFileOffset progressFrom = 0;
+  TFileOffset progressTo = 0;
   bool backward = false;
 };
 
@@ -117,7 +117,7 @@ inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subjec
 // The end of every search, after its last block: "QUIB" in the title, then the match moved to
 // the top line and marked, or the notice; then the saved title.
 inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
-                      std::int64_t matchOffset, std::int32_t patternLength) {
+                      TFileOffset matchOffset, std::int32_t patternLength) {
   window.EndSearchProgress();
   window.SetAppTitle(ProgramName);
   if (found) {
