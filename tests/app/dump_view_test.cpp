@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/code_page.h"
 #include "app/dump/dump_view.h"
-#include "core/text/conversions.h"
+#include "app/platform/code_page.h"
 #include "core/page/dump_layout.h"
+#include "core/text/conversions.h"
 
 namespace quib::test {
 namespace {
@@ -533,7 +533,7 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes,
     std::vector<std::string> lines;
     for (int line = first; line < first + count; ++line) {
       const auto from = static_cast<std::size_t>(16 * line) % (bytes.size() - 16);
-      lines.push_back(FormatDumpLine(16 * line, bytes.data() + from, 16));
+      lines.push_back(FormatDumpLine(TFileOffset{16} * line, bytes.data() + from, 16));
     }
     return lines;
   };

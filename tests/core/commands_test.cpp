@@ -920,7 +920,7 @@ TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
     seen.push_back(State().FileLength);
   };
   Run([&] { commands_.SearchNext(); });
-  EXPECT_EQ(seen, std::vector<TFileOffset>{3 * SearchBlockSize});
+  EXPECT_EQ(seen, std::vector<TFileOffset>{TFileOffset{3} * SearchBlockSize});
   EXPECT_EQ(State().FileLength, 30);
   EXPECT_EQ(recent_.Names().front(), other);
 }

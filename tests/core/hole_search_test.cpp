@@ -95,7 +95,7 @@ struct TRun {
 };
 std::string MakeSparse(const TempDir& dir, const std::string& name, TFileOffset length,
                        const std::vector<TRun>& runs) {
-  const std::string path = dir.File(name);
+  std::string path = dir.File(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   EXPECT_GE(fd, 0);
   EXPECT_EQ(::ftruncate(fd, length), 0);
@@ -270,6 +270,7 @@ TEST_F(HoleSearchTest, MatchesAcrossTheThirtyTwoBitEdgesOfATerabyte) {
   const std::vector<TFileOffset> at = {(TFileOffset{1} << 31) - 2, (TFileOffset{1} << 32) - 3,
                                        (TFileOffset{1} << 32) + 14, TiB - 20};
   std::vector<TRun> runs;
+  runs.reserve(at.size());
   for (const TFileOffset offset : at) runs.push_back({offset, pattern});
   Open(MakeSparse(dir, "data.bin", TiB, runs));
   SetPattern(pattern);
