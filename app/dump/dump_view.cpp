@@ -328,10 +328,17 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
   };
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);
-  if (cursor_) {
-    const bool hex = cursor_->Field == TDumpField::Hex;
-    shade(cursor_->Index, 1, hex ? TCellShade::Cursor : TCellShade::CursorEcho,
-          hex ? TCellShade::CursorEcho : TCellShade::Cursor);
+  if (!cursor_) return;
+  // The cursor's frame keeps the fill its byte has; the other field's box covers it.
+  const auto columns = layout_.RunColumns(line, cursor_->Index, 1);
+  if (!columns) return;
+  const bool hex = cursor_->Field == TDumpField::Hex;
+  const std::pair<TColumnSpan, bool> spans[] = {{columns->Hex, hex}, {columns->Character, !hex}};
+  for (const auto& [span, own] : spans) {
+    const auto end = std::min<std::size_t>(static_cast<std::size_t>(span.End), shades.size());
+    for (auto column = static_cast<std::size_t>(span.First); column < end; ++column) {
+      shades[column] = own ? FramedShade(shades[column]) : TCellShade::CursorEcho;
+    }
   }
 }
 

@@ -49,13 +49,6 @@ void DrawGlyph(QPainter& painter, const QRawFont& font, quint32 index, QPoint or
   painter.drawGlyphRun(QPointF(0, 0), run);
 }
 
-// `share` of the way from `from` to `to`.
-QColor Blend(const QColor& from, const QColor& to, double share) {
-  const auto mix = [share](int a, int b) { return a + qRound((b - a) * share); };
-  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()),
-                mix(from.blue(), to.blue()));
-}
-
 // An advance in whole device pixels, so that every character starts on a pixel and its cell can
 // be copied there; at least one, so that each character keeps a place of its own.
 int DeviceAdvance(qreal advance, qreal ratio) {
@@ -412,41 +405,74 @@ void TGlyphTextArea::SelectAll() {
 
 // --- painting ---
 
-QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
-  const QPalette& colours = palette();
+TCellShade ShadeFill(TCellShade shade) {
   switch (shade) {
-    case TCellShade::Mark:
-      return MarkColours(colours).Fill;
-    case TCellShade::Selection:
-      return colours.color(QPalette::Highlight);
     case TCellShade::Cursor:
-      // The highlight taken toward the text's colour: it stands out of a selection too.
-      return Blend(colours.color(QPalette::Highlight), colours.color(QPalette::Text), 0.45);
-    case TCellShade::CursorEcho:
-      return Blend(colours.color(QPalette::Base), colours.color(QPalette::Highlight), 0.35);
+      return TCellShade::Plain;
+    case TCellShade::CursorOnMark:
+      return TCellShade::Mark;
+    case TCellShade::CursorOnSelection:
+      return TCellShade::Selection;
+    default:
+      return shade;
+  }
+}
+
+bool ShadeFramed(TCellShade shade) {
+  return ShadeFill(shade) != shade;
+}
+
+TCellShade FramedShade(TCellShade fill) {
+  switch (fill) {
     case TCellShade::Plain:
+      return TCellShade::Cursor;
+    case TCellShade::Mark:
+      return TCellShade::CursorOnMark;
+    case TCellShade::Selection:
+      return TCellShade::CursorOnSelection;
+    default:
+      return fill;
+  }
+}
+
+int TGlyphTextArea::FrameRing(qreal ratio) {
+  return std::max(1, qFloor(ratio));
+}
+
+const TGlyphTextArea::TShadeColours& TGlyphTextArea::Colours() const {
+  // Derived once per palette: the selection's search over lightnesses is not for every glyph.
+  if (!colours_) {
+    const QPalette& palette = this->palette();
+    colours_ = TShadeColours{{palette.color(QPalette::Base), palette.color(QPalette::Text)},
+                             MarkColours(palette),
+                             SelectionColours(palette),
+                             CursorEchoColours(palette),
+                             CursorFrameColours(palette)};
+  }
+  return *colours_;
+}
+
+const TMarkColours& TGlyphTextArea::FillColours(TCellShade shade) const {
+  const TShadeColours& colours = Colours();
+  switch (ShadeFill(shade)) {
+    case TCellShade::Mark:
+      return colours.Mark;
+    case TCellShade::Selection:
+      return colours.Selection;
+    case TCellShade::CursorEcho:
+      return colours.Echo;
+    default:
       break;
   }
-  return colours.color(QPalette::Base);
+  return colours.Plain;
+}
+
+QColor TGlyphTextArea::ShadeBackground(TCellShade shade) const {
+  return FillColours(shade).Fill;
 }
 
 QColor TGlyphTextArea::ShadeText(TCellShade shade) const {
-  switch (shade) {
-    case TCellShade::Mark:
-      return MarkColours(palette()).Text;
-    case TCellShade::Selection:
-      return palette().color(QPalette::HighlightedText);
-    case TCellShade::Cursor: {
-      const QColor fill = ShadeBackground(shade);
-      const QColor light = palette().color(QPalette::HighlightedText);
-      const QColor base = palette().color(QPalette::Base);
-      return ContrastRatio(light, fill) >= ContrastRatio(base, fill) ? light : base;
-    }
-    case TCellShade::CursorEcho:
-    case TCellShade::Plain:
-      break;
-  }
-  return palette().color(QPalette::Text);
+  return FillColours(shade).Text;
 }
 
 void TGlyphTextArea::ShadeLine(int, std::vector<TCellShade>&) const {}
@@ -469,6 +495,7 @@ std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
 }
 
 void TGlyphTextArea::DropCells() {
+  colours_.reset();
   frame_ = QImage();
   cellRatio_ = 0;
   rows_.clear();
@@ -585,11 +612,35 @@ bool TGlyphTextArea::LineSpills(const std::string& text) {
   return false;
 }
 
+void TGlyphTextArea::DrawFrameLine(QRgb* buffer, int left, int right, int from, int until,
+                                   int fromTop, int fromBottom) const {
+  // Which ring a pixel is in: how far it lies inside the frame's edge, in rings.
+  const TCursorFrame& colours = Colours().Frame;
+  const QRgb rings[] = {colours.Outer.rgb(), colours.Inner.rgb()};
+  const int ring = FrameRing(cellRatio_);
+  const int across = std::min(fromTop, fromBottom) / ring;
+  const auto put = [&](int x0, int x1, QRgb colour) {
+    x0 = std::max(x0, left);
+    x1 = std::min(x1, right);
+    if (x0 < x1) std::fill(buffer + (x0 - left), buffer + (x1 - left), colour);
+  };
+  for (int band = 0; band < 2; ++band) {
+    const int inset = band * ring;
+    if (across == band) {
+      put(from + inset, until - inset, rings[band]);  // its top or bottom edge
+    } else if (across > band) {
+      put(from + inset, from + inset + ring, rings[band]);
+      put(until - inset - ring, until - inset, rings[band]);
+    }
+  }
+}
+
 void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades,
                                 QRect clip) {
   const int rowTop = DeviceTop(line, cellRatio_);
+  const int rowBottom = DeviceTop(line + 1, cellRatio_);
   const int top = std::max(rowTop, clip.top());
-  const int bottom = std::min(DeviceTop(line + 1, cellRatio_), clip.bottom() + 1);
+  const int bottom = std::min(rowBottom, clip.bottom() + 1);
   if (top >= bottom) return;
   const std::string& text = lines_[static_cast<std::size_t>(line)];
   const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
@@ -601,6 +652,16 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
   // copies beyond a cell, the next covers.
   std::vector<TPiece>& pieces = pieces_;
   pieces.clear();
+  // The cursor's frames on this line, each from the left of its first cell to the right of its
+  // last, in device pixels.
+  std::vector<std::pair<int, int>> frames;
+  for (std::size_t column = 0; column < text.size(); ++column) {
+    if (!ShadeFramed(shades[column])) continue;
+    if (frames.empty() || frames.back().second != xs[column]) {
+      frames.emplace_back(xs[column], xs[column]);
+    }
+    frames.back().second = xs[column + 1];
+  }
   // Where a glyph reaches into its neighbours' cells, the line's inks overlap in the order the
   // characters come: the cells give only their ground, and every glyph is drawn over them.
   const bool grounds = LineSpills(text);
@@ -611,7 +672,9 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
     if (x + advance > left) {
       const int from = std::max(x, left);  // a cell cut by the clip: from its middle
       const int pixels = (advance + ChunkPixels - 1) / ChunkPixels * ChunkPixels - (from - x);
-      pieces.push_back({Cell(grounds ? std::uint8_t{' '} : byte, shades[column]) +
+      const TCellShade shade = shades[column];
+      const bool bare = grounds || ShadeFramed(shade);
+      pieces.push_back({Cell(bare ? std::uint8_t{' '} : byte, ShadeFill(shade)) +
                             qsizetype{from - x} * qsizetype{sizeof(QRgb)},
                         from - left, pixels / ChunkPixels, pixels % ChunkPixels});
     }
@@ -643,6 +706,9 @@ void TGlyphTextArea::ComposeRow(const TPixels& to, int line, const std::vector<T
       if (piece.Tail > 0) std::memcpy(into, from, std::size_t(piece.Tail) * sizeof(QRgb));
     }
     std::fill(end, overhang, base);
+    for (const auto& [from, until] : frames) {
+      DrawFrameLine(buffer, left, right, from, until, y - rowTop, rowBottom - y - 1);
+    }
     std::memcpy(to.At(left, y), buffer, width * sizeof(QRgb));
   }
 }
@@ -669,11 +735,12 @@ void TGlyphTextArea::ComposeRect(const TPixels& to, QRect clip) {
 }
 
 void TGlyphTextArea::DrawSpilledGlyphs(QPainter& painter, int line,
-                                       const std::vector<TCellShade>& shades) {
+                                       const std::vector<TCellShade>& shades, bool framedOnly) {
   const std::string& text = lines_[static_cast<std::size_t>(line)];
   const std::vector<int>& xs = Layout(cellRatio_)[static_cast<std::size_t>(line)];
   const int baseline = DeviceTop(line, cellRatio_) + deviceAscent_;
   for (std::size_t column = 0; column < text.size(); ++column) {
+    if (framedOnly && !ShadeFramed(shades[column])) continue;
     const auto byte = static_cast<std::uint8_t>(text[column]);
     const TDumpGlyphs::TGlyph& glyph = Glyphs().Of(byte);
     if (glyph.Font < 0) continue;
@@ -747,7 +814,11 @@ void TGlyphTextArea::DrawReachingGlyphs(QPainter& painter, const QRegion& clip) 
   for (int line = 0; line < LineCount(); ++line) {
     const bool near = DeviceTop(line - reach, cellRatio_) <= bounds.bottom() &&
                       DeviceTop(line + reach + 1, cellRatio_) > bounds.top();
-    if (!near || !LineSpills(lines_[static_cast<std::size_t>(line)])) continue;
+    if (!near) continue;
+    // A line whose glyphs stay in their cells has only those in the cursor's frame to draw.
+    const bool spills = LineSpills(lines_[static_cast<std::size_t>(line)]);
+    const std::vector<TCellShade> shades = LineShades(line);
+    if (!spills && std::none_of(shades.begin(), shades.end(), ShadeFramed)) continue;
     if (!any) {
       // In device pixels of the viewport, as the frame draws them.
       painter.save();
@@ -755,7 +826,7 @@ void TGlyphTextArea::DrawReachingGlyphs(QPainter& painter, const QRegion& clip) 
       painter.setClipRegion(clip);
       any = true;
     }
-    DrawSpilledGlyphs(painter, line, LineShades(line));
+    DrawSpilledGlyphs(painter, line, shades, !spills);
   }
   if (any) painter.restore();
 }
@@ -831,7 +902,13 @@ void TGlyphTextArea::ComposeFrame(QSize size) {
   // lines, as over a whole frame: any row that can reach one of them.
   std::vector<int> reaching;
   for (int line = 0; line < count; ++line) {
-    if (!rows_[std::size_t(line)].Spills) continue;
+    const TComposedRow& row = rows_[std::size_t(line)];
+    if (!row.Spills) {
+      // Glyphs in the cursor's frame, over a band composed again.
+      const bool framed = std::any_of(row.Shades.begin(), row.Shades.end(), ShadeFramed);
+      if (framed && compose[std::size_t(line)]) reaching.push_back(line);
+      continue;
+    }
     bool near = false;
     for (int other = std::max(line - reach, 0); other <= std::min(line + reach, count - 1) && !near;
          ++other) {
@@ -843,7 +920,8 @@ void TGlyphTextArea::ComposeFrame(QSize size) {
   QPainter painter(&frame_);
   painter.setClipRegion(bands);
   for (const int line : reaching) {
-    DrawSpilledGlyphs(painter, line, rows_[std::size_t(line)].Shades);
+    const TComposedRow& row = rows_[std::size_t(line)];
+    DrawSpilledGlyphs(painter, line, row.Shades, !row.Spills);
   }
 }
 
@@ -902,6 +980,18 @@ void TGlyphTextArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
   event->accept();
+  // Shift turns the wheel sideways, as in a browser, while the lines are wider than the
+  // viewport; a tilting wheel or a touchpad's sideways swipe gives a horizontal delta of its own.
+  QScrollBar* bar = horizontalScrollBar();
+  const bool wide = scrollsSideways_ && bar->maximum() > bar->minimum();
+  const bool turned = wide && (event->modifiers() & Qt::ShiftModifier) != 0;
+  const int sideways = event->angleDelta().x() + (turned ? event->angleDelta().y() : 0);
+  if (wide && sideways != 0) {
+    const auto step = std::int64_t{sideways} * LinesPerNotch * bar->singleStep() / AnglePerNotch;
+    bar->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(bar->value() - step, bar->minimum(), bar->maximum())));
+  }
+  if (turned) return;
   wheelRest_ += event->angleDelta().y();
   while (wheelRest_ >= AnglePerNotch || wheelRest_ <= -AnglePerNotch) {
     const bool up = wheelRest_ > 0;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/dump/dump_glyphs.h"
+#include "app/dump/mark_colours.h"
 
 namespace quib {
 
@@ -32,10 +33,26 @@ struct TDumpCaret {
   auto operator<=>(const TDumpCaret&) const = default;
 };
 
-// How a character cell is coloured. The mouse's selection covers every other shade. Cursor is a
-// byte cursor's box in its field, CursorEcho the lighter box over the same byte in the other.
-enum class TCellShade : std::uint8_t { Plain, Mark, Selection, Cursor, CursorEcho };
-inline constexpr int CellShadeCount = 5;
+// How a character cell is coloured. The mouse's selection covers every other shade. CursorEcho
+// is the lighter box over the byte cursor's byte in the field the cursor is not in. Cursor is the
+// cursor's frame in its own field over the ground, CursorOnMark and CursorOnSelection the same
+// frame over those fills: a cursor's cells keep the fill they have without it.
+enum class TCellShade : std::uint8_t {
+  Plain,
+  Mark,
+  Selection,
+  CursorEcho,
+  Cursor,
+  CursorOnMark,
+  CursorOnSelection
+};
+inline constexpr int CellShadeCount = 7;
+// The fill under a shade: the shade itself, or what a cursor's frame lies over.
+TCellShade ShadeFill(TCellShade shade);
+// True for the shades a cursor's frame is drawn in.
+bool ShadeFramed(TCellShade shade);
+// The same cell in the cursor's frame.
+TCellShade FramedShade(TCellShade fill);
 
 class TGlyphTextArea : public QAbstractScrollArea {
   Q_OBJECT
@@ -96,9 +113,11 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // Selects every line, the last line break included.
   void SelectAll();
 
-  // The colour of a cell's background in `shade`, and of its character.
+  // The colour of a cell's background in `shade` (under a frame), and of its character.
   QColor ShadeBackground(TCellShade shade) const;
   QColor ShadeText(TCellShade shade) const;
+  // How thick each of the cursor frame's two rings is, in device pixels at `ratio`.
+  static int FrameRing(qreal ratio);
   // Where the character of `column` in `line` has its origin (the baseline's left end), in
   // device pixels of a paint at `ratio` device pixels a pixel.
   QPoint GlyphOrigin(int line, int column, qreal ratio) const;
@@ -150,6 +169,17 @@ class TGlyphTextArea : public QAbstractScrollArea {
     bool Spills = false;  // a glyph reaches out of its cell: drawn over the cells
   };
 
+  // The colours of every shade and of the cursor's frame for the present palette.
+  struct TShadeColours {
+    TMarkColours Plain;
+    TMarkColours Mark;
+    TMarkColours Selection;
+    TMarkColours Echo;
+    TCursorFrame Frame;
+  };
+  const TShadeColours& Colours() const;
+  const TMarkColours& FillColours(TCellShade shade) const;
+
   int Pitch() const;
   // How many lines beyond its own a glyph's ink may reach; at least 1.
   int SpillReach() const;
@@ -193,9 +223,17 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // Composes the pixels of `line` inside `clip` (device pixels of the viewport): its cells, and
   // the ground before and behind them.
   void ComposeRow(const TPixels& to, int line, const std::vector<TCellShade>& shades, QRect clip);
+  // Writes the cursor frame's rings on a line of pixels `buffer` that holds device x `left` up
+  // to `right`: for a frame from x `from` up to `until`, on the line of pixels `fromTop` below
+  // the row's top and `fromBottom` above its bottom.
+  void DrawFrameLine(QRgb* buffer, int left, int right, int from, int until, int fromTop,
+                     int fromBottom) const;
   // Composes every line and margin inside `clip`.
   void ComposeRect(const TPixels& to, QRect clip);
-  void DrawSpilledGlyphs(QPainter& painter, int line, const std::vector<TCellShade>& shades);
+  // Draws the glyphs of `line` over its cells: all of them, or with `framedOnly` those in the
+  // cursor's frame, which the cells give without their glyphs.
+  void DrawSpilledGlyphs(QPainter& painter, int line, const std::vector<TCellShade>& shades,
+                         bool framedOnly = false);
   // Paints straight into the painter's image when the cells' pixels can be copied there as they
   // are; false when the paint must go through the frame.
   bool PaintDirect(QPainter& painter, const QPaintEvent& event);
@@ -210,10 +248,11 @@ class TGlyphTextArea : public QAbstractScrollArea {
   TDumpCaret caret_;
   bool selecting_ = false;
   int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)
-  mutable std::unique_ptr<TDumpGlyphs> glyphs_;  // for font(); made when first needed
-  mutable int pitch_ = 0;                        // 0: not measured for font() yet
-  mutable int reach_ = 0;                        // 0: not measured for font() yet
-  mutable qreal layoutRatio_ = 0;                // 0: layout_ not made for these lines
+  mutable std::optional<TShadeColours> colours_;  // for palette(); made when first needed
+  mutable std::unique_ptr<TDumpGlyphs> glyphs_;   // for font(); made when first needed
+  mutable int pitch_ = 0;                         // 0: not measured for font() yet
+  mutable int reach_ = 0;                         // 0: not measured for font() yet
+  mutable qreal layoutRatio_ = 0;                 // 0: layout_ not made for these lines
   bool scrollsSideways_ = false;
   int shift_ = 0;  // how far the lines are scrolled to the left, in pixels
   mutable std::vector<std::vector<int>> layout_;

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <utility>
 
 namespace quib {
 
@@ -21,6 +26,31 @@ QColor Extreme(const QColor& background) {
   return ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background)
              ? QColor(Qt::black)
              : QColor(Qt::white);
+}
+
+// The highlight's hue and saturation at the lightness nearest to its own that `fits`, if any.
+template <typename TFits>
+std::optional<QColor> NearestLightness(const QColor& highlight, TFits fits) {
+  const QColor hsl = highlight.toHsl();
+  std::optional<QColor> best;
+  int bestDistance = 0;
+  for (int lightness = 0; lightness <= 255; ++lightness) {
+    const QColor candidate = QColor::fromHsl(hsl.hslHue(), hsl.hslSaturation(), lightness).toRgb();
+    const int distance = std::abs(lightness - hsl.lightness());
+    if (fits(candidate) && (!best || distance < bestDistance)) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+// The first of `choices` that reads on `fill`, else black or white.
+QColor TextOn(const QColor& fill, std::initializer_list<QColor> choices) {
+  for (const QColor& choice : choices) {
+    if (ContrastRatio(choice, fill) >= MarkContrast) return choice;
+  }
+  return Extreme(fill);
 }
 
 }  // namespace
@@ -47,8 +77,46 @@ TMarkColours MarkColours(const QPalette& palette) {
       break;
     }
   }
-  const QColor text = ContrastRatio(base, fill) >= MarkContrast ? base : Extreme(fill);
-  return {fill, text};
+  return {fill, TextOn(fill, {base})};
+}
+
+TMarkColours SelectionColours(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor mark = MarkColours(palette).Fill;
+  const QColor fill =
+      NearestLightness(palette.color(QPalette::Highlight), [&](const QColor& candidate) {
+        return ContrastRatio(candidate, base) >= MarkContrast &&
+               ContrastRatio(candidate, mark) >= FillSeparation;
+      }).value_or(Extreme(mark));
+  return {fill, TextOn(fill, {palette.color(QPalette::HighlightedText), base})};
+}
+
+TMarkColours CursorEchoColours(const QPalette& palette) {
+  const QColor from = palette.color(QPalette::Base);
+  const QColor to = palette.color(QPalette::Highlight);
+  constexpr double Share = 0.35;
+  const auto mix = [](int a, int b) { return a + static_cast<int>(std::lround((b - a) * Share)); };
+  return {
+      QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())),
+      palette.color(QPalette::Text)};
+}
+
+TCursorFrame CursorFrameColours(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor grounds[] = {base, MarkColours(palette).Fill, SelectionColours(palette).Fill};
+  const auto frames = [&](const QColor& a, const QColor& b) {
+    return std::all_of(std::begin(grounds), std::end(grounds), [&](const QColor& ground) {
+      return std::max(ContrastRatio(a, ground), ContrastRatio(b, ground)) >= MarkContrast;
+    });
+  };
+  QColor one = palette.color(QPalette::Text);
+  QColor other = base;
+  if (!frames(one, other)) {
+    one = Qt::black;
+    other = Qt::white;
+  }
+  if (ContrastRatio(one, base) < ContrastRatio(other, base)) std::swap(one, other);
+  return {one, other};
 }
 
 }  // namespace quib

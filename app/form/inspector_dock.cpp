@@ -1,5 +1,6 @@
 #include "app/form/inspector_dock.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QScrollBar>
@@ -75,10 +76,34 @@ void TInspectorDock::MakeTable() {
   ShowNothing();
 }
 
+void TInspectorDock::changeEvent(QEvent* event) {
+  QDockWidget::changeEvent(event);
+  // The table has taken the font already: a widget's children get it before the widget itself.
+  if (event->type() != QEvent::FontChange || table_ == nullptr) return;
+  table_->resizeColumnToContents(NameColumn);
+  FitValueColumn();
+  WidenForValues();
+}
+
+int TInspectorDock::ValueColumnNeeds() {
+  // What the values need, not what the column has: the last column stretches to a wide dock's
+  // edge, and a width read from it would widen the dock again at every value.
+  QHeaderView* header = table_->horizontalHeader();
+  header->setStretchLastSection(false);
+  table_->resizeColumnToContents(ValueColumn);
+  const int needs = table_->columnWidth(ValueColumn);
+  header->setStretchLastSection(true);
+  return needs;
+}
+
 void TInspectorDock::FitValueColumn() {
-  // Measured once over wide values, so that the dock keeps its width as the cursor moves.
+  // Measured over wide values, so that the dock keeps its width as the cursor moves.
   filling_ = true;
   const auto& fields = InspectorFields();
+  QStringList shown;
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    shown.append(table_->item(row, ValueColumn)->text());
+  }
   int widest = 0;
   for (const auto& bytes : WideValueBytes) {
     for (int row = 0; row < table_->rowCount(); ++row) {
@@ -87,9 +112,13 @@ void TInspectorDock::FitValueColumn() {
                                           static_cast<std::int32_t>(bytes.size()))
                                   .text));
     }
-    table_->resizeColumnToContents(ValueColumn);
-    widest = std::max(widest, table_->columnWidth(ValueColumn));
+    widest = std::max(widest, ValueColumnNeeds());
   }
+  for (int row = 0; row < table_->rowCount(); ++row) {
+    table_->item(row, ValueColumn)->setText(shown[row]);
+  }
+  // The values shown may be wider than the samples.
+  widest = std::max(widest, ValueColumnNeeds());
   filling_ = false;
   valueWidth_ = widest;
   table_->setColumnWidth(ValueColumn, widest);
@@ -125,8 +154,7 @@ void TInspectorDock::ShowValues(TFileOffset offset, const std::uint8_t* bytes,
   filling_ = false;
   // A value wider than any measured before widens the column and, if there is room, the dock.
   const int before = valueWidth_;
-  table_->resizeColumnToContents(ValueColumn);
-  valueWidth_ = std::max(valueWidth_, table_->columnWidth(ValueColumn));
+  valueWidth_ = std::max(valueWidth_, ValueColumnNeeds());
   table_->setColumnWidth(ValueColumn, valueWidth_);
   if (valueWidth_ > before) WidenForValues();
 }

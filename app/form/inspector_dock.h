@@ -39,10 +39,14 @@ class TInspectorDock : public QDockWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // A new font: the columns are measured again in it.
+  void changeEvent(QEvent* event) override;
 
  private:
   void MakeTable();
-  // Sizes the value column to the widest texts the fields give.
+  // The width the value column needs for the values it holds.
+  int ValueColumnNeeds();
+  // Sizes the value column to the widest texts the fields give; the values shown stay.
   void FitValueColumn();
   // Makes the docked dock as wide as WantedWidth(), if it is narrower.
   void WidenForValues();

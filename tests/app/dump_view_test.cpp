@@ -15,15 +15,18 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <climits>
 #include <functional>
 #include <numeric>
 #include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dump/dump_view.h"
+#include "app/dump/mark_colours.h"
 #include "app/platform/code_page.h"
 #include "core/page/dump_layout.h"
 #include "core/text/conversions.h"
@@ -396,6 +399,27 @@ QImage ReferenceRendering(const TDumpView& view, qreal scale,
       painter.fillRect(QRect(left, top, right - left, bottom - top),
                        view.ShadeBackground(shadeOf(line, column)));
     }
+    // The cursor's frame around its cells, two rings drawn over their fill, under the glyph.
+    int frameLeft = INT_MAX;
+    int frameRight = INT_MIN;
+    for (int column = 0; column < columns; ++column) {
+      if (shadeOf(line, column) != TCellShade::CursorOnSelection) continue;
+      frameLeft = std::min(frameLeft, view.GlyphOrigin(line, column, scale).x());
+      frameRight = std::max(frameRight, view.GlyphOrigin(line, column + 1, scale).x());
+    }
+    if (frameLeft < frameRight) {
+      const TCursorFrame frame = CursorFrameColours(view.palette());
+      const int ring = TGlyphTextArea::FrameRing(scale);
+      const QRect outer(QPoint(frameLeft, top), QPoint(frameRight - 1, bottom - 1));
+      const QRect inner = outer.adjusted(ring, ring, -ring, -ring);
+      for (const auto& [rect, colour] :
+           {std::pair(outer, frame.Outer), std::pair(inner, frame.Inner)}) {
+        painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), ring), colour);
+        painter.fillRect(QRect(rect.left(), rect.bottom() - ring + 1, rect.width(), ring), colour);
+        painter.fillRect(QRect(rect.left(), rect.top(), ring, rect.height()), colour);
+        painter.fillRect(QRect(rect.right() - ring + 1, rect.top(), ring, rect.height()), colour);
+      }
+    }
   }
   for (int line = 0; line < view.LineCount(); ++line) {
     const QByteArray text = view.LineText(line).toLatin1();
@@ -457,13 +481,18 @@ void ExpectPaintedAsPlainText(const TPaintCase& c) {
   };
   const auto shadeOf = [&](int line, int column) {
     const TByteCursor cursor = *view.Cursor();
+    TCellShade fill = TCellShade::Plain;
+    if (inRun(line, column, 86, 32) != TIn::None) {
+      fill = TCellShade::Selection;
+    } else if (inRun(line, column, 20, 30) != TIn::None) {
+      fill = TCellShade::Mark;
+    }
     if (const TIn in = inRun(line, column, cursor.Index, 1); in != TIn::None) {
       const bool own = (in == TIn::Hex) == (cursor.Field == TDumpField::Hex);
-      return own ? TCellShade::Cursor : TCellShade::CursorEcho;
+      // The cursor inside the selection: its frame over the selection's fill.
+      return own ? TCellShade::CursorOnSelection : TCellShade::CursorEcho;
     }
-    if (inRun(line, column, 86, 32) != TIn::None) return TCellShade::Selection;
-    if (inRun(line, column, 20, 30) != TIn::None) return TCellShade::Mark;
-    return TCellShade::Plain;
+    return fill;
   };
 
   QImage painted(view.viewport()->size() * c.scale, QImage::Format_RGB32);

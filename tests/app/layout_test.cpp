@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtMath>
 #include <algorithm>
 #include <array>
@@ -360,6 +361,59 @@ TEST_F(FormTest, TheCursorKeysKeepTheCursorInViewSideways) {
   EXPECT_TRUE(inView(CharFieldColumn + 15, CharFieldColumn + 16));
   key(Qt::Key_Left, 15);
   EXPECT_TRUE(inView(CharFieldColumn, CharFieldColumn + 1));
+}
+
+// The wheel with Shift, or a sideways wheel, moves a line wider than the window sideways and
+// leaves the view's top where it was; a plain wheel moves the lines. In a window wide enough,
+// Shift+wheel scrolls the lines as the plain wheel does.
+TEST_F(FormTest, ShiftAndTheWheelScrollANarrowDumpSideways) {
+  Start(dir.WriteCounting("data.bin", 4000));
+  const int wide = form->width();
+  QScrollBar* sideways = form->Memo()->horizontalScrollBar();
+  const auto wheel = [&](QPoint delta, Qt::KeyboardModifiers modifiers) {
+    const QPointF at(20, 20);
+    QWheelEvent event(at, form->Memo()->viewport()->mapToGlobal(at), QPoint(), delta, Qt::NoButton,
+                      modifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(form->Memo()->viewport(), &event);
+    QCoreApplication::processEvents();
+  };
+  const struct {
+    const char* name;
+    bool narrow;
+    QPoint delta;
+    Qt::KeyboardModifiers modifiers;
+    int startShift;  // -1: the bar's end
+    int shiftMoves;  // -1 left, 0 none, 1 right
+    std::int32_t top;
+  } cases[] = {
+      {"Shift, a notch down, moves right", true, {0, -120}, Qt::ShiftModifier, 0, 1, 0},
+      {"Shift, a notch up, moves left", true, {0, 120}, Qt::ShiftModifier, -1, -1, 0},
+      {"a sideways wheel", true, {-120, 0}, Qt::NoModifier, 0, 1, 0},
+      {"Shift at the bar's end stays there", true, {0, -120}, Qt::ShiftModifier, -1, 0, 0},
+      {"no Shift: the lines move", true, {0, -120}, Qt::NoModifier, 0, 0, 3 * 16},
+      {"a wide window: Shift moves the lines", false, {0, -120}, Qt::ShiftModifier, 0, 0, 3 * 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    form->resize(c.narrow ? 400 : wide, form->height());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sideways->isVisible(), c.narrow);
+    form->ScrollBar()->setSliderPosition(0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->State().TopOffset, 0);
+    sideways->setValue(c.startShift < 0 ? sideways->maximum() : c.startShift);
+    const int before = sideways->value();
+    const qreal startX = form->Memo()->ColumnX(0, 0);
+    wheel(c.delta, c.modifiers);
+    const int moved = sideways->value() - before;
+    EXPECT_EQ((moved > 0) - (moved < 0), c.shiftMoves) << moved;
+    // The lines move with the bar: a notch is three average characters.
+    EXPECT_EQ(qRound(startX - form->Memo()->ColumnX(0, 0)), moved);
+    if (c.shiftMoves != 0) {
+      EXPECT_EQ(std::abs(moved), 3 * form->Memo()->horizontalScrollBar()->singleStep());
+    }
+    EXPECT_EQ(form->State().TopOffset, c.top);
+  }
 }
 
 // Counts the paints a widget gets.

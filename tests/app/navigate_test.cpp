@@ -368,6 +368,61 @@ TEST(InspectorWidthTest, TheDockShowsItsValuesWholeAtTheFirstWindowsWidth) {
   form.close();
 }
 
+// A new font in the dock (the desktop's, say) measures its columns again: larger, every name and
+// value still whole and the dock wider; as it was again, the width it asks for as before. The
+// values shown stay those at the cursor.
+TEST_F(FormTest, TheInspectorsColumnsAreMeasuredAgainInANewFont) {
+  const std::vector<std::uint8_t> bytes = {0x9B, 0xE1, 0x37, 0x5C, 0xA2, 0x0F, 0xD4, 0x86,
+                                           0x3E, 0x71, 0xC9, 0x0A, 0xB3, 0x58, 0x26, 0xF4};
+  Start(dir.Write("data.bin", bytes));
+  form->resize(form->screen()->availableGeometry().width(), form->height());
+  form->MenuAction(TMenuItem::miInspector)->trigger();
+  QCoreApplication::processEvents();
+  QTableWidget* table = form->Inspector()->Table();
+  ASSERT_TRUE(table->isVisible());
+  const QString int64 = InspectorValue(*form, "Int64 LE");
+  const QFont first = form->Inspector()->font();
+  // What the dock asks for its names and values; the value column itself stretches to the
+  // dock's width.
+  const auto wanted = [&] { return form->Inspector()->WantedWidth(); };
+  const int measured = wanted();
+  const int dockWidth = form->Inspector()->width();
+  const struct {
+    const char* name;
+    qreal scale;
+  } fonts[] = {{"twice as large", 2.0}, {"as it was", 1.0}};
+  for (const auto& f : fonts) {
+    SCOPED_TRACE(f.name);
+    QFont font = first;
+    font.setPointSizeF(first.pointSizeF() * f.scale);
+    form->Inspector()->setFont(font);
+    QCoreApplication::processEvents();
+    for (int row = 0; row < table->rowCount(); ++row) {
+      for (int column = 0; column < 2; ++column) {
+        const QModelIndex index = table->model()->index(row, column);
+        EXPECT_GE(table->visualRect(index).width(), table->sizeHintForIndex(index).width())
+            << table->item(row, 0)->text().toStdString() << ": "
+            << table->item(row, column)->text().toStdString();
+      }
+    }
+    EXPECT_EQ(InspectorValue(*form, "Int64 LE"), int64);
+    if (f.scale > 1) {
+      EXPECT_GT(wanted(), measured * 3 / 2);
+      EXPECT_GT(form->Inspector()->width(), dockWidth);
+    } else {
+      EXPECT_EQ(wanted(), measured);
+    }
+    // The cursor moving on changes neither what the dock asks for nor its width.
+    const int asked = wanted();
+    const int width = form->Inspector()->width();
+    for (int step = 0; step < 8; ++step) QTest::keyClick(form->Memo(), Qt::Key_Right);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wanted(), asked);
+    EXPECT_EQ(form->Inspector()->width(), width);
+    QTest::keyClick(form->Memo(), Qt::Key_Home);
+  }
+}
+
 TEST_F(FormTest, TheInspectorsDockIsRemembered) {
   settingsFile = dir.File("config/quib.conf");
   Start();
