@@ -431,7 +431,7 @@ TEST(DumpLayoutTest, EveryWidthAgreesWithItsLineText) {
     EXPECT_EQ(layout.CharField(), 59 + extra);
     EXPECT_EQ(layout.LineLength(), 76 + extra);
     EXPECT_EQ(layout.Positions(), 78 + extra);
-    const std::int64_t offset = (std::int64_t{1} << (4 * digits - 1)) - 16;
+    const auto offset = static_cast<std::int64_t>((std::uint64_t{1} << (4 * digits - 1)) - 16);
     const std::string line = layout.FormatLine(offset, data.data(), 16);
     ASSERT_EQ(static_cast<std::int32_t>(line.size()), layout.LineLength());
     EXPECT_EQ(line.substr(0, static_cast<std::size_t>(digits)), OffsetToHex(offset, digits));
