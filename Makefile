@@ -34,8 +34,9 @@ TEST_PACKAGES := clang libclang-rt-14-dev libgtest-dev libgmock-dev xvfb xdotool
 	at-spi2-core python3-gi gir1.2-atspi-2.0 python3 xxd bash-completion zsh \
 	desktop-file-utils appstream man-db lintian libglib2.0-bin shared-mime-info $(PACKAGE_PACKAGES) \
 	$(TEST_FONT_PACKAGES)
-# clang-tidy over the tree (`make tidy`), with run-clang-tidy.
-TIDY_PACKAGES := clang-tidy
+# clang-tidy over the tree (`make tidy`), with run-clang-tidy; include-what-you-use for the unused
+# includes of the project's headers (tests/unused_includes.sh).
+TIDY_PACKAGES := clang-tidy iwyu
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 CMAKE_COMMON := -G Ninja -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DQUIB_WERROR=ON
 FUZZERS := conversions_fuzz language_file_fuzz pattern_finder_fuzz
@@ -161,6 +162,7 @@ deps-tidy:
 tidy: deps-tidy build fuzz-build
 	run-clang-tidy -quiet -p $(BUILD_DIR) -j $(JOBS) '$(CURDIR)/(app|core|bench|tests)/'
 	run-clang-tidy -quiet -p $(FUZZ_DIR) -j $(JOBS) '$(CURDIR)/fuzz/'
+	JOBS=$(JOBS) sh tests/unused_includes.sh $(BUILD_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

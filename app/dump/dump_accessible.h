@@ -4,9 +4,6 @@
 
 namespace quib {
 
-// The dump's accessible name.
-inline constexpr const char* DumpAccessibleName = "Hex dump";
-
 // Makes Qt's accessibility ask for the dump's accessible interface here; once is enough.
 void InstallDumpAccessible();
 

@@ -2,7 +2,6 @@
 
 #include <QGlyphRun>
 #include <QTextLayout>
-#include <QtMath>
 #include <algorithm>
 #include <numeric>
 

@@ -1,19 +1,19 @@
 #include "app/dump/dump_view.h"
 
 #include <QAccessible>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <utility>
 
 #include "app/dump/dump_accessible.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
-TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(parent) {
+TDumpView::TDumpView(QWidget* parent) : TGlyphTextArea(DumpTextMargin, parent) {
   InstallDumpAccessible();
-  setAccessibleName(QString::fromLatin1(DumpAccessibleName));
+  setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameDump)));
   // The status bar follows the byte under the pointer, also without a button held.
   viewport()->setMouseTracking(true);
   dragTimer_.setInterval(DragScrollInterval);
@@ -119,8 +119,7 @@ std::optional<TCaretByte> TDumpView::ByteOfClick(QPoint point) const {
 
 void TDumpView::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    // Past the text area, whose press would start a selection of characters.
-    QAbstractScrollArea::mousePressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
+    TGlyphTextArea::mousePressEvent(event);
     return;
   }
   event->accept();
@@ -177,7 +176,7 @@ bool TDumpView::eventFilter(QObject* watched, QEvent* event) {
 
 void TDumpView::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);  // NOLINT(bugprone-parent-virtual-call)
+    TGlyphTextArea::mouseReleaseEvent(event);
     return;
   }
   event->accept();
@@ -249,11 +248,6 @@ void TDumpView::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-}
-
-void TDumpView::contextMenuEvent(QContextMenuEvent* event) {
-  // Copy, paste and Select All are the Edit menu's and the keys'.
-  event->ignore();
 }
 
 // --- what the fields show ---

@@ -2,14 +2,8 @@
 
 #include <QScrollBar>
 
-#include <QClipboard>
-#include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QMenu>
-#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -27,7 +21,6 @@
 
 #include "app/dump/mark_colours.h"
 #include "app/platform/code_page.h"
-#include "core/page/dump_layout.h"
 
 namespace quib {
 
@@ -70,7 +63,8 @@ QRegion DeviceRegion(const QRegion& region, qreal ratio) {
 
 }  // namespace
 
-TGlyphTextArea::TGlyphTextArea(QWidget* parent) : QAbstractScrollArea(parent) {
+TGlyphTextArea::TGlyphTextArea(int margin, QWidget* parent)
+    : QAbstractScrollArea(parent), margin_(margin) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::StrongFocus);
@@ -91,8 +85,8 @@ int TGlyphTextArea::MeasuredLinePitch(const QFont& font, const QString& sample) 
   QTextDocument probe;
   probe.setDocumentLayout(new QPlainTextDocumentLayout(&probe));
   probe.setDefaultFont(font);
-  probe.setDocumentMargin(DumpTextMargin);
-  // Only the last block's height includes the bottom margin; the first one's does not.
+  // Only the last block's height includes the document's bottom margin; the first one's does
+  // not, nor does the margin change it.
   probe.setPlainText(sample + u'\n' + sample);
   const QRectF first = probe.documentLayout()->blockBoundingRect(probe.firstBlock());
   return std::max(1, qCeil(first.height()));
@@ -122,7 +116,7 @@ int TGlyphTextArea::WidestLineWidth(const std::vector<QString>& choices) const {
     }
     device += widest;
   }
-  return qCeil(device / ratio) + 2 * DumpTextMargin;
+  return qCeil(device / ratio) + 2 * margin_;
 }
 
 const TDumpGlyphs& TGlyphTextArea::Glyphs() const {
@@ -196,8 +190,8 @@ int TGlyphTextArea::LinesHeight() const {
 void TGlyphTextArea::ShowColumns(int line, int first, int end) {
   if (!scrollsSideways_ || line < 0 || line >= LineCount()) return;
   QScrollBar* bar = horizontalScrollBar();
-  const int left = static_cast<int>(std::floor(ColumnX(line, first))) - DumpTextMargin;
-  const int right = static_cast<int>(std::ceil(ColumnX(line, end))) + DumpTextMargin;
+  const int left = static_cast<int>(std::floor(ColumnX(line, first))) - margin_;
+  const int right = static_cast<int>(std::ceil(ColumnX(line, end))) + margin_;
   const int width = viewport()->width();
   if (right > width) bar->setValue(bar->value() + right - width);
   if (left < 0) bar->setValue(bar->value() + left);
@@ -218,7 +212,7 @@ void TGlyphTextArea::FitSideways() {
 // --- the lines ---
 
 void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
-  // Only the lines that differ, and those that lose the selection, are painted again.
+  // Only the lines that differ are painted again.
   std::vector<int> changed;
   const std::size_t most = std::max(lines.size(), lines_.size());
   for (std::size_t line = 0; line < most; ++line) {
@@ -226,18 +220,12 @@ void TGlyphTextArea::SetLines(std::vector<std::string> lines) {
       changed.push_back(static_cast<int>(line));
     }
   }
-  const bool hadSelection = HasSelection();
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
   const int rightBefore = TextRight();
   lines_ = std::move(lines);
   layoutRatio_ = 0;
-  anchor_ = caret_ = TDumpCaret{};
-  selecting_ = false;
   const int right = std::max(rightBefore, TextRight());
   QRegion region;
   for (const int line : changed) region += LinesRect(line, line, right);
-  if (hadSelection) region += LinesRect(from.Line, to.Line, right);
   viewport()->update(region);
   emit LinesChanged();
 }
@@ -287,7 +275,7 @@ const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
     const std::string& text = lines_[line];
     std::vector<int>& xs = layout_[line];
     xs.resize(text.size() + 1);
-    xs[0] = qRound((DumpTextMargin - shift_) * ratio);
+    xs[0] = qRound((margin_ - shift_) * ratio);
     for (std::size_t i = 0; i < text.size(); ++i) {
       xs[i + 1] = xs[i] + advance[static_cast<std::uint8_t>(text[i])];
     }
@@ -297,7 +285,7 @@ const std::vector<std::vector<int>>& TGlyphTextArea::Layout(qreal ratio) const {
 }
 
 int TGlyphTextArea::LineTop(int line) const {
-  return DumpTextMargin + line * Pitch();
+  return margin_ + line * Pitch();
 }
 
 int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
@@ -306,7 +294,7 @@ int TGlyphTextArea::DeviceTop(int line, qreal ratio) const {
 
 qreal TGlyphTextArea::ColumnX(int line, int column) const {
   const qreal ratio = devicePixelRatioF();
-  if (line < 0 || line >= LineCount()) return DumpTextMargin - shift_;
+  if (line < 0 || line >= LineCount()) return margin_ - shift_;
   const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
   const auto at =
       std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0, xs.size() - 1);
@@ -324,8 +312,7 @@ int TGlyphTextArea::ColumnAtX(int line, qreal x) const {
 
 TDumpCaret TGlyphTextArea::CaretAt(QPoint point) const {
   const int pitch = Pitch();
-  const int line =
-      point.y() < DumpTextMargin ? 0 : std::min((point.y() - DumpTextMargin) / pitch, LineCount());
+  const int line = point.y() < margin_ ? 0 : std::min((point.y() - margin_) / pitch, LineCount());
   if (line >= LineCount()) return TDumpCaret{line, 0};
   const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
   if (point.x() < ColumnX(line, 0)) return TDumpCaret{line, 0};
@@ -341,7 +328,7 @@ QRect TGlyphTextArea::CaretRect(int line, int column) const {
 }
 
 QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
-  int x = qRound((DumpTextMargin - shift_) * ratio);
+  int x = qRound((margin_ - shift_) * ratio);
   if (line >= 0 && line < LineCount()) {
     const std::vector<int>& xs = Layout(ratio)[static_cast<std::size_t>(line)];
     x = xs[std::clamp<std::size_t>(static_cast<std::size_t>(std::max(column, 0)), 0,
@@ -350,7 +337,7 @@ QPoint TGlyphTextArea::GlyphOrigin(int line, int column, qreal ratio) const {
   return QPoint(x, DeviceTop(line, ratio) + qRound(Glyphs().Ascent() * ratio));
 }
 
-// --- selection and copying ---
+// --- repainting lines ---
 
 void TGlyphTextArea::UpdateLines(int first, int last) {
   if (last < first) return;
@@ -359,48 +346,6 @@ void TGlyphTextArea::UpdateLines(int first, int last) {
 
 void TGlyphTextArea::ShadesChanged(int first, int last) {
   UpdateLines(std::max(first, 0), std::min(last, LineCount()));
-}
-
-void TGlyphTextArea::SetCaret(TDumpCaret caret, bool extend) {
-  const bool hadSelection = HasSelection();
-  const TDumpCaret before = std::min(anchor_, caret_);
-  const TDumpCaret beforeEnd = std::max(anchor_, caret_);
-  caret_ = caret;
-  if (!extend) anchor_ = caret;
-  if (!hadSelection && !HasSelection()) return;
-  // The lines whose selected columns may have changed: what either selection covers.
-  int first = std::min(anchor_, caret_).Line;
-  int last = std::max(anchor_, caret_).Line;
-  if (hadSelection) {
-    first = std::min(first, before.Line);
-    last = std::max(last, beforeEnd.Line);
-  }
-  UpdateLines(first, last);
-}
-
-QString TGlyphTextArea::SelectedText() const {
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
-  QString text;
-  for (int line = from.Line; line <= to.Line && line < LineCount(); ++line) {
-    const QString shown = LineText(line);
-    const int start = line == from.Line ? from.Column : 0;
-    const int end = line == to.Line ? to.Column : static_cast<int>(shown.size());
-    text += shown.mid(start, end - start);
-    if (line < to.Line) text += u'\n';
-  }
-  text.replace(QChar::Nbsp, u' ');  // as a text area copies plain text
-  return text;
-}
-
-void TGlyphTextArea::Copy() const {
-  if (HasSelection()) QGuiApplication::clipboard()->setText(SelectedText());
-}
-
-void TGlyphTextArea::SelectAll() {
-  anchor_ = TDumpCaret{};
-  caret_ = TDumpCaret{LineCount(), 0};
-  viewport()->update();
 }
 
 // --- painting ---
@@ -481,16 +426,6 @@ std::vector<TCellShade> TGlyphTextArea::LineShades(int line) const {
   const auto columns = static_cast<int>(lines_[static_cast<std::size_t>(line)].size());
   std::vector<TCellShade> shades(static_cast<std::size_t>(columns) + 1, TCellShade::Plain);
   ShadeLine(line, shades);
-  // The selected columns of this line, and its line break when the selection goes on.
-  const TDumpCaret from = std::min(anchor_, caret_);
-  const TDumpCaret to = std::max(anchor_, caret_);
-  if (HasSelection() && line >= from.Line && line <= to.Line) {
-    const int first = line == from.Line ? from.Column : 0;
-    const int last = line == to.Line ? std::min(to.Column, columns + 1) : columns + 1;
-    for (int column = first; column < last; ++column) {
-      shades[static_cast<std::size_t>(column)] = TCellShade::Selection;
-    }
-  }
   return shades;
 }
 
@@ -947,37 +882,6 @@ void TGlyphTextArea::paintEvent(QPaintEvent* event) {
 
 // --- input ---
 
-void TGlyphTextArea::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mousePressEvent(event);
-    return;
-  }
-  selecting_ = true;
-  SetCaret(CaretAt(event->position().toPoint()), event->modifiers() & Qt::ShiftModifier);
-  event->accept();
-}
-
-void TGlyphTextArea::mouseMoveEvent(QMouseEvent* event) {
-  if (selecting_ && (event->buttons() & Qt::LeftButton)) {
-    SetCaret(CaretAt(event->position().toPoint()), true);
-  }
-  event->accept();
-}
-
-void TGlyphTextArea::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QAbstractScrollArea::mouseReleaseEvent(event);
-    return;
-  }
-  selecting_ = false;
-  QClipboard* clipboard = QGuiApplication::clipboard();
-  if (HasSelection() && clipboard->supportsSelection()) {
-    clipboard->setText(SelectedText(), QClipboard::Selection);
-  }
-  event->accept();
-  emit Clicked();
-}
-
 void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
   event->accept();
   // Shift turns the wheel sideways, as in a browser, while the lines are wider than the
@@ -1001,39 +905,6 @@ void TGlyphTextArea::wheelEvent(QWheelEvent* event) {
                               : QAbstractSlider::SliderSingleStepAdd);
     }
   }
-}
-
-void TGlyphTextArea::keyPressEvent(QKeyEvent* event) {
-  const bool control = event->modifiers() == Qt::ControlModifier;
-  const bool plain = event->modifiers() == Qt::NoModifier;
-  if (plain && event->key() == Qt::Key_PageUp) {
-    emit ScrollRequested(QAbstractSlider::SliderPageStepSub);
-  } else if (plain && event->key() == Qt::Key_PageDown) {
-    emit ScrollRequested(QAbstractSlider::SliderPageStepAdd);
-  } else if (control && event->key() == Qt::Key_Home) {
-    emit ScrollRequested(QAbstractSlider::SliderToMinimum);
-  } else if (control && event->key() == Qt::Key_End) {
-    emit ScrollRequested(QAbstractSlider::SliderToMaximum);
-  } else if (event->matches(QKeySequence::Copy)) {
-    Copy();
-  } else {
-    event->ignore();
-    return;
-  }
-  event->accept();
-}
-
-void TGlyphTextArea::contextMenuEvent(QContextMenuEvent* event) {
-  // What a read-only text area offers, in Qt's own words.
-  QMenu menu(this);
-  QAction* copy = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "&Copy"));
-  copy->setEnabled(HasSelection());
-  connect(copy, &QAction::triggered, this, [this] { Copy(); });
-  menu.addSeparator();
-  QAction* all = menu.addAction(QCoreApplication::translate("QWidgetTextControl", "Select All"));
-  all->setEnabled(!lines_.empty());
-  connect(all, &QAction::triggered, this, [this] { SelectAll(); });
-  menu.exec(event->globalPos());
 }
 
 }  // namespace quib

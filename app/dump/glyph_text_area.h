@@ -1,9 +1,9 @@
 // A read-only text area for lines of 8-bit text, one glyph a byte from a table shaped for the
 // font, so that new lines cost no text layout. It paints from a frame of opaque cells, one per
 // byte value and shade, rendered once per font, device pixel ratio and palette, and redraws only
-// the lines that changed. It never scrolls itself: the wheel and the paging keys become requests.
-// Text can be selected with the mouse and copied. Positions are in pixels of the viewport, the
-// area inside the frame.
+// the lines that changed. It never scrolls itself: the wheel becomes requests. The mouse and the
+// keys are the subclass's: it shades the cells (ShadeLine) and turns a point into a caret place
+// (CaretAt). Positions are in pixels of the viewport, the area inside the frame.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -33,10 +33,10 @@ struct TDumpCaret {
   auto operator<=>(const TDumpCaret&) const = default;
 };
 
-// How a character cell is coloured. The mouse's selection covers every other shade. CursorEcho
-// is the lighter box over the byte cursor's byte in the field the cursor is not in. Cursor is the
-// cursor's frame in its own field over the ground, CursorOnMark and CursorOnSelection the same
-// frame over those fills: a cursor's cells keep the fill they have without it.
+// How a character cell is coloured. CursorEcho is the lighter box over the byte cursor's byte in
+// the field the cursor is not in. Cursor is the cursor's frame in its own field over the ground,
+// CursorOnMark and CursorOnSelection the same frame over those fills: a cursor's cells keep the
+// fill they have without it.
 enum class TCellShade : std::uint8_t {
   Plain,
   Mark,
@@ -57,8 +57,8 @@ TCellShade FramedShade(TCellShade fill);
 class TGlyphTextArea : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  // Empty, no scroll bars of its own, DumpTextMargin pixels around the lines.
-  explicit TGlyphTextArea(QWidget* parent = nullptr);
+  // Empty, no scroll bars of its own, `margin` pixels around the lines.
+  explicit TGlyphTextArea(int margin, QWidget* parent = nullptr);
   ~TGlyphTextArea() override;
 
   // With `scrolls`, a horizontal scroll bar while the viewport is narrower than ContentWidth(),
@@ -81,8 +81,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // The same, measured by laying out two such lines in `font` in a plain-text document.
   static int MeasuredLinePitch(const QFont& font, const QString& sample);
 
-  // Shows `lines` (8-bit texts without line breaks) instead of what was shown, with the caret
-  // at the start and nothing selected.
+  // Shows `lines` (8-bit texts without line breaks) instead of what was shown.
   void SetLines(std::vector<std::string> lines);
   // How many lines are shown.
   int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -101,17 +100,6 @@ class TGlyphTextArea : public QAbstractScrollArea {
   TDumpCaret CaretAt(QPoint point) const;
   // Where a caret before `column` of `line` is drawn: one pixel wide, a line high.
   QRect CaretRect(int line, int column) const;
-  // The caret's place: where the last click or drag ended.
-  TDumpCaret Caret() const { return caret_; }
-  // True when a drag has selected one character or more.
-  bool HasSelection() const { return anchor_ != caret_; }
-  // The selected text as Copy puts it on the clipboard: lines joined by "\n", no-break spaces
-  // as blanks.
-  QString SelectedText() const;
-  // Puts the selected text on the clipboard; nothing selected: nothing happens.
-  void Copy() const;
-  // Selects every line, the last line break included.
-  void SelectAll();
 
   // The colour of a cell's background in `shade` (under a frame), and of its character.
   QColor ShadeBackground(TCellShade shade) const;
@@ -132,16 +120,14 @@ class TGlyphTextArea : public QAbstractScrollArea {
   int DirectPaints() const { return directPaints_; }
 
  signals:
-  // A left click has been handled; the caret stands at the clicked place.
-  void Clicked();
   // The user asks to scroll as the scroll bar's `action` would.
   void ScrollRequested(QAbstractSlider::SliderAction action);
   // SetLines has replaced the lines.
   void LinesChanged();
 
  protected:
-  // The shade of each cell of `line` (one per character and one for the line break) before the
-  // selection is laid over it; `shades` comes filled with Plain.
+  // The shade of each cell of `line` (one per character and one for the line break); `shades`
+  // comes filled with Plain.
   virtual void ShadeLine(int line, std::vector<TCellShade>& shades) const;
   // The shades of lines `first` to `last` have changed: they are painted again.
   void ShadesChanged(int first, int last);
@@ -154,12 +140,7 @@ class TGlyphTextArea : public QAbstractScrollArea {
   [[nodiscard]] virtual int ContentWidth() const { return 0; }
   // Shows or hides the horizontal scroll bar and sets its range, as SetScrollsSideways says.
   void FitSideways();
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   // A line as the frame holds it: what was composed there, to tell when it must be again.
@@ -191,7 +172,6 @@ class TGlyphTextArea : public QAbstractScrollArea {
   // The part of the viewport lines `first` to `last` are painted in, `right` wide.
   QRect LinesRect(int first, int last, int right) const;
   void UpdateLines(int first, int last);
-  void SetCaret(TDumpCaret caret, bool extend);
   std::vector<TCellShade> LineShades(int line) const;
   // Drops the frame and its cells: the font, the palette or the ratio changed.
   void DropCells();
@@ -243,10 +223,8 @@ class TGlyphTextArea : public QAbstractScrollArea {
   void ComposeFrame(QSize size);
   void PaintFromFrame(QPainter& painter, const QPaintEvent& event);
 
+  const int margin_;  // pixels around the lines
   std::vector<std::string> lines_;
-  TDumpCaret anchor_;
-  TDumpCaret caret_;
-  bool selecting_ = false;
   int wheelRest_ = 0;  // angle delta not yet worth a notch (touchpads send small steps)
   mutable std::optional<TShadeColours> colours_;  // for palette(); made when first needed
   mutable std::unique_ptr<TDumpGlyphs> glyphs_;   // for font(); made when first needed

@@ -1,22 +1,16 @@
 #include "app/form/MainUnit.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <utility>
 
 #include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
-#include "app/dump/scroll_bar_adapter.h"
 #include "app/form/document_view.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
@@ -25,13 +19,13 @@
 #include "app/form/signal_close.h"
 #include "app/form/status_fields.h"
 #include "app/form/window_font.h"
-#include "app/platform/byte_clipboard.h"
 #include "app/platform/code_page.h"
 #include "app/platform/drop_files.h"
 #include "app/platform/session_end.h"
 #include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
 #include "core/page/dump_layout.h"
+#include "core/text/messages.h"
 #include "core/text/program.h"
 #include "ui_MainForm.h"
 
@@ -93,7 +87,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   ShowMenuCaptions();
-  ui_->ScrollBar->setAccessibleName(QStringLiteral("Position in the file"));
+  ui_->ScrollBar->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameScrollBar)));
   dialogs_.SetOwner(this);
   ConnectControls();
   Guarded([this] { FormCreate(); });

@@ -117,8 +117,6 @@ class TMainForm : public QMainWindow {
   void ConnectControls();
   // The entries of Open Recent, a missing file marked as such.
   void FillRecentMenu();
-  // Runs `search`; a match it marks gets the cursor on its first byte.
-  void CursorToNewMatch(const std::function<void()>& search);
   // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
   void WidenForDump();
   // Ctrl+F6: the focus goes from the dump to the inspector's values and back.

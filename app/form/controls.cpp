@@ -8,10 +8,8 @@
 #include <QLayout>
 #include <QMenu>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <algorithm>
-#include <utility>
 
 #include "app/dump/dump_view.h"
 #include "app/dump/scroll_bar_adapter.h"
@@ -142,19 +140,6 @@ void TMainForm::FillRecentMenu() {
     menu->insertAction(before, action);
   }
   MenuAction(TMenuItem::miClearRecent)->setEnabled(!names.empty());
-}
-
-void TMainForm::CursorToNewMatch(const std::function<void()>& search) {
-  const TViewerState& s = State();
-  TViewer& viewer = document_->Viewer;
-  const auto before = std::pair(s.TopOffset, viewer.MarkedRun());
-  search();
-  // Typing and the inspector start on the match; a search that found nothing moves nothing.
-  const std::optional<TByteRun> match = viewer.MarkedRun();
-  if (match && std::pair(s.TopOffset, match) != before) {
-    TByteEditor& editor = document_->Editor;
-    editor.Place(TCaretByte{editor.Cursor().Field, match->Start}, false);
-  }
 }
 
 void TMainForm::WidenForDump() {

@@ -8,7 +8,6 @@
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
 #include "app/form/status_fields.h"
-#include "app/platform/code_page.h"
 #include "core/command/document.h"
 #include "core/edit/status_text.h"
 #include "core/page/dump_layout.h"
@@ -39,7 +38,8 @@ void TDocumentView::RenderPage() {
   }
   memo_->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
-  memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
+  // Page indexes, inside the page.
+  memo_->SetMark(match ? ClampToInt32(match->Start) : 0, match ? ClampToInt32(match->Length) : 0);
   ShowCursor();
 }
 
@@ -47,10 +47,11 @@ void TDocumentView::ShowCursor() {
   const TByteEditor& editor = document_.Editor;
   TDumpView* memo = memo_;
   memo->SetCursor(editor.CursorOffset() ? std::optional(editor.Cursor()) : std::nullopt);
-  const std::optional<TByteRange> selected = editor.Selection();
+  const std::optional<TByteRun> selected = editor.Selection();
   const std::optional<TByteRun> shown =
       selected ? ShownPart(document_.Viewer.State(), *selected) : std::optional<TByteRun>();
-  memo->SetSelection(shown ? shown->Start : 0, shown ? shown->Length : 0);
+  memo->SetSelection(shown ? ClampToInt32(shown->Start) : 0,
+                     shown ? ClampToInt32(shown->Length) : 0);
 }
 
 void TDocumentView::UpdateStatus() {
@@ -64,7 +65,7 @@ void TDocumentView::UpdateStatus() {
   view.UnderPointer = text(under ? ShownByte(ShownBytesOf(s), under->Index) : std::nullopt);
   view.AtCursor = text(editor.CursorOffset() ? ShownByte(ShownBytesOf(s), editor.Cursor().Index)
                                              : std::nullopt);
-  const std::optional<TByteRange> selected = editor.Selection();
+  const std::optional<TByteRun> selected = editor.Selection();
   view.Selection = selected ? SelectionText(*selected) : std::string();
   view.FileIsOpen = s.FileIsOpen;
   view.ReadOnly = s.AccessMode == amReadOnly;

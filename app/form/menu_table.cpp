@@ -1,6 +1,5 @@
 // The menu's one table: each item's place, shortcuts and the verb it calls. The menu is built
 // from it, and its captions, built-in or the language file's, are found through it.
-#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <string>
@@ -15,7 +14,6 @@
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
-#include "core/text/program.h"
 
 namespace quib {
 
@@ -25,7 +23,9 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
   const auto run = [this](auto verb) { return [this, verb] { verb(*document_); }; };
   // A match a search marks gets the cursor.
   const auto search = [this](auto verb) {
-    return [this, verb] { CursorToNewMatch([this, verb] { verb(*document_); }); };
+    return [this, verb] {
+      document_->Commands.CursorToNewMatch(document_->Editor, [this, verb] { verb(*document_); });
+    };
   };
   const auto render = [this](auto verb) {
     return [this, verb] {

@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollBar>
@@ -21,7 +20,6 @@
 #include "app/platform/app_icon.h"
 #include "app/platform/app_title.h"
 #include "app/platform/session_end.h"
-#include "core/page/dump_layout.h"
 #include "core/text/language_file.h"
 #include "core/text/program.h"
 

@@ -2,7 +2,6 @@
 
 #include <QProgressBar>
 #include <QStatusBar>
-#include <climits>
 #include <utility>
 
 #include "app/form/status_field.h"
@@ -15,18 +14,19 @@ namespace quib {
 
 TStatusFields::TStatusFields(QStatusBar* bar, TFrameClock clock) : clock_(std::move(clock)) {
   // A screen reader names each field of the status bar by what it shows, and reads its text.
-  const auto label = [bar](const char* name, const char* accessibleName) {
-    return new TStatusField(QString::fromLatin1(name), QString::fromLatin1(accessibleName), bar);
+  const auto label = [bar](const char* name, TFixedText accessibleName) {
+    return new TStatusField(QString::fromLatin1(name),
+                            QString::fromLatin1(FixedText(accessibleName)), bar);
   };
-  cursorLabel_ = label("ByteAtCursor", "Byte at the cursor");
-  byteLabel_ = label("ByteUnderPointer", "Byte under the pointer");
-  selectionLabel_ = label("SelectionSize", "Selection");
-  overwriteLabel_ = label("OverwriteMark", "Typing overwrites");
+  cursorLabel_ = label("ByteAtCursor", TFixedText::ftNameCursorByte);
+  byteLabel_ = label("ByteUnderPointer", TFixedText::ftNamePointerByte);
+  selectionLabel_ = label("SelectionSize", TFixedText::ftNameSelection);
+  overwriteLabel_ = label("OverwriteMark", TFixedText::ftNameOverwrite);
   overwriteLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftOverwrite)));
-  readOnlyLabel_ = label("ReadOnlyMark", "Read-only");
-  pendingLabel_ = label("PendingEditsMark", "Pending edits");
+  readOnlyLabel_ = label("ReadOnlyMark", TFixedText::ftNameReadOnly);
+  pendingLabel_ = label("PendingEditsMark", TFixedText::ftNamePendingEdits);
   pendingLabel_->setText(QString::fromLatin1(FixedText(TFixedText::ftPendingEdits)));
-  rateLabel_ = label("SearchRate", "Search rate");
+  rateLabel_ = label("SearchRate", TFixedText::ftNameSearchRate);
   progressBar_ = new QProgressBar(bar);
   progressBar_->setObjectName(QStringLiteral("SearchProgress"));
   progressBar_->setRange(0, 100);
@@ -55,7 +55,7 @@ TStatusFields::TStatusFields(QStatusBar* bar, TFrameClock clock) : clock_(std::m
   pendingLabel_->hide();
   overwriteLabel_->hide();
   selectionLabel_->hide();
-  progressBar_->setAccessibleName(QStringLiteral("Search progress"));
+  progressBar_->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameSearchProgress)));
 }
 
 void TStatusFields::Show(const TStatusView& view) {

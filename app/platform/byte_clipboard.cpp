@@ -1,7 +1,6 @@
 #include "app/platform/byte_clipboard.h"
 
 #include <QMimeData>
-#include <algorithm>
 #include <utility>
 
 #include "app/platform/code_page.h"

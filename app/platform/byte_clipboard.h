@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "core/edit/clipboard_forms.h"

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 
+#include "core/text/messages.h"
 #include "core/text/program.h"
 
 namespace quib {
@@ -45,16 +46,11 @@ std::string ToLocal(const QString& text) {
 }
 
 std::string Description(const std::string& languageFile, const std::string& userLanguageFile) {
-  const std::string intro =
-      "Shows FILE as a hex dump, 16 bytes a line, and overwrites its bytes in place.\n";
+  std::string text = FixedText(TFixedText::ftHelpIntro);
   if (userLanguageFile.empty()) {
-    return intro + "The window's font, menu captions and messages come from\n" + languageFile +
-           " when that file exists.";
+    return text + FixedText(TFixedText::ftHelpLanguageFile, {languageFile});
   }
-  return intro +
-         "The window's font, menu captions and messages come from the first of these files\n"
-         "that exists (only that one is read):\n  " +
-         userLanguageFile + "  (your own)\n  " + languageFile + "  (beside the program)";
+  return text + FixedText(TFixedText::ftHelpLanguageFiles, {userLanguageFile, languageFile});
 }
 
 bool TakesValue(const std::string& argument) {
@@ -77,7 +73,7 @@ int CountQtArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string IgnoredFilesWarning(const QStringList& files) {
-  std::string line = std::string(CommandName) + ": only the first file is opened; ignored:";
+  std::string line = FixedText(TFixedText::ftIgnoredFiles, {CommandName});
   for (qsizetype i = 1; i < files.size(); ++i) line += " \"" + ToBytes(files[i]) + "\"";
   return line + "\n";
 }
@@ -93,21 +89,20 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   parser.setApplicationDescription(
       QString::fromLocal8Bit(Description(languageFile, userLanguageFile)));
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                QStringLiteral("Shows this help."));
+                                QString::fromLatin1(FixedText(TFixedText::ftHelpHelp)));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                   QStringLiteral("Shows the version."));
+                                   QString::fromLatin1(FixedText(TFixedText::ftHelpVersion)));
   parser.addOption(help);
   parser.addOption(version);
   for (const TQtOption& qt : QtOptions) {
     QCommandLineOption option(QString::fromLatin1(qt.Name));
-    if (qt.TakesValue) option.setValueName(QStringLiteral("value"));
+    if (qt.TakesValue) option.setValueName(QString::fromLatin1(FixedText(TFixedText::ftHelpValue)));
     option.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(option);
   }
-  parser.addPositionalArgument(
-      QStringLiteral("FILE"),
-      QStringLiteral("The file to open; put -- before a name that begins with \"-\"."),
-      QStringLiteral("[FILE]"));
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QString::fromLatin1(FixedText(TFixedText::ftHelpFile)),
+                               QStringLiteral("[FILE]"));
 
   QStringList list;
   for (const std::string& argument : arguments) list << FromBytes(argument);

@@ -1,6 +1,7 @@
 #include "core/command/commands.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -130,6 +131,17 @@ void TCommands::SearchPrevious() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearchBackward(viewer_, window_);
+}
+
+void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search) {
+  const TViewerState& s = viewer_.State();
+  const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());
+  search();
+  const std::optional<TByteRun> match = viewer_.MarkedRun();
+  if (match && std::pair(s.TopOffset, match) != before) {
+    // A page index: the match is on the page.
+    editor.Place(TCaretByte{editor.Cursor().Field, ClampToInt32(match->Start)}, false);
+  }
 }
 
 bool TCommands::GoToOffset(TByteEditor& editor) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,6 +87,11 @@ class TCommands {
   // Search Previous: as Search Next, backward from the byte before the view's top line
   // (TSearchEngine::RunSearchBackward), under the same guard and nesting bound.
   void SearchPrevious();
+
+  // Runs `search`, one of the search verbs above, and puts `editor`'s cursor, in its field, on
+  // the first byte of the match it marked, so that typing and the inspector start there. A search
+  // that found nothing, or was held back until a running one ends, moves no cursor.
+  void CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search);
 
   // Abort Search: a running search ends after the block it reads.
   void AbortSearch();

@@ -3,7 +3,6 @@
 #include "core/file/data_file.h"
 
 #include <algorithm>
-#include <cerrno>
 
 namespace quib {
 

@@ -164,19 +164,19 @@ TEditResult TByteEditor::Type(std::uint8_t character) {
 
 TEditResult TByteEditor::CopyTo(std::span<const TCopyForm> forms, TCopySink& sink) {
   FollowFile();
-  const std::optional<TByteRange> range = selection_.Range();
+  const std::optional<TByteRun> range = selection_.Run();
   if (!range || !viewer_.State().FileIsOpen) return TEditResult::NothingSelected;
-  if (range->Count > MaxCopyBytes) return TEditResult::TooLarge;
+  if (range->Length > MaxCopyBytes) return TEditResult::TooLarge;
   // Read once, in parts, each part handed on in every form: the copy holds little more than
   // what the sink keeps.
   const auto partBytes =
-      static_cast<std::int32_t>(std::min<TFileOffset>(range->Count, CopyPartBytes));
+      static_cast<std::int32_t>(std::min<TFileOffset>(range->Length, CopyPartBytes));
   std::vector<TCopyText> texts;
   texts.reserve(forms.size());
   for (const TCopyForm form : forms) texts.emplace_back(form, partBytes);
-  sink.Begin(range->Count);
+  sink.Begin(range->Length);
   std::vector<std::uint8_t> part(static_cast<std::size_t>(partBytes));
-  const TFileOffset end = range->Start + range->Count;
+  const TFileOffset end = range->Start + range->Length;
   for (TFileOffset offset = range->Start; offset < end;) {
     const auto count =
         static_cast<std::int32_t>(std::min<TFileOffset>(CopyPartBytes, end - offset));

@@ -62,7 +62,7 @@ class TByteEditor : private PageEditObserver {
   // The file offset of the cursor's byte, or nothing when the view shows no byte.
   [[nodiscard]] std::optional<TFileOffset> CursorOffset() const;
   // The selected bytes, or nothing.
-  [[nodiscard]] std::optional<TByteRange> Selection() const { return selection_.Range(); }
+  [[nodiscard]] std::optional<TByteRun> Selection() const { return selection_.Run(); }
   // The edit history, for what Undo and Redo would change.
   [[nodiscard]] const TEditHistory& History() const { return history_; }
 

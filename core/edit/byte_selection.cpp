@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
 
 namespace quib {
@@ -35,17 +34,17 @@ void TByteSelection::Clear() {
   anchor_.reset();
 }
 
-std::optional<TByteRange> TByteSelection::Range() const {
+std::optional<TByteRun> TByteSelection::Run() const {
   if (!anchor_ || *anchor_ == head_) return std::nullopt;
   const TFileOffset start = std::min(*anchor_, head_);
-  return TByteRange{start, std::max(*anchor_, head_) - start};
+  return TByteRun{start, std::max(*anchor_, head_) - start};
 }
 
-std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range) {
+std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRun& range) {
   if (!state.FileIsOpen) return std::nullopt;
   const std::int64_t first = std::max<std::int64_t>(std::int64_t{range.Start} - state.TopOffset, 0);
   const std::int64_t end = std::min<std::int64_t>(
-      std::int64_t{range.Start} + range.Count - state.TopOffset, ShownBytesOf(state).Count);
+      std::int64_t{range.Start} + range.Length - state.TopOffset, ShownBytesOf(state).Count);
   if (first >= end) return std::nullopt;
   return TByteRun{static_cast<std::int32_t>(first), static_cast<std::int32_t>(end - first)};
 }

@@ -6,18 +6,10 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/file/file_offset.h"
+#include "core/page/document_state.h"
 #include "core/page/page_diff.h"
-#include "core/page/viewer.h"
 
 namespace quib {
-
-// `Count` bytes of the file from `Start` on.
-struct TByteRange {
-  TFileOffset Start = 0;
-  TFileOffset Count = 0;
-  bool operator==(const TByteRange&) const = default;
-};
 
 class TByteSelection {
  public:
@@ -36,7 +28,7 @@ class TByteSelection {
   // No byte is selected any more.
   void Clear();
   // The selected bytes, or nothing.
-  [[nodiscard]] std::optional<TByteRange> Range() const;
+  [[nodiscard]] std::optional<TByteRun> Run() const;
 
  private:
   std::optional<TFileOffset> anchor_;
@@ -44,6 +36,6 @@ class TByteSelection {
 };
 
 // The part of `range` the view shows, as a run of page indexes; nothing when none of it is shown.
-std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRange& range);
+std::optional<TByteRun> ShownPart(const TViewerState& state, const TByteRun& range);
 
 }  // namespace quib

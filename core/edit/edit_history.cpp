@@ -4,9 +4,9 @@
 #include <iterator>
 #include <utility>
 
-#include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"
 #include "core/text/conversions.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
@@ -33,13 +33,13 @@ std::size_t ChargeOf(const std::deque<TEditStep>& steps) {
 const char* KindName(TEditKind kind) {
   switch (kind) {
     case TEditKind::Typing:
-      return "typing";
+      return FixedText(TFixedText::ftStepTyping);
     case TEditKind::Paste:
-      return "paste";
+      return FixedText(TFixedText::ftStepPaste);
     case TEditKind::DialogEdit:
-      return "edit";
+      break;
   }
-  return "edit";
+  return FixedText(TFixedText::ftStepEdit);
 }
 
 TStepSummary Summary(const TEditStep& step) {
@@ -55,8 +55,8 @@ std::vector<std::uint8_t> TEditStep::Side(bool after) const {
 }
 
 std::string DescribeStep(const TStepSummary& step) {
-  return std::string(KindName(step.Kind)) + ", " + std::to_string(step.Count) +
-         (step.Count == 1 ? " byte at " : " bytes at ") + OffsetToHex(step.Offset);
+  return FixedText(step.Count == 1 ? TFixedText::ftStepOne : TFixedText::ftStepMany,
+                   {KindName(step.Kind), std::to_string(step.Count), OffsetToHex(step.Offset)});
 }
 
 void TEditHistory::Record(TEditKind kind, TFileOffset offset,

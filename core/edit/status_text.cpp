@@ -20,11 +20,11 @@ std::string ShownByteText(const TShownByte& byte) {
          BytesToHex(&byte.Value, 1) + " = " + std::to_string(byte.Value) + " = " + bits;
 }
 
-std::string SelectionText(const TByteRange& range) {
-  if (range.Count <= 0) return {};
-  const TFileOffset last = range.Start + range.Count - 1;
-  return std::to_string(range.Count) +
-         FixedText(range.Count == 1 ? TFixedText::ftSelectionOne : TFixedText::ftSelectionMany) +
+std::string SelectionText(const TByteRun& range) {
+  if (range.Length <= 0) return {};
+  const TFileOffset last = range.Start + range.Length - 1;
+  return std::to_string(range.Length) +
+         FixedText(range.Length == 1 ? TFixedText::ftSelectionOne : TFixedText::ftSelectionMany) +
          OffsetToHex(range.Start) + "-" + OffsetToHex(last);
 }
 

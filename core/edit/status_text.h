@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/edit/byte_selection.h"
+#include "core/page/page_diff.h"
 #include "core/page/shown_bytes.h"
 
 namespace quib {
@@ -26,6 +26,6 @@ std::string ShownByteText(const TShownByte& byte);
 
 // "64 bytes, 00001040-0000107F": a selection's size in decimal and its first and last offsets;
 // "" for a selection of no byte.
-std::string SelectionText(const TByteRange& range);
+std::string SelectionText(const TByteRun& range);
 
 }  // namespace quib

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
-// A run of bytes at `Start` (a page index), `Length` bytes long.
+// A run of bytes at `Start` (a file offset, or a page index), `Length` bytes long.
 struct TByteRun {
-  std::int32_t Start = 0;
-  std::int32_t Length = 0;
+  TFileOffset Start = 0;
+  TFileOffset Length = 0;
   bool operator==(const TByteRun&) const = default;
 };
 

@@ -6,6 +6,7 @@
 
 #include "core/file/file_name.h"
 #include "core/page/page_diff.h"
+#include "core/page/page_geometry.h"
 #include "core/text/program.h"
 
 namespace quib {

@@ -4,15 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/file/data_file.h"
 #include "core/page/document_state.h"
 #include "core/page/page_diff.h"
-#include "core/page/page_geometry.h"
 #include "core/page/scrolling.h"
 #include "core/page/viewer_host.h"
 #include "core/text/conversions.h"

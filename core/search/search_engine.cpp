@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/page/page_geometry.h"
 #include "core/search/block_reader.h"
 #include "core/search/hole_map.h"
 #include "core/search/pattern_finder.h"
 #include "core/search/search_run.h"
 #include "core/text/conversions.h"
-#include "core/text/program.h"
 
 namespace quib {
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "core/file/file_offset.h"
 #include "core/page/viewer.h"

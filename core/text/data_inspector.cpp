@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "core/text/windows_1252.h"
 
 namespace quib {
@@ -555,12 +556,16 @@ const std::vector<TInspectorField>& InspectorFields() {
 }
 
 std::string FieldName(TInspectorField field) {
-  const char* names[] = {"Int8",         "UInt8",       "Int16",        "UInt16",  "Int32",
-                         "UInt32",       "Int64",       "UInt64",       "Float32", "Float64",
-                         "Binary",       "Octal",       "Windows-1252", "UTF-8",   "UTF-16",
-                         "Unix time 32", "Unix time 64"};
-  std::string name = names[static_cast<int>(field.kind)];
-  if (MinimumWidth(field.kind) > 1) name += field.order == TByteOrder::Little ? " LE" : " BE";
+  using enum TFixedText;
+  constexpr TFixedText names[] = {
+      ftFieldInt8,       ftFieldUInt8,     ftFieldInt16,       ftFieldUInt16,  ftFieldInt32,
+      ftFieldUInt32,     ftFieldInt64,     ftFieldUInt64,      ftFieldFloat32, ftFieldFloat64,
+      ftFieldBinary,     ftFieldOctal,     ftFieldWindows1252, ftFieldUtf8,    ftFieldUtf16,
+      ftFieldUnixTime32, ftFieldUnixTime64};
+  std::string name = FixedText(names[static_cast<int>(field.kind)]);
+  if (MinimumWidth(field.kind) > 1) {
+    name += FixedText(field.order == TByteOrder::Little ? ftFieldLittleEndian : ftFieldBigEndian);
+  }
   return name;
 }
 
@@ -630,10 +635,12 @@ std::string EditRefusalText(TInspectorField field, std::string_view typed,
     case TEditRefusal::None:
       return {};
     case TEditRefusal::Invalid:
-      return quoted + " is not a value for " + name;
+      return FixedText(TFixedText::ftValueInvalid, {quoted, name});
     case TEditRefusal::OutOfRange: {
-      std::string text = quoted + " does not fit in " + name;
-      if (const char* range = Range(field.kind)) text += std::string(" (") + range + ")";
+      std::string text = FixedText(TFixedText::ftValueOutOfRange, {quoted, name});
+      if (const char* range = Range(field.kind)) {
+        text += FixedText(TFixedText::ftValueRange, {range});
+      }
       return text;
     }
     case TEditRefusal::PastEnd: {
@@ -642,12 +649,12 @@ std::string EditRefusalText(TInspectorField field, std::string_view typed,
       const std::size_t needed = wanted.Accepted()
                                      ? wanted.bytes.size()
                                      : static_cast<std::size_t>(MinimumWidth(field.kind));
-      return quoted + " needs " + std::to_string(needed) + (needed == 1 ? " byte" : " bytes") +
-             " for " + name + "; the file has " + std::to_string(available < 0 ? 0 : available) +
-             " from here";
+      return FixedText(
+          needed == 1 ? TFixedText::ftValuePastEndOne : TFixedText::ftValuePastEndMany,
+          {quoted, std::to_string(needed), name, std::to_string(available < 0 ? 0 : available)});
     }
     case TEditRefusal::NotInCodePage:
-      return quoted + " has no byte in Windows-1252";
+      return FixedText(TFixedText::ftValueNotInCodePage, {quoted});
   }
   return {};
 }

@@ -8,8 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/windows_1252.h"
-
 namespace quib {
 
 // What a field reads the bytes as.

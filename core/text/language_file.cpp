@@ -1,9 +1,6 @@
 #include "core/text/language_file.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 #include <new>

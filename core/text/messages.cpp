@@ -1,6 +1,7 @@
 #include "core/text/messages.h"
 
 #include <iterator>
+#include <string_view>
 #include <utility>
 
 #include "core/text/program.h"
@@ -38,30 +39,92 @@ constexpr const char* DefaultCaptions[] = {
     "Search Previous", "Inspector"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
-constexpr const char* FixedTexts[] = {
-    "Modified",   // ftPendingEdits
-    "Warning",    // ftQuestionTitle
-    "Offset",     // ftStatusOffset
-    "Byte",       // ftStatusByte
-    "Title: ",    // ftAboutTitle
-    "Version: ",  // ftAboutVersion
-    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, joined on purpose
-    QUIB_VENDOR ", " QUIB_COPYRIGHT_YEAR,          // ftAboutCopyright, from CMakeLists.txt
-    QUIB_HOMEPAGE,                                 // ftAboutHomepage, from CMakeLists.txt
-    "Open a file with Ctrl+O, or drop one here.",  // ftOpenHint
-    "(missing)",                                   // ftMissingFile
-    "MB/s",                                        // ftRateUnit
-    "Cursor:",                                     // ftStatusCursor
-    "OVR",                                         // ftOverwrite
-    "The selection is larger than the 16 MiB a copy may hold: nothing was copied.",
-    "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks between them.",
-    "Nothing was pasted: the text holds a character the code page lacks.",
-    " byte was left out: a paste never runs past the end of the page.",
-    " bytes were left out: a paste never runs past the end of the page.",
-    ("The file no longer holds the bytes of that edit (another program changed them): the "
-     "edit history was cleared."),  // one entry in two lines
-    " byte, ",                      // ftSelectionOne
-    " bytes, ",                     // ftSelectionMany
+constexpr const char*
+    FixedTexts
+        [] =
+            {
+                "Modified",   // ftPendingEdits
+                "Warning",    // ftQuestionTitle
+                "Offset",     // ftStatusOffset
+                "Byte",       // ftStatusByte
+                "Title: ",    // ftAboutTitle
+                "Version: ",  // ftAboutVersion
+                // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line, joined on purpose
+                QUIB_VENDOR ", " QUIB_COPYRIGHT_YEAR,  // ftAboutCopyright, from CMakeLists.txt
+                QUIB_HOMEPAGE,                         // ftAboutHomepage, from CMakeLists.txt
+                "Open a file with Ctrl+O, or drop one here.",  // ftOpenHint
+                "(missing)",                                   // ftMissingFile
+                "MB/s",                                        // ftRateUnit
+                "Cursor:",                                     // ftStatusCursor
+                "OVR",                                         // ftOverwrite
+                "The selection is larger than the 16 MiB a copy may hold: nothing was copied.",
+                "Nothing was pasted: hex text takes pairs of the digits 0-9 and A-F, blanks "
+                "between them.",
+                "Nothing was pasted: the text holds a character the code page lacks.",
+                " byte was left out: a paste never runs past the end of the page.",
+                " bytes were left out: a paste never runs past the end of the page.",
+                ("The file no longer holds the bytes of that edit (another program changed them): "
+                 "the "
+                 "edit history was cleared."),  // one entry in two lines
+                " byte, ",                      // ftSelectionOne
+                " bytes, ",                     // ftSelectionMany
+                "No offset was typed",          // ftOffsetEmpty
+                "%1 is not an offset: type 0x1F, 1Fh or $1F for hex, 31 for decimal, +100 or -0x40 "
+                "for a move, 50% for a share of the file",               // ftOffsetInvalid
+                "%1 is too large for an offset",                         // ftOffsetTooLarge
+                "%1 leads to offset %2, before the start of the file",   // ftOffsetBeforeStart
+                "%1 is offset %2, past the end of the file (%3 bytes)",  // ftOffsetPastEnd
+                "%1 is not a value for %2",                              // ftValueInvalid
+                "%1 does not fit in %2",                                 // ftValueOutOfRange
+                " (%1)",                                                 // ftValueRange
+                "%1 needs %2 byte for %3; the file has %4 from here",    // ftValuePastEndOne
+                "%1 needs %2 bytes for %3; the file has %4 from here",   // ftValuePastEndMany
+                "%1 has no byte in Windows-1252",                        // ftValueNotInCodePage
+                "Int8",                                                  // ftFieldInt8
+                "UInt8",                                                 // ftFieldUInt8
+                "Int16",                                                 // ftFieldInt16
+                "UInt16",                                                // ftFieldUInt16
+                "Int32",                                                 // ftFieldInt32
+                "UInt32",                                                // ftFieldUInt32
+                "Int64",                                                 // ftFieldInt64
+                "UInt64",                                                // ftFieldUInt64
+                "Float32",                                               // ftFieldFloat32
+                "Float64",                                               // ftFieldFloat64
+                "Binary",                                                // ftFieldBinary
+                "Octal",                                                 // ftFieldOctal
+                "Windows-1252",                                          // ftFieldWindows1252
+                "UTF-8",                                                 // ftFieldUtf8
+                "UTF-16",                                                // ftFieldUtf16
+                "Unix time 32",                                          // ftFieldUnixTime32
+                "Unix time 64",                                          // ftFieldUnixTime64
+                " LE",                                                   // ftFieldLittleEndian
+                " BE",                                                   // ftFieldBigEndian
+                "typing",                                                // ftStepTyping
+                "paste",                                                 // ftStepPaste
+                "edit",                                                  // ftStepEdit
+                "%1, %2 byte at %3",                                     // ftStepOne
+                "%1, %2 bytes at %3",                                    // ftStepMany
+                "Hex dump",                                              // ftNameDump
+                "Position in the file",                                  // ftNameScrollBar
+                "Search progress",                                       // ftNameSearchProgress
+                "Byte at the cursor",                                    // ftNameCursorByte
+                "Byte under the pointer",                                // ftNamePointerByte
+                "Selection",                                             // ftNameSelection
+                "Typing overwrites",                                     // ftNameOverwrite
+                "Read-only",                                             // ftNameReadOnly
+                "Pending edits",                                         // ftNamePendingEdits
+                "Search rate",                                           // ftNameSearchRate
+                "Shows FILE as a hex dump, 16 bytes a line, and overwrites its bytes in place.\n",  // ftHelpIntro
+                "The window's font, menu captions and messages come from\n%1 when that file "
+                "exists.",  // ftHelpLanguageFile
+                "The window's font, menu captions and messages come from the first of these "
+                "files\nthat exists (only that one is read):\n  %1  (your own)\n  %2  (beside the "
+                "program)",            // ftHelpLanguageFiles
+                "Shows this help.",    // ftHelpHelp
+                "Shows the version.",  // ftHelpVersion
+                "The file to open; put -- before a name that begins with \"-\".",  // ftHelpFile
+                "value",                                                           // ftHelpValue
+                "%1: only the first file is opened; ignored:",                     // ftIgnoredFiles
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 
@@ -101,6 +164,24 @@ const char* DefaultMenuCaption(TMenuItem item) {
 const char* FixedText(TFixedText text) {
   const std::size_t index = IndexIn(text, FixedTextCount);
   return index < std::size(FixedTexts) ? FixedTexts[index] : "";
+}
+
+std::string FixedText(TFixedText text, std::initializer_list<std::string_view> values) {
+  const std::string_view pattern = FixedText(text);
+  std::string filled;
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] >= '1' &&
+        pattern[i + 1] <= '9') {
+      const auto value = static_cast<std::size_t>(pattern[i + 1] - '1');
+      if (value < values.size()) {
+        filled += *(values.begin() + value);
+        ++i;
+        continue;
+      }
+    }
+    filled += pattern[i];
+  }
+  return filled;
 }
 
 std::string AboutText() {

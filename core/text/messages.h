@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace quib {
 
@@ -117,13 +119,91 @@ enum class TFixedText : int {
   ftHistoryStale,     // an undo or redo whose bytes another program changed
   ftSelectionOne,     // after "1": the status bar's size of a selection of one byte
   ftSelectionMany,    // after a count: the status bar's size of a larger selection
+  // Go to Offset's refusal of an empty text
+  ftOffsetEmpty,
+  // %1 the text as typed, quoted
+  ftOffsetInvalid,
+  // %1 the text
+  ftOffsetTooLarge,
+  // %1 the text, %2 the offset in decimal
+  ftOffsetBeforeStart,
+  // %1 the text, %2 the offset, %3 the length
+  ftOffsetPastEnd,
+  // the inspector's refusals: %1 the typed value, quoted, %2 the field's name
+  ftValueInvalid,
+  // %1 the value, %2 the field
+  ftValueOutOfRange,
+  // after ftValueOutOfRange: %1 the field's range
+  ftValueRange,
+  // %1 the value, %2 its bytes, %3 the field, %4 the bytes left
+  ftValuePastEndOne,
+  // the same, for more than one byte
+  ftValuePastEndMany,
+  // %1 the value
+  ftValueNotInCodePage,
+  // the inspector's field names, in the order of TInspectorKind
+  ftFieldInt8,
+  ftFieldUInt8,
+  ftFieldInt16,
+  ftFieldUInt16,
+  ftFieldInt32,
+  ftFieldUInt32,
+  ftFieldInt64,
+  ftFieldUInt64,
+  ftFieldFloat32,
+  ftFieldFloat64,
+  ftFieldBinary,
+  ftFieldOctal,
+  ftFieldWindows1252,
+  ftFieldUtf8,
+  ftFieldUtf16,
+  ftFieldUnixTime32,
+  ftFieldUnixTime64,
+  // after the name of a field wider than a byte, by its byte order
+  ftFieldLittleEndian,
+  ftFieldBigEndian,
+  // the kinds of an edit step, in the Undo and Redo captions
+  ftStepTyping,
+  ftStepPaste,
+  ftStepEdit,
+  // an edit step: %1 its kind, %2 its bytes, %3 its offset
+  ftStepOne,
+  // the same, for more than one byte
+  ftStepMany,
+  // the names a screen reader gives the controls
+  ftNameDump,
+  ftNameScrollBar,
+  ftNameSearchProgress,
+  ftNameCursorByte,
+  ftNamePointerByte,
+  ftNameSelection,
+  ftNameOverwrite,
+  ftNameReadOnly,
+  ftNamePendingEdits,
+  ftNameSearchRate,
+  // the command line's help: what the program does
+  ftHelpIntro,
+  // %1 the language file beside the program
+  ftHelpLanguageFile,
+  // %1 the user's language file, %2 the one beside the program
+  ftHelpLanguageFiles,
+  ftHelpHelp,
+  ftHelpVersion,
+  ftHelpFile,
+  // the name of a Qt option's value
+  ftHelpValue,
+  // %1 the command's name; the ignored names follow
+  ftIgnoredFiles,
 };
-inline constexpr int FixedTextCount = 21;
-static_assert(static_cast<int>(TFixedText::ftSelectionMany) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 74;
+static_assert(static_cast<int>(TFixedText::ftIgnoredFiles) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.
 const char* FixedText(TFixedText text);
+// The fixed text `text` with each "%1" to "%9" replaced by that value of `values`, in one pass:
+// a value's own "%1" stays as it is, and so does a placeholder without a value.
+std::string FixedText(TFixedText text, std::initializer_list<std::string_view> values);
 
 // The About text before msgAboutExtra: four lines, each ended by a carriage return.
 std::string AboutText();

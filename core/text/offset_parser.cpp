@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text/conversions.h"
+#include "core/text/messages.h"
 
 namespace quib {
 
@@ -178,19 +179,17 @@ std::string OffsetRefusalText(const TOffsetParse& parse, TFileOffset fileLength)
     case TOffsetRefusal::None:
       return {};
     case TOffsetRefusal::Empty:
-      return "No offset was typed";
+      return FixedText(TFixedText::ftOffsetEmpty);
     case TOffsetRefusal::NotAnOffset:
-      return Quoted(parse.read) +
-             " is not an offset: type 0x1F, 1Fh or $1F for hex, 31 for decimal, +100 or -0x40 "
-             "for a move, 50% for a share of the file";
+      return FixedText(TFixedText::ftOffsetInvalid, {Quoted(parse.read)});
     case TOffsetRefusal::TooLarge:
-      return Quoted(parse.read) + " is too large for an offset";
+      return FixedText(TFixedText::ftOffsetTooLarge, {Quoted(parse.read)});
     case TOffsetRefusal::BeforeStart:
-      return Quoted(parse.read) + " leads to offset " + std::to_string(parse.named) +
-             ", before the start of the file";
+      return FixedText(TFixedText::ftOffsetBeforeStart,
+                       {Quoted(parse.read), std::to_string(parse.named)});
     case TOffsetRefusal::PastEnd:
-      return Quoted(parse.read) + " is offset " + OffsetText(parse.named, fileLength) +
-             ", past the end of the file (" + std::to_string(fileLength) + " bytes)";
+      return FixedText(TFixedText::ftOffsetPastEnd,
+                       {Quoted(parse.read), OffsetText(parse.named, fileLength), std::to_string(fileLength)});
   }
   return {};
 }

@@ -80,50 +80,6 @@ class DumpViewTest : public ::testing::Test {
   TDumpView view;
 };
 
-// The generic text area selects characters; the dump selects bytes (below).
-TEST(GlyphTextAreaTest, CopyPutsTheSelectedTextOnTheClipboard) {
-  TGlyphTextArea view;
-  view.setFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
-  view.resize(700, 200);
-  view.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-  view.SetLines(ThreeLines());
-  const auto drag = [&view](TDumpCaret from, TDumpCaret to) { DragOn(view, from, to); };
-  const struct {
-    const char* name;
-    TDumpCaret from;
-    TDumpCaret to;
-    QString copied;
-  } cases[] = {
-      {"within a line", {0, 10}, {0, 15}, QStringLiteral("41 42")},
-      {"backwards", {0, 15}, {0, 10}, QStringLiteral("41 42")},
-      // The no-break space of byte 0xA0 is copied as a blank, as text areas copy plain text.
-      {"across lines", {1, 62}, {2, 8}, QStringLiteral("T VWXYZ[\\]^_` \n00000120")},
-      {"to the end", {2, 75}, {3, 0}, QStringLiteral(" \n")},
-  };
-  for (const auto& c : cases) {
-    QGuiApplication::clipboard()->clear();
-    drag(c.from, c.to);
-    ASSERT_TRUE(view.HasSelection()) << c.name;
-    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.copied) << c.name;
-    EXPECT_EQ(view.SelectedText(), c.copied) << c.name;
-  }
-  // A click without a drag leaves nothing selected, and Copy then leaves the clipboard alone.
-  drag({0, 12}, {0, 12});
-  EXPECT_FALSE(view.HasSelection());
-  EXPECT_EQ(view.Caret(), (TDumpCaret{0, 12}));
-  QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral(" \n"));
-  view.SelectAll();
-  EXPECT_EQ(view.SelectedText(), QString(view.Text()).replace(QChar::Nbsp, u' '));
-  EXPECT_EQ(view.SelectedText().count(u'\n'), 3);  // every line's break, the last one too
-  // New lines drop the selection.
-  drag({0, 10}, {0, 15});
-  view.SetLines(ThreeLines());
-  EXPECT_FALSE(view.HasSelection());
-}
-
 TEST_F(DumpViewTest, ADragReachesWholeBytesAndAClickIsOnlyAClickWithoutOne) {
   QSignalSpy pressed(&view, &TDumpView::BytePressed);
   QSignalSpy dragged(&view, &TDumpView::ByteDragged);
@@ -582,11 +538,13 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes,
   rendered(stepped);
   stepped.SetMark(40, 20);
   rendered(stepped);
-  stepped.SelectAll();
+  stepped.SetSelection(0, 12 * 16);
   rendered(stepped);
   std::vector<std::string> shorter = linesFrom(0, 12);
   shorter.resize(5);
   shorter[2] = FormatDumpLine(0x20, bytes.data() + 30, 7);  // a short line among kept ones
+  // The selection goes with the lines, painted together.
+  stepped.SetSelection(0, 0);
   stepped.SetLines(shorter);
   rendered(stepped);
   stepped.SetMark(3, 2);

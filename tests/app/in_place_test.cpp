@@ -68,7 +68,7 @@ class InPlaceTest : public FormTest {
   [[nodiscard]] std::uint8_t PageByte(std::int32_t index) const {
     return form->State().PageBuffer[static_cast<std::size_t>(index)];
   }
-  [[nodiscard]] std::optional<TByteRange> Selected() const { return form->Editor().Selection(); }
+  [[nodiscard]] std::optional<TByteRun> Selected() const { return form->Editor().Selection(); }
   [[nodiscard]] TByteCursor Cursor() const { return form->Editor().Cursor(); }
   // The dump's cursor as drawn, which must be the editor's.
   void ExpectDrawnCursor() const {
@@ -86,7 +86,7 @@ TEST_F(InPlaceTest, CursorKeysMoveThroughTheEditorAndShiftSelects) {
     std::int32_t top;
     std::int32_t index;
     TDumpField field;
-    std::optional<TByteRange> selected;
+    std::optional<TByteRun> selected;
   } steps[] = {
       {"up at the file's start stays", Qt::Key_Up, Qt::NoModifier, 0, 0, TDumpField::Hex, {}},
       {"right", Qt::Key_Right, Qt::NoModifier, 0, 1, TDumpField::Hex, {}},
@@ -95,16 +95,16 @@ TEST_F(InPlaceTest, CursorKeysMoveThroughTheEditorAndShiftSelects) {
       {"home", Qt::Key_Home, Qt::NoModifier, 0, 16, TDumpField::Hex, {}},
       {"tab", Qt::Key_Tab, Qt::NoModifier, 0, 16, TDumpField::Character, {}},
       {"shift+right", Qt::Key_Right, Qt::ShiftModifier, 0, 17, TDumpField::Character,
-       TByteRange{16, 1}},
+       TByteRun{16, 1}},
       {"shift+down", Qt::Key_Down, Qt::ShiftModifier, 0, 33, TDumpField::Character,
-       TByteRange{16, 17}},
+       TByteRun{16, 17}},
       {"escape drops it", Qt::Key_Escape, Qt::NoModifier, 0, 33, TDumpField::Character, {}},
       {"shift+tab", Qt::Key_Backtab, Qt::ShiftModifier, 0, 33, TDumpField::Hex, {}},
       {"down to the last line", Qt::Key_Down, Qt::NoModifier, 0, 49, TDumpField::Hex, {}},
       {"down past it scrolls a line", Qt::Key_Down, Qt::NoModifier, 16, 49, TDumpField::Hex, {}},
       {"page down keeps the place", Qt::Key_PageDown, Qt::NoModifier, 80, 49, TDumpField::Hex, {}},
       {"shift+page up selects", Qt::Key_PageUp, Qt::ShiftModifier, 16, 49, TDumpField::Hex,
-       TByteRange{65, 64}},
+       TByteRun{65, 64}},
       {"ctrl+home", Qt::Key_Home, Qt::ControlModifier, 0, 49, TDumpField::Hex, {}},
       // The last line at the top: the cursor stays among the bytes shown.
       {"ctrl+end", Qt::Key_End, Qt::ControlModifier, 1984, 15, TDumpField::Hex, {}},
@@ -132,7 +132,7 @@ TEST_F(InPlaceTest, ADragSelectsWholeBytesAndCopiesEachFormWithTheRawBytes) {
   Start(dir.WriteCounting("data.bin", 300));
   // From the second digit of byte 2 to the blank after byte 1 of the next line.
   Drag({0, 10 + 3 * 2 + 1}, {1, 10 + 3 * 1 + 2});
-  EXPECT_EQ(Selected(), (TByteRange{2, 16}));
+  EXPECT_EQ(Selected(), (TByteRun{2, 16}));
   EXPECT_EQ(form->Memo()->Selection(), (TByteRun{2, 16}));
   EXPECT_EQ(Cursor().Index, 18) << "after the selected bytes, on none of them";
   EXPECT_THAT(dialogs.Log, IsEmpty());  // a drag opens no edit dialog
@@ -266,7 +266,7 @@ TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
     ASSERT_TRUE(Selected().has_value()) << c.name;
     EXPECT_EQ(Selected()->Start, std::min<TFileOffset>(pressed, cursor)) << c.name;
     // Forward the cursor stands after the bytes it passed, backward on the first of them.
-    EXPECT_EQ(Selected()->Count, c.below ? cursor - pressed : pressed - cursor + 1) << c.name;
+    EXPECT_EQ(Selected()->Length, c.below ? cursor - pressed : pressed - cursor + 1) << c.name;
     EXPECT_EQ(Cursor().Index, c.below ? 3 * 16 + 2 : 2) << c.name;  // on the edge line
     switch (c.end) {
       case TEnd::Back:
@@ -327,7 +327,7 @@ TEST_F(InPlaceTest, AShiftClickSelectsUpToTheByteAndOpensNoDialog) {
                       QPoint(caret.left() + 1, caret.center().y()));
     EXPECT_THAT(dialogs.Log, IsEmpty());
     ASSERT_TRUE(Selected().has_value());
-    EXPECT_EQ(*Selected(), (TByteRange{3, 35}));
+    EXPECT_EQ(*Selected(), (TByteRun{3, 35}));
     EXPECT_EQ(Cursor().Field, c.field);
     ExpectDrawnCursor();
     EXPECT_EQ(form->Memo()->Selection(), (TByteRun{3, 35}));
@@ -569,7 +569,7 @@ TEST_F(InPlaceTest, PasteOverwritesFromTheCursorInEachFormWithItsNotices) {
 TEST_F(InPlaceTest, SelectAllTakesTheWholeFileAndCtrlAStaysAbout) {
   Start(dir.WriteCounting("data.bin", 5000));
   Key(Qt::Key_A, Qt::ShiftModifier | Qt::ControlModifier);
-  EXPECT_EQ(Selected(), (TByteRange{0, 5000}));
+  EXPECT_EQ(Selected(), (TByteRun{0, 5000}));
   // Beyond the view too: the dump shows the part in view.
   EXPECT_EQ(form->Memo()->Selection(), (TByteRun{0, form->State().ViewSize}));
   EXPECT_THAT(dialogs.Notices, IsEmpty());

@@ -354,37 +354,37 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
   const struct {
     const char* name;
     std::vector<TStep> steps;
-    std::optional<TByteRange> expected;
+    std::optional<TByteRun> expected;
   } cases[] = {
       {"shift+right twice",
        {{TStep::Key, TCursorMove::Right}, {TStep::Key, TCursorMove::Right}},
-       TByteRange{5, 2}},
-      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRange{4, 1}},
+       TByteRun{5, 2}},
+      {"shift+left takes the byte before", {{TStep::Key, TCursorMove::Left}}, TByteRun{4, 1}},
       {"shift+down twice",
        {{TStep::Key, TCursorMove::Down}, {TStep::Key, TCursorMove::Down}},
-       TByteRange{5, 32}},
+       TByteRun{5, 32}},
       {"shift+down four times: four lines, the cursor's byte not among them",
        {{TStep::Key, TCursorMove::Down},
         {TStep::Key, TCursorMove::Down},
         {TStep::Key, TCursorMove::Down},
         {TStep::Key, TCursorMove::Down}},
-       TByteRange{5, 64}},
+       TByteRun{5, 64}},
       {"back over the anchor",
        {{TStep::Key, TCursorMove::Right},
         {TStep::Key, TCursorMove::Left},
         {TStep::Key, TCursorMove::Left}},
-       TByteRange{4, 1}},
-      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRange{5, 10}},
+       TByteRun{4, 1}},
+      {"shift+end of the line", {{TStep::Key, TCursorMove::LineEnd}}, TByteRun{5, 10}},
       {"shift+pagedown reaches past the view",
        {{TStep::Page, TCursorMove::Right, scPageDown}},
-       TByteRange{5, 160}},
+       TByteRun{5, 160}},
       {"shift+ctrl+end reaches past the page",
        {{TStep::Page, TCursorMove::Right, scBottom, 626}},
-       TByteRange{5, 9984}},
-      {"a drag forward", {{TStep::Click, {}, {}, 3}, {TStep::Drag, {}, {}, 20}}, TByteRange{3, 18}},
+       TByteRun{5, 9984}},
+      {"a drag forward", {{TStep::Click, {}, {}, 3}, {TStep::Drag, {}, {}, 20}}, TByteRun{3, 18}},
       {"a drag backward",
        {{TStep::Click, {}, {}, 40}, {TStep::Drag, {}, {}, 17}},
-       TByteRange{17, 24}},
+       TByteRun{17, 24}},
       {"shift+up on the file's first line selects nothing",
        {{TStep::Key, TCursorMove::Up}},
        std::nullopt},
@@ -395,7 +395,7 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
        {{TStep::Key, TCursorMove::Right},
         {TStep::Key, TCursorMove::Left},
         {TStep::Key, TCursorMove::Left}},
-       TByteRange{4, 1}},
+       TByteRun{4, 1}},
       {"a click ends the selection",
        {{TStep::Key, TCursorMove::Right}, {TStep::Click, {}, {}, 9}},
        std::nullopt},
@@ -423,7 +423,7 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
     // The cursor stands at an edge of the selection: on its first byte, or just after its last.
     if (const auto range = editor_.Selection()) {
       const TFileOffset cursor = editor_.CursorOffset().value_or(-1);
-      EXPECT_TRUE(cursor == range->Start || cursor == range->Start + range->Count) << cursor;
+      EXPECT_TRUE(cursor == range->Start || cursor == range->Start + range->Length) << cursor;
     }
   }
 }
@@ -434,20 +434,20 @@ TEST_F(ByteEditorTest, ShiftAndAKeyForwardOnTheLastByteSelectIt) {
     SCOPED_TRACE(static_cast<int>(move));
     Open(100, 0, 98);
     editor_.Move(TCursorMove::Right, true);
-    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
+    EXPECT_EQ(editor_.Selection(), (TByteRun{98, 1}));
     editor_.Move(move, true);
-    EXPECT_EQ(editor_.Selection(), (TByteRange{98, 2}));
+    EXPECT_EQ(editor_.Selection(), (TByteRun{98, 2}));
     EXPECT_EQ(editor_.CursorOffset(), 99);
   }
   Open(100, 0, 99);
   editor_.Move(TCursorMove::Left, true);
-  EXPECT_EQ(editor_.Selection(), (TByteRange{98, 1}));
+  EXPECT_EQ(editor_.Selection(), (TByteRun{98, 1}));
 }
 
 TEST_F(ByteEditorTest, AMoveWithoutShiftEndsTheSelectionAndSelectAllTakesTheWholeFile) {
   Open(10000, 4096, 5);
   editor_.SelectAll();
-  EXPECT_EQ(editor_.Selection(), (TByteRange{0, 10000}));
+  EXPECT_EQ(editor_.Selection(), (TByteRun{0, 10000}));
   EXPECT_EQ(editor_.CursorOffset(), 4101) << "the cursor stays";
   EXPECT_EQ(State().TopOffset, 4096) << "the view stays";
   editor_.Move(TCursorMove::Right, false);
@@ -457,7 +457,7 @@ TEST_F(ByteEditorTest, AMoveWithoutShiftEndsTheSelectionAndSelectAllTakesTheWhol
 TEST_F(ByteEditorTest, TheShownPartOfASelectionIsARunOfPageIndexes) {
   const struct {
     const char* name;
-    TByteRange range;
+    TByteRun range;
     std::optional<TByteRun> expected;
   } cases[] = {
       {"inside the view", {4100, 10}, TByteRun{4, 10}},
@@ -592,7 +592,7 @@ TEST_F(ByteEditorTest, AFailedReadOfTheCopyPassesOutAndChangesNothing) {
   editor_.SelectAll();
   files_.FailNth(TFileOp::Read, 1, std::error_code(EIO, std::system_category()));
   EXPECT_EQ(IoErrorOf([&] { editor_.Copy(TCopyForm::HexText); }).Code(), EIO);
-  EXPECT_EQ(editor_.Selection(), (TByteRange{0, 10000}));
+  EXPECT_EQ(editor_.Selection(), (TByteRun{0, 10000}));
 }
 
 // A high half typed, then the view moved by something other than the editor's own keys (Jump,

@@ -614,6 +614,47 @@ TEST_F(CommandsTest, TheMarkLastsUntilTheViewMovesOrThePageChanges) {
   }
 }
 
+// The cursor goes onto a match only when the search marked a new one; it keeps its field.
+TEST_F(CommandsTest, TheCursorGoesOntoANewMatchOnlyAndKeepsItsField) {
+  const auto none = [](CommandsTest&) {};
+  const struct {
+    const char* name;
+    std::function<void(CommandsTest&)> before;  // before the cursor is placed on index 2
+    std::function<void(CommandsTest&)> search;
+    std::int32_t top;  // the top line afterwards
+    std::int32_t at;   // the cursor's offset afterwards
+  } cases[] = {
+      {"a new match", none, [](CommandsTest& t) { t.commands_.SearchNext(); }, 496, 500},
+      // From 496 the search starts on the next line: Not Found, the mark and the view stay.
+      {"the marked match, no further one", [](CommandsTest& t) { t.commands_.SearchNext(); },
+       [](CommandsTest& t) { t.commands_.SearchNext(); }, 496, 498},
+      {"a pattern the file lacks",
+       [](CommandsTest& t) { t.viewer_.SetPattern(TTextKind::Hex, "0A 0B"); },
+       [](CommandsTest& t) { t.commands_.SearchNext(); }, 0, 2},
+      {"a match before the view", [](CommandsTest& t) { t.viewer_.MoveViewTo(800); },
+       [](CommandsTest& t) { t.commands_.SearchPrevious(); }, 496, 500},
+      {"a pattern dialog cancelled", none,
+       [](CommandsTest& t) { t.commands_.SearchWithNewPattern(TTextKind::Hex); }, 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TByteEditor editor(viewer_);
+    Bytes bytes(FileBytes, 0);
+    bytes[500] = 7, bytes[501] = 8, bytes[502] = 9;
+    Open(bytes);
+    viewer_.SetPattern(TTextKind::Hex, "07 08 09");
+    c.before(*this);
+    editor.ViewChanged();
+    editor.Place(TCaretByte{TDumpField::Character, 2}, false);
+
+    commands_.CursorToNewMatch(editor, [&] { c.search(*this); });
+
+    EXPECT_EQ(State().TopOffset, c.top);
+    EXPECT_EQ(editor.CursorOffset(), c.at);
+    EXPECT_EQ(editor.Cursor().Field, TDumpField::Character);
+  }
+}
+
 // --- the session's end ---
 
 // --- Go to Offset ---

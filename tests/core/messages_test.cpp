@@ -6,6 +6,8 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/text/program.h"
 
@@ -105,10 +107,114 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
        "history was cleared."},
       {TFixedText::ftSelectionOne, " byte, "},
       {TFixedText::ftSelectionMany, " bytes, "},
+      {TFixedText::ftOffsetEmpty, "No offset was typed"},
+      {TFixedText::ftOffsetInvalid,
+       "%1 is not an offset: type 0x1F, 1Fh or $1F for hex, 31 for decimal, +100 or -0x40 for a "
+       "move, 50% for a share of the file"},
+      {TFixedText::ftOffsetTooLarge, "%1 is too large for an offset"},
+      {TFixedText::ftOffsetBeforeStart, "%1 leads to offset %2, before the start of the file"},
+      {TFixedText::ftOffsetPastEnd, "%1 is offset %2, past the end of the file (%3 bytes)"},
+      {TFixedText::ftValueInvalid, "%1 is not a value for %2"},
+      {TFixedText::ftValueOutOfRange, "%1 does not fit in %2"},
+      {TFixedText::ftValueRange, " (%1)"},
+      {TFixedText::ftValuePastEndOne, "%1 needs %2 byte for %3; the file has %4 from here"},
+      {TFixedText::ftValuePastEndMany, "%1 needs %2 bytes for %3; the file has %4 from here"},
+      {TFixedText::ftValueNotInCodePage, "%1 has no byte in Windows-1252"},
+      {TFixedText::ftFieldInt8, "Int8"},
+      {TFixedText::ftFieldUInt8, "UInt8"},
+      {TFixedText::ftFieldInt16, "Int16"},
+      {TFixedText::ftFieldUInt16, "UInt16"},
+      {TFixedText::ftFieldInt32, "Int32"},
+      {TFixedText::ftFieldUInt32, "UInt32"},
+      {TFixedText::ftFieldInt64, "Int64"},
+      {TFixedText::ftFieldUInt64, "UInt64"},
+      {TFixedText::ftFieldFloat32, "Float32"},
+      {TFixedText::ftFieldFloat64, "Float64"},
+      {TFixedText::ftFieldBinary, "Binary"},
+      {TFixedText::ftFieldOctal, "Octal"},
+      {TFixedText::ftFieldWindows1252, "Windows-1252"},
+      {TFixedText::ftFieldUtf8, "UTF-8"},
+      {TFixedText::ftFieldUtf16, "UTF-16"},
+      {TFixedText::ftFieldUnixTime32, "Unix time 32"},
+      {TFixedText::ftFieldUnixTime64, "Unix time 64"},
+      {TFixedText::ftFieldLittleEndian, " LE"},
+      {TFixedText::ftFieldBigEndian, " BE"},
+      {TFixedText::ftStepTyping, "typing"},
+      {TFixedText::ftStepPaste, "paste"},
+      {TFixedText::ftStepEdit, "edit"},
+      {TFixedText::ftStepOne, "%1, %2 byte at %3"},
+      {TFixedText::ftStepMany, "%1, %2 bytes at %3"},
+      {TFixedText::ftNameDump, "Hex dump"},
+      {TFixedText::ftNameScrollBar, "Position in the file"},
+      {TFixedText::ftNameSearchProgress, "Search progress"},
+      {TFixedText::ftNameCursorByte, "Byte at the cursor"},
+      {TFixedText::ftNamePointerByte, "Byte under the pointer"},
+      {TFixedText::ftNameSelection, "Selection"},
+      {TFixedText::ftNameOverwrite, "Typing overwrites"},
+      {TFixedText::ftNameReadOnly, "Read-only"},
+      {TFixedText::ftNamePendingEdits, "Pending edits"},
+      {TFixedText::ftNameSearchRate, "Search rate"},
+      {TFixedText::ftHelpIntro,
+       "Shows FILE as a hex dump, 16 bytes a line, and overwrites its bytes in place.\n"},
+      {TFixedText::ftHelpLanguageFile,
+       "The window's font, menu captions and messages come from\n%1 when that file exists."},
+      {TFixedText::ftHelpLanguageFiles,
+       "The window's font, menu captions and messages come from the first of these files\nthat "
+       "exists (only that one is read):\n  %1  (your own)\n  %2  (beside the program)"},
+      {TFixedText::ftHelpHelp, "Shows this help."},
+      {TFixedText::ftHelpVersion, "Shows the version."},
+      {TFixedText::ftHelpFile, "The file to open; put -- before a name that begins with \"-\"."},
+      {TFixedText::ftHelpValue, "value"},
+      {TFixedText::ftIgnoredFiles, "%1: only the first file is opened; ignored:"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
   EXPECT_STREQ(FixedText(static_cast<TFixedText>(FixedTextCount)), "");
+}
+
+// The placeholders of a fixed text take their values in one pass, whatever the values hold.
+TEST(FixedTextTest, PlaceholdersTakeTheirValuesOnceAndInPlace) {
+  const struct {
+    const char* name;
+    TFixedText text;
+    std::vector<std::string_view> values;
+    std::string filled;
+  } cases[] = {
+      {"in order",
+       TFixedText::ftOffsetPastEnd,
+       {"\"x\"", "00000010", "16"},
+       "\"x\" is offset 00000010, past the end of the file (16 bytes)"},
+      {"a value holding a placeholder",
+       TFixedText::ftOffsetBeforeStart,
+       {"\"%2\"", "-1"},
+       "\"%2\" leads to offset -1, before the start of the file"},
+      {"a value missing",
+       TFixedText::ftOffsetBeforeStart,
+       {"\"-5\""},
+       "\"-5\" leads to offset %2, before the start of the file"},
+      {"a percent sign that is no placeholder",
+       TFixedText::ftOffsetInvalid,
+       {"\"q\""},
+       "\"q\" is not an offset: type 0x1F, 1Fh or $1F for hex, 31 for decimal, +100 or -0x40 "
+       "for a move, 50% for a share of the file"},
+      {"an empty value", TFixedText::ftValueRange, {""}, " ()"},
+      {"no placeholder", TFixedText::ftFieldUtf8, {"x"}, "UTF-8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string filled;
+    switch (c.values.size()) {
+      case 1:
+        filled = FixedText(c.text, {c.values[0]});
+        break;
+      case 2:
+        filled = FixedText(c.text, {c.values[0], c.values[1]});
+        break;
+      default:
+        filled = FixedText(c.text, {c.values[0], c.values[1], c.values[2]});
+    }
+    EXPECT_EQ(filled, c.filled);
+  }
 }
 
 TEST(AboutTextTest, FourLinesEachEndedByACarriageReturn) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/page/page_geometry.h"
 #include "core/search/search_engine.h"
 #include "core/text/conversions.h"
 #include "tests/support/faulty_file_system.h"

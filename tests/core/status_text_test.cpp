@@ -47,7 +47,7 @@ TEST(ShownByteTextTest, OffsetAndValueInEveryBase) {
 
 TEST(SelectionTextTest, SizeAndFirstAndLastOffset) {
   const struct {
-    TByteRange range;
+    TByteRun range;
     const char* text;
   } cases[] = {
       {{0x1040, 64}, "64 bytes, 00001040-0000107F"},

@@ -1,4 +1,4 @@
-// Tests for core/viewer_state: opening, the page window, the write-backs and release, driven
+// Tests for core/page/viewer: opening, the page window, the write-backs and release, driven
 // through a recording host over real files, with the fault-injecting file layer in between.
 #include "core/page/viewer.h"
 
