@@ -8,7 +8,6 @@
 #include "core/search/reverse_finder.h"
 #include "core/search/search_engine.h"
 #include "core/search/search_run.h"
-#include "core/text/conversions.h"
 
 namespace quib {
 
