@@ -21,8 +21,8 @@
 
 #include "bench/bench_support.h"
 #include "core/edit/byte_editor.h"
-#include "core/text/messages.h"
 #include "core/page/viewer.h"
+#include "core/text/messages.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ void TypeApart() {
   const std::size_t heapBefore = HeapInUse();
   auto history = std::make_unique<TEditHistory>();
   for (std::int32_t i = 0; i < TypedBytes; ++i) {
-    history->RecordTyped(2 * i, 0x00, static_cast<std::uint8_t>(i));
+    history->RecordTyped(TFileOffset{2} * i, 0x00, static_cast<std::uint8_t>(i));
   }
   Report("1,000,000 bytes typed apart, each its own step (the bound at work)",
          HeapInUse() - heapBefore, *history);

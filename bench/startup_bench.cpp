@@ -40,11 +40,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/form/MainUnit.h"
-#include "app/dump/dump_view.h"
 #include "app/dialogs/qt_dialogs.h"
+#include "app/dump/dump_view.h"
+#include "app/form/MainUnit.h"
 #include "app/form/start_up.h"
 #include "bench/bench_support.h"
+#include "core/page/dump_layout.h"
 #include "core/text/language_file.h"
 
 namespace {
@@ -56,6 +57,11 @@ constexpr std::int64_t SmallLength = std::int64_t{1} << 20;
 constexpr std::int64_t SparseLength = (std::int64_t{1} << 31) - 1;
 constexpr std::int64_t SparseDataLength =
     std::int64_t{64} * 1024;  // written at each end of the sparse file
+// The larger files of the growth table, sparse, with the same data at each end.
+constexpr std::int64_t GrowthLengths[] = {std::int64_t{1} << 30, std::int64_t{1} << 32,
+                                          std::int64_t{1} << 40, (std::int64_t{1} << 44) - 4096};
+const char* const GrowthNames[] = {"1 GiB sparse", "4 GiB sparse", "1 TiB sparse",
+                                   "16 TiB - 4 KiB sparse"};
 constexpr int DefaultRuns = 30;
 constexpr int ChildTimeoutMs = 30000;
 constexpr double TimeTolerance = 0.10;  // the 2 GiB - 1 file against the 1 MiB file
@@ -149,7 +155,9 @@ int RunChild(int argc, char* argv[]) {
   const int result = QApplication::exec();
   if (result != 0) return result;
 
-  const std::string topOffset = form.Memo()->LineText(0).left(8).toStdString();
+  // The offset column of the first line, as wide as it is.
+  const std::string topOffset =
+      form.Memo()->LineText(0).section(QLatin1Char(' '), 0, 0).toStdString();
   std::printf("%s main=%lld form=%lld dump=%lld frame=%lld open=%d length=%lld lines=%d top=%s\n",
               ReportTag, static_cast<long long>(mainNs - startNs), static_cast<long long>(formNs),
               static_cast<long long>(probe.DumpNs), static_cast<long long>(probe.FrameNs),
@@ -334,9 +342,14 @@ struct TCase {
 // Every run must have shown what it was given: the file's length and its first line, or an
 // empty window with at most its one line of hint.
 void CheckShown(const TCase& tested, const TChildRun& run) {
-  const bool shown = tested.File ? run.Open && run.Length == tested.Length && run.Lines > 0 &&
-                                       run.Top == "00000000" && run.DumpMs > 0
-                                 : !run.Open && run.Lines <= 1 && run.DumpMs == 0;
+  const bool shown =
+      tested.File
+          ? run.Open && run.Length == tested.Length && run.Lines > 0 &&
+                run.Top ==
+                    std::string(static_cast<std::size_t>(quib::OffsetDigitsFor(tested.Length)),
+                                '0') &&
+                run.DumpMs > 0
+          : !run.Open && run.Lines <= 1 && run.DumpMs == 0;
   if (!shown) {
     throw std::runtime_error(std::string("the run over ") + tested.Name +
                              " did not show what it should: open=" + std::to_string(run.Open) +
@@ -428,6 +441,18 @@ int RunParent(int runs, const std::filesystem::path& parent) {
   cases.push_back({"2 GiB - 1 sparse", sparse, SparseLength, {}});
   cases.push_back({"1 MiB, eager icons", small, SmallLength, {}, true});
   cases.push_back({"bare Qt window", std::nullopt, 0, {}, false, true});
+  // The growth table's files, where this file system takes them (ext4: up to 16 TiB - 4 KiB).
+  for (std::size_t i = 0; i < std::size(GrowthLengths); ++i) {
+    const std::string name = "growth" + std::to_string(i) + ".bin";
+    const std::string path = dir.File(name.c_str());
+    try {
+      WriteDataFile(path, GrowthLengths[i], SparseDataLength);
+    } catch (const std::exception& error) {
+      std::printf("  %s: not made here (%s)\n", GrowthNames[i], error.what());
+      continue;
+    }
+    cases.push_back({GrowthNames[i], path, GrowthLengths[i], {}});
+  }
   for (TCase& tested : cases) {
     CheckShown(tested, RunOnce(self, tested.File, cpu, tested.EagerIcons, tested.Bare));
   }
@@ -511,6 +536,19 @@ int RunParent(int runs, const std::filesystem::path& parent) {
               PairedRatio(bareCase.Runs, cases[0].Runs, &TChildRun::FrameMs),
               PairedRatio(bareCase.Runs, smallCase.Runs, &TChildRun::FrameMs),
               PairedRatio(bareCase.Runs, sparseCase.Runs, &TChildRun::FrameMs));
+  std::printf(
+      "\nGrowth: each file against 1 MiB (median of the rounds' ratios; peak RSS difference of "
+      "the medians)\n");
+  std::printf("%-24s %12s %12s %16s\n", "", "first dump", "first frame", "peak RSS, MiB");
+  for (std::size_t i = 2; i < cases.size(); ++i) {
+    if (i == 3 || i == 4) continue;  // the icons' and the bare window's cases
+    const TCase& grown = cases[i];
+    std::printf("%-24s %12.3f %12.3f %+16.2f\n", grown.Name,
+                PairedRatio(smallCase.Runs, grown.Runs, &TChildRun::DumpMs),
+                PairedRatio(smallCase.Runs, grown.Runs, &TChildRun::FrameMs),
+                Summarise(grown.Runs, &TChildRun::PeakMiB).Median -
+                    Summarise(smallCase.Runs, &TChildRun::PeakMiB).Median);
+  }
   std::printf("\n%s\n", pass ? "PASS" : "FAIL");
   return pass ? 0 : 1;
 }

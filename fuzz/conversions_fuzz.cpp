@@ -97,6 +97,22 @@ void CheckHexToBytes(std::string_view text, std::int32_t room) {
   }
 }
 
+// The wide reading of a typed offset: hex digits only, at least one, at most 16 significant,
+// as 64-bit two's complement; anything else 0.
+TFileOffset ModelWideOffset(std::string_view text) {
+  if (text.empty()) return 0;
+  std::uint64_t value = 0;
+  int significant = 0;
+  for (const char c : text) {
+    if (!IsHexDigit(c)) return 0;
+    const int digit = DigitValue(c, 16);
+    if (value == 0 && digit == 0) continue;
+    if (++significant > 16) return 0;
+    value = value * 16 + static_cast<std::uint64_t>(digit);
+  }
+  return static_cast<TFileOffset>(value);
+}
+
 void CheckIntegerTexts(std::string_view text) {
   const std::optional<std::int32_t> model = ModelInt(text);
   const std::int32_t withZero = TextToIntDefault(text, 0);
@@ -108,10 +124,11 @@ void CheckIntegerTexts(std::string_view text) {
   } catch (const ConversionError&) {
     Require(!model);
   }
-  const std::int32_t offset = HexToOffset(text);
+  const TFileOffset offset = HexToOffset(text);
   std::string dollar = "$";
   dollar.append(text);
   Require(offset == ModelInt(dollar).value_or(0));
+  Require(HexToOffset(text, true) == ModelWideOffset(text));
 }
 
 void CheckRoundTrips(const std::uint8_t* data, std::size_t size) {
@@ -143,6 +160,14 @@ void CheckOffset(std::int32_t offset) {
   Require(TextToInt(std::to_string(offset)) == offset);
 }
 
+// Beyond 32 bits an offset shows as many digits as it needs and reads back wide.
+void CheckWideOffset(TFileOffset offset) {
+  const std::string text = OffsetToHex(offset);
+  const bool narrow = offset >= TFileOffset{INT32_MIN} && offset <= TFileOffset{UINT32_MAX};
+  Require(narrow ? text.size() == 8 : text.size() > 8 && text.size() <= 16);
+  if (offset >= 0 || !narrow) Require(HexToOffset(text, true) == offset);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -158,6 +183,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint32_t bits = 0;
     std::memcpy(&bits, data + 1, sizeof bits);
     CheckOffset(static_cast<std::int32_t>(bits));
+  }
+  if (size >= 9) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, data + 1, sizeof bits);
+    CheckWideOffset(static_cast<TFileOffset>(bits));
   }
   return 0;
 }

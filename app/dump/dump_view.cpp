@@ -76,10 +76,10 @@ std::pair<int, int> TDumpView::ByteOffsets(std::int32_t index, TDumpField field)
   const int line = index / BytesPerLine;
   const int inLine = index % BytesPerLine;
   if (field == TDumpField::Hex) {
-    const int first = TextOffset(line, HexColumn(inLine));
+    const int first = TextOffset(line, layout_.Hex(inLine));
     return {first, first + 2};
   }
-  const int first = TextOffset(line, CharFieldColumn + inLine);
+  const int first = TextOffset(line, layout_.CharField() + inLine);
   return {first, first + 1};
 }
 
@@ -101,7 +101,7 @@ std::optional<TCaretByte> TDumpView::ByteAt(QPoint point) const {
   const int line = (point.y() - DumpTextMargin) / (LineTop(1) - LineTop(0));
   const int column = ColumnAtX(line, point.x());
   if (column < 0) return std::nullopt;
-  return CaretToByte(line, column);
+  return layout_.Caret(line, column);
 }
 
 std::optional<TCaretByte> TDumpView::ByteUnderPointer() const {
@@ -112,7 +112,7 @@ std::optional<TCaretByte> TDumpView::ByteUnderPointer() const {
 std::optional<TCaretByte> TDumpView::ByteOfClick(QPoint point) const {
   const TDumpCaret caret = CaretAt(point);
   if (caret.Line >= LineCount()) return std::nullopt;
-  return CaretToByte(caret.Line, caret.Column);
+  return layout_.Caret(caret.Line, caret.Column);
 }
 
 // --- the mouse: whole bytes, never characters ---
@@ -263,16 +263,20 @@ void TDumpView::SetMark(std::int32_t first, std::int32_t count) {
 
 void TDumpView::SetDifferences(std::vector<TByteRun> runs) {
   if (runs == differences_) return;
-  for (const TByteRun& run : differences_) RunChanged(run.Start, run.Length);
+  for (const TByteRun& run : differences_)
+    RunChanged(ClampToInt32(run.Start), ClampToInt32(run.Length));
   differences_ = std::move(runs);
-  for (const TByteRun& run : differences_) RunChanged(run.Start, run.Length);
+  for (const TByteRun& run : differences_)
+    RunChanged(ClampToInt32(run.Start), ClampToInt32(run.Length));
 }
 
 void TDumpView::SetEveryMatch(std::vector<TByteRun> runs) {
   if (runs == everyMatch_) return;
-  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+  for (const TByteRun& run : everyMatch_)
+    RunChanged(ClampToInt32(run.Start), ClampToInt32(run.Length));
   everyMatch_ = std::move(runs);
-  for (const TByteRun& run : everyMatch_) RunChanged(run.Start, run.Length);
+  for (const TByteRun& run : everyMatch_)
+    RunChanged(ClampToInt32(run.Start), ClampToInt32(run.Length));
 }
 
 void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
@@ -285,7 +289,7 @@ void TDumpView::SetCursor(std::optional<TByteCursor> cursor) {
     const int line = cursor_->Index / BytesPerLine;
     const int inLine = cursor_->Index % BytesPerLine;
     const bool hex = cursor_->Field == TDumpField::Hex;
-    const int first = hex ? HexColumn(inLine) : CharFieldColumn + inLine;
+    const int first = hex ? layout_.Hex(inLine) : layout_.CharField() + inLine;
     ShowColumns(line, first, first + (hex ? 2 : 1));
   }
   // A screen reader follows the caret and reads the byte it moved to.
@@ -323,7 +327,7 @@ void TDumpView::RunChanged(std::int32_t first, std::int32_t count) {
 void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
   const auto shade = [&](std::int32_t first, std::int32_t count, TCellShade hex,
                          TCellShade character) {
-    const auto columns = RunColumnsOnLine(line, first, count);
+    const auto columns = layout_.RunColumns(line, first, count);
     if (!columns) return;
     const std::pair<TColumnSpan, TCellShade> spans[] = {{columns->Hex, hex},
                                                         {columns->Character, character}};
@@ -335,16 +339,18 @@ void TDumpView::ShadeLine(int line, std::vector<TCellShade>& shades) const {
     }
   };
   for (const TByteRun& run : differences_) {
-    shade(run.Start, run.Length, TCellShade::Difference, TCellShade::Difference);
+    shade(ClampToInt32(run.Start), ClampToInt32(run.Length), TCellShade::Difference,
+          TCellShade::Difference);
   }
   for (const TByteRun& run : everyMatch_) {
-    shade(run.Start, run.Length, TCellShade::EveryMatch, TCellShade::EveryMatch);
+    shade(ClampToInt32(run.Start), ClampToInt32(run.Length), TCellShade::EveryMatch,
+          TCellShade::EveryMatch);
   }
   shade(markFirst_, markCount_, TCellShade::Mark, TCellShade::Mark);
   shade(selectionFirst_, selectionCount_, TCellShade::Selection, TCellShade::Selection);
   if (!cursor_) return;
   // The cursor's frame keeps the fill its byte has; the other field's box covers it.
-  const auto columns = RunColumnsOnLine(line, cursor_->Index, 1);
+  const auto columns = layout_.RunColumns(line, cursor_->Index, 1);
   if (!columns) return;
   const bool hex = cursor_->Field == TDumpField::Hex;
   const std::pair<TColumnSpan, bool> spans[] = {{columns->Hex, hex}, {columns->Character, !hex}};

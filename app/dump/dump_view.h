@@ -27,6 +27,11 @@ class TDumpView : public TGlyphTextArea {
   // How often a drag held above or below the lines moves on by a line, in ms.
   static constexpr int DragScrollInterval = 50;
 
+  // The columns of the lines to come: their offset column's width. A click, a drag, the
+  // cursor, the selection, the mark and the accessible text map bytes to columns through it.
+  void SetLayout(const TDumpLayout& layout) { layout_ = layout; }
+  [[nodiscard]] const TDumpLayout& Layout() const { return layout_; }
+
   // Marks `count` page bytes from index `first` in both fields with the match highlight; a count
   // of 0 or below clears the mark. New lines keep it.
   void SetMark(std::int32_t first, std::int32_t count);
@@ -132,6 +137,7 @@ class TDumpView : public TGlyphTextArea {
   // The text columns where the byte at page index `index` begins and ends in `field`.
   std::pair<int, int> ByteOffsets(std::int32_t index, TDumpField field) const;
 
+  TDumpLayout layout_;
   std::optional<QPoint> pointer_;  // in the viewport, while the pointer is over it
   std::int32_t markFirst_ = 0;
   std::int32_t markCount_ = 0;

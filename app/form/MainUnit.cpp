@@ -290,7 +290,7 @@ void TMainForm::ShowMap() {
     pending.assign(s.PageBuffer.get(), s.PageBuffer.get() + s.PageLength);
   }
   map_->ShowPendingEdits(s.TopOffset, std::move(pending));
-  map_->ShowView(s.TopOffset, std::min(s.ViewSize, s.FileLength - s.TopOffset));
+  map_->ShowView(s.TopOffset, std::min<TFileOffset>(s.ViewSize, s.FileLength - s.TopOffset));
 }
 
 void TMainForm::KeepBookmarks() {

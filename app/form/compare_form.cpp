@@ -92,7 +92,7 @@ void TCompareForm::ShowDifferences() {
     TDocument& other = Side(1 - side).Document();
     std::vector<TByteRun> runs;
     if (s.FileIsOpen && other.Viewer.State().FileIsOpen) {
-      const TFileOffset shown = std::min(s.ViewSize, s.PageLength);
+      const std::int32_t shown = std::min(s.ViewSize, s.PageLength);
       std::vector<std::uint8_t> theirs(static_cast<std::size_t>(std::max<TFileOffset>(shown, 0)));
       TFileOffset read = 0;
       try {

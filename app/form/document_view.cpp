@@ -29,7 +29,10 @@ TDocumentView::TDocumentView(const TDocument& document, const TSession& session,
 
 void TDocumentView::RenderPage() {
   const TViewerState& s = document_.Viewer.State();
-  auto lines = DumpPage(ShownBytesOf(s));
+  const TShownBytes shown = ShownBytesOf(s);
+  auto lines = DumpPage(shown);
+  // Before the lines, so that the columns they are mapped by are theirs.
+  memo_->SetLayout(TDumpLayout(shown.OffsetDigits));
   // No file is open: nothing of the one shown before may stay on show or be clicked, and the
   // empty window tells a newcomer how to begin.
   if (!lines) {
@@ -38,7 +41,8 @@ void TDocumentView::RenderPage() {
   }
   memo_->SetLines(std::move(*lines));
   const std::optional<TByteRun> match = document_.Viewer.MarkedRun();
-  memo_->SetMark(match ? match->Start : 0, match ? match->Length : 0);
+  // Page indexes, inside the page.
+  memo_->SetMark(match ? ClampToInt32(match->Start) : 0, match ? ClampToInt32(match->Length) : 0);
   ShowBookmarks();
   memo_->SetEveryMatch(MatchesInView(s));
   ShowCursor();
@@ -52,7 +56,8 @@ void TDocumentView::ShowBookmarks() {
     for (const TBookmark& b : document_.Bookmarks.Items()) {
       const std::optional<TByteRun> shown = ShownPart(s, TByteRun{b.Offset, b.Length});
       if (shown)
-        runs.push_back({shown->Start, shown->Length, BookmarkColour(b.Colour, memo_->palette())});
+        runs.push_back({ClampToInt32(shown->Start), ClampToInt32(shown->Length),
+                        BookmarkColour(b.Colour, memo_->palette())});
     }
   }
   memo_->SetUnderlines(std::move(runs));
@@ -65,7 +70,8 @@ void TDocumentView::ShowCursor() {
   const std::optional<TByteRun> selected = editor.Selection();
   const std::optional<TByteRun> shown =
       selected ? ShownPart(document_.Viewer.State(), *selected) : std::optional<TByteRun>();
-  memo->SetSelection(shown ? shown->Start : 0, shown ? shown->Length : 0);
+  memo->SetSelection(shown ? ClampToInt32(shown->Start) : 0,
+                     shown ? ClampToInt32(shown->Length) : 0);
 }
 
 void TDocumentView::UpdateStatus() {

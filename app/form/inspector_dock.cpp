@@ -137,7 +137,7 @@ void TInspectorDock::WidenForValues() {
   if (width() < wanted) window->resizeDocks({this}, {wanted}, Qt::Horizontal);
 }
 
-void TInspectorDock::ShowValues(std::int32_t offset, const std::uint8_t* bytes,
+void TInspectorDock::ShowValues(TFileOffset offset, const std::uint8_t* bytes,
                                 std::int32_t available) {
   MakeTable();
   filling_ = true;

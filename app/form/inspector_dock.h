@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file/file_offset.h"
 #include "core/text/data_inspector.h"
 
 class QTableWidget;
@@ -22,13 +23,13 @@ class TInspectorDock : public QDockWidget {
 
   // Shows the values of the `available` bytes at `bytes` (fewer than a field needs: NoValue),
   // read at file offset `offset`, each editable.
-  void ShowValues(std::int32_t offset, const std::uint8_t* bytes, std::int32_t available);
+  void ShowValues(TFileOffset offset, const std::uint8_t* bytes, std::int32_t available);
   // Without a file: every value empty, none editable.
   void ShowNothing();
   // The table, for tests to look at and edit.
   [[nodiscard]] QTableWidget* Table();
   // The file offset the values were read at, -1 without a file.
-  [[nodiscard]] std::int32_t Offset() const { return offset_; }
+  [[nodiscard]] TFileOffset Offset() const { return offset_; }
   // The width the dock needs to show every name and value whole, its frame included.
   [[nodiscard]] int WantedWidth() const;
 
@@ -52,7 +53,7 @@ class TInspectorDock : public QDockWidget {
   void ItemChanged(QTableWidgetItem* item);
 
   QTableWidget* table_ = nullptr;
-  std::int32_t offset_ = -1;
+  TFileOffset offset_ = -1;
   int valueWidth_ = 0;    // the widest value so far, in pixels
   bool filling_ = false;  // the values being set by the program, not typed
 };

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/edit/patch_script.h"
+#include "core/page/dump_layout.h"
 #include "core/text/windows_1252.h"
 
 namespace quib::cli {
@@ -31,7 +32,7 @@ void AppendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
-std::int64_t ReadOffset(std::string_view text, std::string_view what) {
+TFileOffset ReadOffset(std::string_view text, std::string_view what) {
   TScriptRefusal refusal;
   const std::optional<std::int64_t> offset = ReadStrictOffset(text, what, refusal);
   if (!offset) throw TCliError{refusal.Text};
@@ -189,11 +190,8 @@ std::size_t PutDecimal(char* dest, std::uint64_t value) {
   return count;
 }
 
-int OffsetDigits(std::int64_t length) {
-  int digits = 8;
-  const auto last = static_cast<std::uint64_t>(std::max<std::int64_t>(length - 1, 0));
-  while (digits < 16 && (last >> (4 * digits)) != 0) ++digits;
-  return digits;
+int OffsetDigits(TFileOffset length) {
+  return OffsetDigitsFor(length);
 }
 
 std::string FileFailure(const std::string& name, const IoError& error) {

@@ -12,6 +12,7 @@
 
 #include "core/file/data_file.h"
 #include "core/text/byte_pattern.h"
+#include "core/file/file_offset.h"
 
 namespace quib::cli {
 
@@ -25,7 +26,7 @@ inline constexpr std::size_t MaxPatternBytes = 4096;
 
 // An offset as decimal digits or 0x and hex digits (either case); throws TCliError naming
 // `what` for anything else, a sign included, or a value beyond 63 bits.
-std::int64_t ReadOffset(std::string_view text, std::string_view what);
+TFileOffset ReadOffset(std::string_view text, std::string_view what);
 
 // Pairs of hex digits, blanks allowed between bytes (not inside one); throws TCliError for an
 // odd number of digits, any other character, nothing at all or more than MaxPatternBytes bytes.
@@ -85,9 +86,9 @@ std::size_t PutHex(char* dest, std::uint64_t value, int width, bool upper = true
 // Writes `value` in decimal at `dest`; returns the characters written (at most 20).
 std::size_t PutDecimal(char* dest, std::uint64_t value);
 
-// The hex digits an offset column needs for a file of `length` bytes: 8, or more when the
-// last offset needs more.
-int OffsetDigits(std::int64_t length);
+// The hex digits an offset column needs for a file of `length` bytes: the window's rule
+// (OffsetDigitsFor): 8, or more when the last offset needs more.
+int OffsetDigits(TFileOffset length);
 
 // Opens `name` for reading through `files`; throws TCliError with the name and the system's
 // reason (a directory, a FIFO, a missing file) when it cannot.

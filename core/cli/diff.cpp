@@ -12,12 +12,12 @@ namespace {
 // Bytes of a run read at once for --verbose.
 constexpr std::size_t VerboseChunk = 65536;
 
-void PutHexBytes(TOutput& out, TDataFile& file, std::int64_t offset, std::int64_t length) {
+void PutHexBytes(TOutput& out, TDataFile& file, TFileOffset offset, TFileOffset length) {
   std::vector<std::uint8_t> chunk(VerboseChunk);
   const char* const digits = "0123456789ABCDEF";
-  for (std::int64_t done = 0; done < length;) {
+  for (TFileOffset done = 0; done < length;) {
     const auto size = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(VerboseChunk), length - done));
+        std::min<TFileOffset>(static_cast<TFileOffset>(VerboseChunk), length - done));
     file.Seek(offset + done);
     file.ReadExact(chunk.data(), size);
     char* p = out.Reserve(3 * size);
@@ -27,11 +27,11 @@ void PutHexBytes(TOutput& out, TDataFile& file, std::int64_t offset, std::int64_
       p[3 * i + 2] = digits[chunk[i] & 0xF];
     }
     out.Commit(3 * size);
-    done += static_cast<std::int64_t>(size);
+    done += static_cast<TFileOffset>(size);
   }
 }
 
-void PutRunHead(TOutput& out, std::int64_t offset, std::int64_t length, int digits) {
+void PutRunHead(TOutput& out, TFileOffset offset, TFileOffset length, int digits) {
   char* p = out.Reserve(40);
   std::size_t used = PutHex(p, static_cast<std::uint64_t>(offset), digits);
   p[used++] = ' ';
@@ -72,7 +72,7 @@ int RunDiff(const std::vector<std::string>& arguments, TOutput& out, TFileSystem
     if (comparer.SizeA() != comparer.SizeB()) {
       differ = true;
       const bool longerA = comparer.SizeA() > comparer.SizeB();
-      const std::int64_t tail =
+      const TFileOffset tail =
           longerA ? comparer.SizeA() - comparer.SizeB() : comparer.SizeB() - comparer.SizeA();
       PutRunHead(out, comparer.CommonLength(), tail, digits);
       if (verbose) PutHexBytes(out, longerA ? *a : *b, comparer.CommonLength(), tail);

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/cli/commands.h"
-#include "core/text/conversions.h"
 #include "core/page/dump_layout.h"
 #include "core/page/page_geometry.h"
+#include "core/text/conversions.h"
 
 namespace quib::cli {
 
@@ -86,14 +86,14 @@ std::size_t PutXxdLine(char* dest, std::uint64_t offset, const std::uint8_t* dat
 }
 
 // Prints the lines of [skip, skip + wanted) of `file`, cut at its end.
-void DumpFile(TDataFile& file, const std::string& name, std::int64_t skip,
-              std::optional<std::int64_t> wanted, bool xxd, bool squeeze, TOutput& out) {
-  const std::int64_t length = file.Size();
+void DumpFile(TDataFile& file, const std::string& name, TFileOffset skip,
+              std::optional<TFileOffset> wanted, bool xxd, bool squeeze, TOutput& out) {
+  const TFileOffset length = file.Size();
   if (skip > length) {
     throw TCliError{name + ": offset " + std::to_string(skip) + " is past the end (" +
                     std::to_string(length) + " bytes)"};
   }
-  const std::int64_t end = wanted ? skip + std::min(*wanted, length - skip) : length;
+  const TFileOffset end = wanted ? skip + std::min(*wanted, length - skip) : length;
   const int digits = OffsetDigits(length);
   static const std::array<TGlyph, 256> glyphs = WindowGlyphs();
 
@@ -102,9 +102,9 @@ void DumpFile(TDataFile& file, const std::string& name, std::int64_t skip,
   bool hasPrevious = false;
   bool folding = false;
   if (end > skip) file.AdviseSequential();
-  for (std::int64_t start = skip; start < end;) {
+  for (TFileOffset start = skip; start < end;) {
     const auto size = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(DumpBlockSize), end - start));
+        std::min<TFileOffset>(static_cast<TFileOffset>(DumpBlockSize), end - start));
     file.Seek(start);
     file.ReadExact(block.data(), size);
     // A line takes at most 16 offset digits, 2 blanks, 49 of hex, 16 characters of 3 bytes
@@ -116,7 +116,7 @@ void DumpFile(TDataFile& file, const std::string& name, std::int64_t skip,
       const std::uint8_t* line = block.data() + at;
       const auto offset = static_cast<std::uint64_t>(start) + at;
       if (squeeze) {
-        const bool last = start + static_cast<std::int64_t>(at + count) == end;
+        const bool last = start + static_cast<TFileOffset>(at + count) == end;
         const bool same = hasPrevious && count == BytesPerLine &&
                           std::memcmp(line, previous.data(), BytesPerLine) == 0;
         if (count == BytesPerLine) {
@@ -137,7 +137,7 @@ void DumpFile(TDataFile& file, const std::string& name, std::int64_t skip,
                : PutWindowLine(p, offset, digits, line, count, glyphs);
     }
     out.Commit(static_cast<std::size_t>(p - dest));
-    start += static_cast<std::int64_t>(size);
+    start += static_cast<TFileOffset>(size);
   }
 }
 
@@ -149,8 +149,8 @@ int RunDump(const std::vector<std::string>& arguments, TOutput& out, TFileSystem
                                                     {"--xxd", "", false},
                                                     {"--squeeze", "", false}});
   if (read.operands.size() != 1) throw TCliError{"needs one FILE"};
-  const std::int64_t skip = read.Has("--skip") ? ReadOffset(read.Value("--skip"), "OFFSET") : 0;
-  const std::optional<std::int64_t> wanted =
+  const TFileOffset skip = read.Has("--skip") ? ReadOffset(read.Value("--skip"), "OFFSET") : 0;
+  const std::optional<TFileOffset> wanted =
       read.Has("--length") ? std::optional(ReadOffset(read.Value("--length"), "LENGTH"))
                            : std::nullopt;
   const std::string& name = read.operands[0];

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/search/block_reader.h"
 #include "core/cli/commands.h"
 #include "core/cli/match_scanner.h"
-#include "core/text/data_inspector.h"
+#include "core/search/block_reader.h"
 #include "core/search/search_engine.h"
+#include "core/text/data_inspector.h"
 
 namespace quib::cli {
 
@@ -65,11 +65,11 @@ struct TFindRequest {
 // The matches in one file, printed as they are found; true when there was one.
 bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TDataFile& file,
                 const std::string& name, TOutput& out) {
-  const std::int64_t length = file.Size();
+  const TFileOffset length = file.Size();
   const std::int32_t m = scanner.PatternLength();
   const int digits = OffsetDigits(length);
-  std::int64_t count = 0;
-  const auto print = [&](std::int64_t offset) {
+  TFileOffset count = 0;
+  const auto print = [&](TFileOffset offset) {
     char* line = out.Reserve(name.size() + 48);
     std::size_t used = 0;
     if (request.namesFiles) {
@@ -84,7 +84,7 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     out.Commit(used);
   };
   // True while the walk goes on.
-  const auto take = [&](std::int64_t offset) {
+  const auto take = [&](TFileOffset offset) {
     ++count;
     if (request.mode != TFindMode::Count) print(offset);
     return request.mode != TFindMode::First;
@@ -92,17 +92,17 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
 
   // The blocks in the walk's direction: forward from the start, or backward from the end.
   struct TBlock {
-    std::int64_t start = 0;
+    TFileOffset start = 0;
     std::int32_t size = 0;
   };
-  const auto forwardFrom = [&](std::int64_t start) -> std::optional<TBlock> {
+  const auto forwardFrom = [&](TFileOffset start) -> std::optional<TBlock> {
     if (length - start < m) return std::nullopt;
     return TBlock{start,
-                  static_cast<std::int32_t>(std::min<std::int64_t>(FindBlockSize, length - start))};
+                  static_cast<std::int32_t>(std::min<TFileOffset>(FindBlockSize, length - start))};
   };
-  const auto backwardTo = [&](std::int64_t end) -> std::optional<TBlock> {
+  const auto backwardTo = [&](TFileOffset end) -> std::optional<TBlock> {
     if (end < m) return std::nullopt;
-    const std::int64_t start = std::max<std::int64_t>(0, end - FindBlockSize);
+    const TFileOffset start = std::max<TFileOffset>(0, end - FindBlockSize);
     return TBlock{start, static_cast<std::int32_t>(end - start)};
   };
   const auto next = [&](const TBlock& block) -> std::optional<TBlock> {
@@ -127,7 +127,7 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
   };
 
   std::vector<std::uint8_t> block(static_cast<std::size_t>(FindBlockSize));
-  std::vector<std::int64_t> found;
+  std::vector<TFileOffset> found;
   TBlockReader reader(static_cast<std::size_t>(FindBlockSize), FindHelpers,
                       TSearchEngine::DefaultReadAheadPatience, examine);
   if (first) file.AdviseSequential();
@@ -160,7 +160,7 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
       return true;
     });
     if (request.backward) std::reverse(found.begin(), found.end());
-    for (const std::int64_t offset : found) take(offset);
+    for (const TFileOffset offset : found) take(offset);
   }
   if (request.mode == TFindMode::Count) {
     char* line = out.Reserve(name.size() + 24);

@@ -11,7 +11,7 @@ namespace quib::cli {
 namespace {
 
 // Bytes read at the offset: more than the widest field takes.
-constexpr std::int64_t InspectedBytes = 16;
+constexpr TFileOffset InspectedBytes = 16;
 
 }  // namespace
 
@@ -19,12 +19,12 @@ int RunInspect(const std::vector<std::string>& arguments, TOutput& out, TFileSys
   const TArguments read = ReadArguments(arguments, {});
   if (read.operands.size() != 2) throw TCliError{"needs FILE OFFSET"};
   const std::string& name = read.operands[0];
-  const std::int64_t offset = ReadOffset(read.operands[1], "OFFSET");
+  const TFileOffset offset = ReadOffset(read.operands[1], "OFFSET");
   const std::unique_ptr<TDataFile> file = OpenForReading(files, name);
   std::array<std::uint8_t, InspectedBytes> bytes{};
   std::int32_t available = 0;
   try {
-    const std::int64_t length = file->Size();
+    const TFileOffset length = file->Size();
     if (offset >= length) {
       throw TCliError{name + ": offset " + std::to_string(offset) + " is past the end (" +
                       std::to_string(length) + " bytes)"};

@@ -30,7 +30,11 @@ class TMatchScanner {
   // in increasing order, until found returns false; false when it was stopped so.
   template <class Found>
   bool Scan(const std::uint8_t* data, std::int32_t length, Found&& found) const {
-    if (masked_) return masked_->ScanAll(data, length, found);
+    if (masked_) {
+      // Positions in a block of `length` bytes fit its type.
+      return masked_->ScanAll(data, length,
+                              [&](TFileOffset at) { return found(static_cast<std::int32_t>(at)); });
+    }
     const std::int32_t m = PatternLength();
     const std::uint8_t* x = pattern_.data();
     std::int32_t from = 0;

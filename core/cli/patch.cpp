@@ -112,7 +112,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
 
   // The page window takes a file it cannot write as read-only without a word; asking first
   // gives the system's own reason.
-  std::int64_t length = 0;
+  TFileOffset length = 0;
   try {
     const std::unique_ptr<TDataFile> probe =
         files.Open(name, dryRun ? TOpenMode::ReadOnly : TOpenMode::ReadWrite);
@@ -120,9 +120,6 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     probe->Close();
   } catch (const IoError& error) {
     throw TCliError{FileFailure(name, error)};
-  }
-  if (length > std::numeric_limits<std::int32_t>::max()) {
-    throw TCliError{name + ": 2 GiB or larger; patch takes smaller files"};
   }
   CheckRuns(runs, name, length);
 
@@ -144,8 +141,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     for (TPatchRun& run : runs) {
       run.held.resize(run.New.size());
       const auto count = static_cast<std::int32_t>(run.New.size());
-      if (viewer.ReadBytes(static_cast<std::int32_t>(run.Offset), count, run.held.data()) !=
-          count) {
+      if (viewer.ReadBytes(run.Offset, count, run.held.data()) != count) {
         throw TCliError{name + ": " + RunName(run) + " could not be read"};
       }
       if (!run.Old.empty() && run.Old != run.held) {
@@ -156,7 +152,8 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     if (dryRun) {
       for (const TPatchRun& run : runs) {
         char digits[16];
-        const std::size_t n = PutHex(digits, static_cast<std::uint64_t>(run.Offset), 8);
+        const std::size_t n =
+            PutHex(digits, static_cast<std::uint64_t>(run.Offset), OffsetDigits(length));
         out.Append(std::string_view(digits, n));
         out.Append(std::string(1, ' ') + HexOf(run.held) + " " + HexOf(run.New) +
                    (run.held == run.New ? " (unchanged)\n" : "\n"));
@@ -169,7 +166,7 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
     for (const TPatchRun& run : runs) {
       bool started = false;
       for (std::size_t done = 0; done < run.New.size();) {
-        const std::int64_t at = run.Offset + static_cast<std::int64_t>(done);
+        const TFileOffset at = run.Offset + static_cast<TFileOffset>(done);
         const bool inPage =
             s.PageLength > 0 && at >= s.TopOffset && at < s.TopOffset + s.PageLength;
         if (!inPage) {
@@ -178,13 +175,14 @@ int RunPatch(const std::vector<std::string>& arguments, TOutput& out, std::ostre
           const auto whole = started ? pending.end() - 1 : pending.end();
           written.insert(written.end(), pending.begin(), whole);
           pending.erase(pending.begin(), whole);
-          viewer.MoveViewTo(static_cast<std::int32_t>(at));
+          viewer.MoveViewTo(at);
         }
         if (!started) {
           pending.push_back(&run);
           started = true;
         }
-        const std::int32_t index = static_cast<std::int32_t>(at) - s.TopOffset;
+        // In the page now: below its 4096 bytes.
+        const auto index = static_cast<std::int32_t>(at - s.TopOffset);
         const std::int32_t stored = viewer.StoreBytes(
             index, run.New.data() + done, static_cast<std::int32_t>(run.New.size() - done));
         if (stored <= 0) throw TCliError{name + ": " + RunName(run) + " could not be stored"};

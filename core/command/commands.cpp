@@ -118,7 +118,7 @@ bool TCommands::GoToBookmarkAt(TByteEditor& editor, const TBookmarkList& bookmar
   viewer_.OfferPendingEdits();
   viewer_.MoveViewTo(offset);
   editor.ViewChanged();
-  editor.Place({editor.Cursor().Field, offset - viewer_.State().TopOffset}, false);
+  editor.Place({editor.Cursor().Field, ClampToInt32(offset - viewer_.State().TopOffset)}, false);
   return true;
 }
 
@@ -147,7 +147,7 @@ bool TCommands::Jump() {
     return false;
   }
   // Also at the same address: accepting the offered text reads the page again.
-  viewer_.MoveViewTo(HexToOffset(address));
+  viewer_.MoveViewTo(HexToOffset(address, WideOffsets(viewer_.State().FileLength)));
   return true;
 }
 
@@ -157,7 +157,7 @@ bool TCommands::EditAt(TTextKind kind) {
   const std::string caption = Caption(EditItem(kind));
   std::string address;
   if (!host_.AskText(caption, viewer_.Messages()[msgInputAddress], address)) return false;
-  const std::int32_t target = HexToOffset(address);
+  const TFileOffset target = HexToOffset(address, WideOffsets(viewer_.State().FileLength));
   const std::optional<std::int32_t> index = viewer_.MoveViewToAddress(target);
   if (!index) return false;
   // The dump still shows the old view while this question is open; the caller renders after.
@@ -217,15 +217,16 @@ void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()
   search();
   const std::optional<TByteRun> match = viewer_.MarkedRun();
   if (match && std::pair(s.TopOffset, match) != before) {
-    editor.Place(TCaretByte{editor.Cursor().Field, match->Start}, false);
+    // A page index: the match is on the page.
+    editor.Place(TCaretByte{editor.Cursor().Field, ClampToInt32(match->Start)}, false);
   }
 }
 
 bool TCommands::GoToOffset(TByteEditor& editor) {
   if (!viewer_.State().FileIsOpen) return false;
   viewer_.OfferPendingEdits();
-  const std::int32_t top = viewer_.State().TopOffset;
-  const std::int32_t from = editor.CursorOffset().value_or(top);
+  const TFileOffset top = viewer_.State().TopOffset;
+  const TFileOffset from = editor.CursorOffset().value_or(top);
   // In a notation the parser reads as hex, so that accepting it unchanged stays here.
   std::string text = "0x" + OffsetToHex(top);
   if (!host_.AskText(Caption(TMenuItem::miGoToOffset), viewer_.Messages()[msgInputAddress], text)) {
@@ -239,19 +240,22 @@ bool TCommands::GoToOffset(TByteEditor& editor) {
   viewer_.MoveViewTo(parse.offset);
   viewer_.MarkMatch(parse.offset, 1);
   editor.ViewChanged();
-  editor.Place({editor.Cursor().Field, parse.offset - viewer_.State().TopOffset}, false);
+  // The page starts at the offset's line.
+  editor.Place({editor.Cursor().Field, ClampToInt32(parse.offset - viewer_.State().TopOffset)},
+               false);
   return true;
 }
 
 std::optional<TCommands::TInspected> TCommands::Inspected(const TByteEditor& editor) const {
   const TViewerState& s = viewer_.State();
-  const std::optional<std::int32_t> offset = editor.CursorOffset();
+  const std::optional<TFileOffset> offset = editor.CursorOffset();
   if (!s.FileIsOpen || !s.PageBuffer || !offset) return std::nullopt;
-  const std::int32_t index = *offset - s.TopOffset;
+  const std::int32_t index = ClampToInt32(*offset - s.TopOffset);
   if (index < 0 || index >= s.PageLength) return std::nullopt;
   // The page holds the pending edits; a value reaching past it shows as past the end.
-  return TInspected{*offset, s.PageBuffer.get() + index,
-                    std::min(s.FileLength - *offset, s.PageLength - index)};
+  return TInspected{
+      *offset, s.PageBuffer.get() + index,
+      ClampToInt32(std::min<TFileOffset>(s.FileLength - *offset, s.PageLength - index))};
 }
 
 bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
@@ -259,8 +263,8 @@ bool TCommands::EditInspectorField(TInspectorField field, std::int32_t index,
   const TViewerState& s = viewer_.State();
   if (!s.FileIsOpen || !viewer_.IsPageIndex(index) || index >= s.PageLength) return false;
   // The page holds the pending edits; what lies behind it is out of reach of an edit.
-  const std::int32_t available =
-      std::min(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index);
+  const std::int32_t available = ClampToInt32(
+      std::min<TFileOffset>(s.FileLength - viewer_.OffsetOfIndex(index), s.PageLength - index));
   const TInspectorEdit edit = EncodeField(field, typed, available);
   if (!edit.Accepted()) {
     host_.ShowNotice(EditRefusalText(field, typed, edit, available));
@@ -426,8 +430,9 @@ std::vector<TCommands::TPendingEdit> TCommands::PendingEdits() const {
   for (const TByteRun& run : ChangedRuns(s.PageAsRead.get(), s.PageBuffer.get(), s.PageLength)) {
     const std::uint8_t* const old = s.PageAsRead.get() + run.Start;
     const std::uint8_t* const now = s.PageBuffer.get() + run.Start;
-    edits.push_back(
-        {viewer_.OffsetOfIndex(run.Start), {old, old + run.Length}, {now, now + run.Length}});
+    edits.push_back({viewer_.OffsetOfIndex(ClampToInt32(run.Start)),
+                     {old, old + run.Length},
+                     {now, now + run.Length}});
   }
   return edits;
 }
@@ -475,7 +480,7 @@ bool TCommands::ApplyPatch(TByteEditor& editor, const std::string& path) {
     if (run.Old.empty()) continue;
     std::vector<std::uint8_t> held(run.Old.size());
     // CheckPatchRuns put the run inside the file, so its offset and length fit an offset.
-    const auto count = static_cast<TFileOffset>(held.size());
+    const std::int32_t count = ClampToInt32(static_cast<TFileOffset>(held.size()));
     if (viewer_.ReadBytes(static_cast<TFileOffset>(run.Offset), count, held.data()) != count ||
         held != run.Old) {
       host_.ShowNotice(PatchRunName(run) + ", " + run.Origin + ", holds " +

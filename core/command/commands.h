@@ -137,7 +137,7 @@ class TCommands {
   // What the inspector shows: the bytes from `editor`'s cursor on, as far as the file and the
   // page (with its pending edits) reach; nothing without a file or a cursor.
   struct TInspected {
-    std::int32_t Offset = 0;              // file offset of the cursor's byte
+    TFileOffset Offset = 0;               // file offset of the cursor's byte
     const std::uint8_t* Bytes = nullptr;  // the page's bytes from there
     std::int32_t Available = 0;           // how many of them may be read
   };

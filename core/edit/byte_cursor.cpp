@@ -9,9 +9,9 @@
 
 namespace quib {
 
-std::optional<std::int32_t> CursorTarget(TCursorMove move, std::int32_t offset,
-                                         std::int32_t fileLength) {
-  std::int64_t target = offset;
+std::optional<TFileOffset> CursorTarget(TCursorMove move, TFileOffset offset,
+                                        TFileOffset fileLength) {
+  TFileOffset target = offset;
   switch (move) {
     case TCursorMove::Left:
       --target;
@@ -29,14 +29,14 @@ std::optional<std::int32_t> CursorTarget(TCursorMove move, std::int32_t offset,
       target = offset & ~(BytesPerLine - 1);
       break;
     case TCursorMove::LineEnd:
-      target = std::min<std::int64_t>(offset | (BytesPerLine - 1), std::int64_t{fileLength} - 1);
+      target = std::min<TFileOffset>(offset | (BytesPerLine - 1), fileLength - 1);
       break;
   }
   if (target < 0 || target >= fileLength) return std::nullopt;
-  return static_cast<std::int32_t>(target);
+  return target;
 }
 
-std::optional<std::int32_t> CursorOffset(const TViewerState& state, const TByteCursor& cursor) {
+std::optional<TFileOffset> CursorOffset(const TViewerState& state, const TByteCursor& cursor) {
   if (!state.FileIsOpen) return std::nullopt;
   const std::int32_t shown = ShownBytesOf(state).Count;
   if (cursor.Index < 0 || cursor.Index >= shown) return std::nullopt;
@@ -50,13 +50,13 @@ void FitCursor(const TViewerState& state, TByteCursor& cursor) {
 
 bool MoveCursor(TViewer& viewer, TByteCursor& cursor, TCursorMove move) {
   const TViewerState& s = viewer.State();
-  const std::optional<std::int32_t> offset = CursorOffset(s, cursor);
+  const std::optional<TFileOffset> offset = CursorOffset(s, cursor);
   if (!offset) return false;
-  const std::optional<std::int32_t> target = CursorTarget(move, *offset, s.FileLength);
+  const std::optional<TFileOffset> target = CursorTarget(move, *offset, s.FileLength);
   if (!target) return false;
   bool moved = false;
   const auto thumb =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(s.TopOffset) >> s.ScrollShift);
+      static_cast<std::int32_t>(static_cast<std::uint64_t>(s.TopOffset) >> s.ScrollShift);
   // A move leaves the view by at most one line, so one line step brings the target into it.
   if (*target < s.TopOffset) {
     moved = viewer.Scroll(scLineUp, thumb - 1);
@@ -64,7 +64,8 @@ bool MoveCursor(TViewer& viewer, TByteCursor& cursor, TCursorMove move) {
     moved = viewer.Scroll(scLineDown, thumb + 1);
   }
   cursor.LowHalf = false;
-  cursor.Index = *target - s.TopOffset;
+  // The target is in the view now, or one line outside it when no scroll came.
+  cursor.Index = ClampToInt32(*target - s.TopOffset);
   FitCursor(s, cursor);
   return moved;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/file/file_offset.h"
 #include "core/page/dump_layout.h"
 
 namespace quib {
@@ -23,11 +24,11 @@ enum class TCursorMove { Left, Right, Up, Down, LineStart, LineEnd };
 
 // The file offset `move` asks for from the cursor's byte at `offset` in a file of `fileLength`
 // bytes; nothing when it would leave the file (the cursor stops at its start and end).
-std::optional<std::int32_t> CursorTarget(TCursorMove move, std::int32_t offset,
-                                         std::int32_t fileLength);
+std::optional<TFileOffset> CursorTarget(TCursorMove move, TFileOffset offset,
+                                        TFileOffset fileLength);
 
 // The file offset of the cursor's byte, or nothing when the view shows no byte.
-std::optional<std::int32_t> CursorOffset(const TViewerState& state, const TByteCursor& cursor);
+std::optional<TFileOffset> CursorOffset(const TViewerState& state, const TByteCursor& cursor);
 
 // Keeps the cursor's index among the bytes the view shows after the view changed (0 when it
 // shows none): the cursor keeps its place in the view, and never stands past the file's end.

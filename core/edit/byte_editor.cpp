@@ -47,12 +47,12 @@ void TByteEditor::DropStaleHalf() {
   if (cursor_.LowHalf && viewer_.State().PageChanges != halfTypedPage_) cursor_.LowHalf = false;
 }
 
-std::optional<std::int32_t> TByteEditor::CursorOffset() const {
+std::optional<TFileOffset> TByteEditor::CursorOffset() const {
   return quib::CursorOffset(viewer_.State(), cursor_);
 }
 
-void TByteEditor::AfterMove(std::optional<std::int32_t> from, bool extend) {
-  const std::optional<std::int32_t> to = CursorOffset();
+void TByteEditor::AfterMove(std::optional<TFileOffset> from, bool extend) {
+  const std::optional<TFileOffset> to = CursorOffset();
   if (extend && from && to) {
     // A Shift key that moved nothing (at the file's start or end) starts no selection.
     if (*from != *to || selection_.Head()) selection_.Extend(*from, *to);
@@ -63,11 +63,11 @@ void TByteEditor::AfterMove(std::optional<std::int32_t> from, bool extend) {
 
 bool TByteEditor::Move(TCursorMove move, bool extend) {
   FollowFile();
-  const std::optional<std::int32_t> from = CursorOffset();
+  const std::optional<TFileOffset> from = CursorOffset();
   const bool moved = MoveCursor(viewer_, cursor_, move);
   AfterMove(from, extend);
   // The cursor cannot pass the last byte, but Shift and a key forward there take it in.
-  const std::int32_t last = viewer_.State().FileLength - 1;
+  const TFileOffset last = viewer_.State().FileLength - 1;
   if (extend && from == last && CursorOffset() == last && move != TCursorMove::Left &&
       move != TCursorMove::Up && move != TCursorMove::LineStart) {
     selection_.Extend(last, last + 1);
@@ -77,7 +77,7 @@ bool TByteEditor::Move(TCursorMove move, bool extend) {
 
 bool TByteEditor::ScrollView(TScrollCode code, std::int32_t scrollPos, bool extend) {
   FollowFile();
-  const std::optional<std::int32_t> from = CursorOffset();
+  const std::optional<TFileOffset> from = CursorOffset();
   const bool moved = viewer_.Scroll(code, scrollPos);
   FitCursor(viewer_.State(), cursor_);
   if (CursorOffset() != from) cursor_.LowHalf = false;
@@ -94,13 +94,13 @@ TByteEditor::TKeyScroll TByteEditor::ScrollKey(TScrollCode code, std::int32_t th
 
 void TByteEditor::Place(const TCaretByte& byte, bool extend) {
   FollowFile();
-  const std::optional<std::int32_t> from = CursorOffset();
+  const std::optional<TFileOffset> from = CursorOffset();
   if (!from) return;
   cursor_.Index = byte.Index;
   cursor_.Field = byte.Field;
   cursor_.LowHalf = false;
   FitCursor(viewer_.State(), cursor_);
-  const std::optional<std::int32_t> over = CursorOffset();
+  const std::optional<TFileOffset> over = CursorOffset();
   if (!extend || !over) {
     AfterMove(from, extend);
     return;
@@ -108,11 +108,11 @@ void TByteEditor::Place(const TCaretByte& byte, bool extend) {
   // A drag takes whole bytes, the pressed one and the one under the pointer included; the
   // cursor goes to the head, after them when the drag runs forward, so that it stands on no
   // selected byte there.
-  const std::optional<std::int32_t> head = selection_.Head();
-  std::int32_t pressed = *from;
+  const std::optional<TFileOffset> head = selection_.Head();
+  TFileOffset pressed = *from;
   if (head) {
-    const std::int32_t anchor = selection_.Anchor();
-    pressed = *head > anchor ? anchor : std::max(anchor - 1, 0);
+    const TFileOffset anchor = selection_.Anchor();
+    pressed = *head > anchor ? anchor : std::max<TFileOffset>(anchor - 1, 0);
   }
   selection_.ExtendOver(pressed, *over);
   if (*over >= pressed && *over + 1 < viewer_.State().FileLength) {
@@ -136,7 +136,7 @@ void TByteEditor::SelectAll() {
 TEditResult TByteEditor::Type(std::uint8_t character) {
   FollowFile();
   const TViewerState& s = viewer_.State();
-  const std::optional<std::int32_t> offset = CursorOffset();
+  const std::optional<TFileOffset> offset = CursorOffset();
   if (!offset) return TEditResult::NoCursor;
   if (s.AccessMode == amReadOnly) return TEditResult::ReadOnly;
   DropStaleHalf();
@@ -169,18 +169,18 @@ TEditResult TByteEditor::CopyTo(std::span<const TCopyForm> forms, TCopySink& sin
   if (range->Length > MaxCopyBytes) return TEditResult::TooLarge;
   // Read once, in parts, each part handed on in every form: the copy holds little more than
   // what the sink keeps.
-  const std::int32_t partBytes = std::min(range->Length, CopyPartBytes);
+  const auto partBytes =
+      static_cast<std::int32_t>(std::min<TFileOffset>(range->Length, CopyPartBytes));
   std::vector<TCopyText> texts;
   texts.reserve(forms.size());
   for (const TCopyForm form : forms) texts.emplace_back(form, partBytes);
   sink.Begin(range->Length);
   std::vector<std::uint8_t> part(static_cast<std::size_t>(partBytes));
-  const std::int64_t end = std::int64_t{range->Start} + range->Length;
-  for (std::int64_t offset = range->Start; offset < end;) {
+  const TFileOffset end = range->Start + range->Length;
+  for (TFileOffset offset = range->Start; offset < end;) {
     const auto count =
-        static_cast<std::int32_t>(std::min<std::int64_t>(CopyPartBytes, end - offset));
-    const std::int32_t read =
-        viewer_.ReadBytes(static_cast<std::int32_t>(offset), count, part.data());
+        static_cast<std::int32_t>(std::min<TFileOffset>(CopyPartBytes, end - offset));
+    const std::int32_t read = viewer_.ReadBytes(offset, count, part.data());
     if (read <= 0) break;
     offset += read;
     for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -205,7 +205,7 @@ TCopyResult TByteEditor::Copy(TCopyForm form) {
 TPasteResult TByteEditor::Paste(TPasteKind kind, std::string_view data) {
   FollowFile();
   const TViewerState& s = viewer_.State();
-  const std::optional<std::int32_t> offset = CursorOffset();
+  const std::optional<TFileOffset> offset = CursorOffset();
   if (!offset) return {TEditResult::NoCursor};
   if (s.AccessMode == amReadOnly) return {TEditResult::ReadOnly};
   const std::optional<std::vector<std::uint8_t>> bytes = PastedBytes(kind, data);
@@ -236,9 +236,9 @@ std::int32_t TByteEditor::StoreRecorded(TEditKind kind, std::int32_t index,
   return stored;
 }
 
-void TByteEditor::PlaceOnOffset(std::int32_t offset) {
+void TByteEditor::PlaceOnOffset(TFileOffset offset) {
   const TViewerState& s = viewer_.State();
-  const std::int64_t index = std::int64_t{offset} - s.TopOffset;
+  const TFileOffset index = offset - s.TopOffset;
   if (index >= 0 && index < ShownBytesOf(s).Count) {
     cursor_.Index = static_cast<std::int32_t>(index);
     cursor_.LowHalf = false;

@@ -14,6 +14,7 @@
 #include "core/edit/byte_selection.h"
 #include "core/edit/clipboard_forms.h"
 #include "core/edit/edit_history.h"
+#include "core/file/file_offset.h"
 #include "core/page/scrolling.h"
 #include "core/page/viewer.h"
 
@@ -59,7 +60,7 @@ class TByteEditor : private PageEditObserver {
   // The cursor: its page index, field and next hex half.
   [[nodiscard]] const TByteCursor& Cursor() const { return cursor_; }
   // The file offset of the cursor's byte, or nothing when the view shows no byte.
-  [[nodiscard]] std::optional<std::int32_t> CursorOffset() const;
+  [[nodiscard]] std::optional<TFileOffset> CursorOffset() const;
   // The selected bytes, or nothing.
   [[nodiscard]] std::optional<TByteRun> Selection() const { return selection_.Run(); }
   // The edit history, for what Undo and Redo would change.
@@ -115,7 +116,7 @@ class TByteEditor : private PageEditObserver {
   // PageEditObserver: the history hears of the page's edits; a new file starts afresh.
   void PageEditsWritten() override { history_.PageEditsWritten(); }
   void PageEditsDropped() override { history_.PageEditsDropped(); }
-  void PageEdited(std::int32_t offset, const std::uint8_t* before, const std::uint8_t* after,
+  void PageEdited(TFileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                   std::int32_t count) override {
     history_.PageEdited(offset, before, after, count);
   }
@@ -123,8 +124,8 @@ class TByteEditor : private PageEditObserver {
   // The cursor kept on a byte the view shows.
   void FollowFile();
   void DropStaleHalf();
-  void AfterMove(std::optional<std::int32_t> from, bool extend);
-  void PlaceOnOffset(std::int32_t offset);
+  void AfterMove(std::optional<TFileOffset> from, bool extend);
+  void PlaceOnOffset(TFileOffset offset);
 
   TViewer& viewer_;
   TByteCursor cursor_;

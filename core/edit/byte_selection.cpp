@@ -6,22 +6,22 @@
 
 namespace quib {
 
-void TByteSelection::Extend(std::int32_t from, std::int32_t to) {
+void TByteSelection::Extend(TFileOffset from, TFileOffset to) {
   if (!anchor_) anchor_ = from;
   head_ = to;
 }
 
-void TByteSelection::ExtendOver(std::int32_t pressed, std::int32_t over) {
+void TByteSelection::ExtendOver(TFileOffset pressed, TFileOffset over) {
   anchor_ = over >= pressed ? pressed : pressed + 1;
   head_ = over >= pressed ? over + 1 : over;
 }
 
-std::optional<std::int32_t> TByteSelection::Head() const {
+std::optional<TFileOffset> TByteSelection::Head() const {
   if (!anchor_) return std::nullopt;
   return head_;
 }
 
-void TByteSelection::SelectAll(std::int32_t fileLength) {
+void TByteSelection::SelectAll(TFileOffset fileLength) {
   if (fileLength <= 0) {
     Clear();
     return;
@@ -36,7 +36,7 @@ void TByteSelection::Clear() {
 
 std::optional<TByteRun> TByteSelection::Run() const {
   if (!anchor_ || *anchor_ == head_) return std::nullopt;
-  const std::int32_t start = std::min(*anchor_, head_);
+  const TFileOffset start = std::min(*anchor_, head_);
   return TByteRun{start, std::max(*anchor_, head_) - start};
 }
 

@@ -15,24 +15,24 @@ class TByteSelection {
  public:
   // Moves the head to edge `to`; a selection that does not exist yet is anchored at edge `from`
   // first. From the cursor's byte to its next one (a cursor key) the byte it left is selected.
-  void Extend(std::int32_t from, std::int32_t to);
+  void Extend(TFileOffset from, TFileOffset to);
   // Whole bytes from byte `pressed` through byte `over`, both included, in either order (a
   // drag); the head is the edge on `over`'s far side from `pressed`.
-  void ExtendOver(std::int32_t pressed, std::int32_t over);
+  void ExtendOver(TFileOffset pressed, TFileOffset over);
   // The head edge, where the cursor stands: nothing without a selection.
-  [[nodiscard]] std::optional<std::int32_t> Head() const;
+  [[nodiscard]] std::optional<TFileOffset> Head() const;
   // The anchor edge; only with a selection.
-  [[nodiscard]] std::int32_t Anchor() const { return anchor_.value_or(0); }
+  [[nodiscard]] TFileOffset Anchor() const { return anchor_.value_or(0); }
   // Every byte of a file of `fileLength` bytes; none for an empty file.
-  void SelectAll(std::int32_t fileLength);
+  void SelectAll(TFileOffset fileLength);
   // No byte is selected any more.
   void Clear();
   // The selected bytes, or nothing.
   [[nodiscard]] std::optional<TByteRun> Run() const;
 
  private:
-  std::optional<std::int32_t> anchor_;
-  std::int32_t head_ = 0;
+  std::optional<TFileOffset> anchor_;
+  TFileOffset head_ = 0;
 };
 
 // The part of `range` the view shows, as a run of page indexes; nothing when none of it is shown.

@@ -61,7 +61,7 @@ std::string DescribeStep(const TStepSummary& step) {
                    {KindName(step.Kind), std::to_string(step.Count), OffsetToHex(step.Offset)});
 }
 
-void TEditHistory::Record(TEditKind kind, std::int32_t offset,
+void TEditHistory::Record(TEditKind kind, TFileOffset offset,
                           const std::vector<std::uint8_t>& oldBytes,
                           const std::vector<std::uint8_t>& newBytes) {
   const std::size_t count = std::min(oldBytes.size(), newBytes.size());
@@ -77,12 +77,12 @@ void TEditHistory::Record(TEditKind kind, std::int32_t offset,
   Append(std::move(step));
 }
 
-void TEditHistory::RecordTyped(std::int32_t offset, std::uint8_t oldByte, std::uint8_t newByte) {
+void TEditHistory::RecordTyped(TFileOffset offset, std::uint8_t oldByte, std::uint8_t newByte) {
   // Only a step of this page's pending edits may grow: a drop takes back what was added.
   if (pending_ && done_ == steps_.size() && done_ > keep_ &&
       steps_.back().Kind == TEditKind::Typing) {
     TEditStep& last = steps_.back();
-    const std::int64_t end = std::int64_t{last.Offset} + last.Count();
+    const TFileOffset end = last.Offset + last.Count();
     if (offset == end - 1) {
       last.Bytes.back() = newByte;
       return;
@@ -183,7 +183,7 @@ void TEditHistory::PageEditsDropped() {
   ++generation_;
 }
 
-void TEditHistory::PageEdited(std::int32_t offset, const std::uint8_t* before,
+void TEditHistory::PageEdited(TFileOffset offset, const std::uint8_t* before,
                               const std::uint8_t* after, std::int32_t count) {
   std::int32_t first = 0;
   while (first < count && before[first] == after[first]) ++first;
@@ -195,10 +195,10 @@ void TEditHistory::PageEdited(std::int32_t offset, const std::uint8_t* before,
          std::vector<std::uint8_t>(after + first, after + end));
 }
 
-bool TEditHistory::Reach(TViewer& viewer, std::int32_t offset, std::int32_t count) {
+bool TEditHistory::Reach(TViewer& viewer, TFileOffset offset, std::int32_t count) {
   const TViewerState& s = viewer.State();
-  const std::int64_t first = std::int64_t{offset} - s.TopOffset;
-  const std::int64_t last = first + count - 1;
+  const TFileOffset first = offset - s.TopOffset;
+  const TFileOffset last = first + count - 1;
   if (first >= 0 && first < ShownBytesOf(s).Count && last < s.PageLength) return true;
   const std::uint64_t generation = generation_;
   viewer.OfferPendingEdits();
@@ -209,12 +209,12 @@ bool TEditHistory::Reach(TViewer& viewer, std::int32_t offset, std::int32_t coun
 THistoryResult TEditHistory::Apply(TViewer& viewer, bool redo) {
   if (redo ? done_ == steps_.size() : done_ == 0) return THistoryResult::Nothing;
   const std::size_t at = redo ? done_ : done_ - 1;
-  const std::int32_t offset = steps_[at].Offset;
+  const TFileOffset offset = steps_[at].Offset;
   const std::int32_t count = steps_[at].Count();
   if (!Reach(viewer, offset, count)) return THistoryResult::Dropped;
 
   const TViewerState& s = viewer.State();
-  const std::int64_t index = std::int64_t{offset} - s.TopOffset;
+  const TFileOffset index = offset - s.TopOffset;
   const TEditStep& step = steps_[at];
   const std::vector<std::uint8_t> expected = step.Side(!redo);
   if (index < 0 || index + count > s.PageLength) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file/file_offset.h"
 #include "core/page/viewer.h"
 
 namespace quib {
@@ -21,7 +22,7 @@ enum class TEditKind { Typing, Paste, DialogEdit, Patch };
 // One edit: at `Offset`, the bytes before and after, interleaved (old, new, old, new, ...) so
 // that a typed run grows at its end.
 struct TEditStep {
-  std::int32_t Offset = 0;
+  TFileOffset Offset = 0;
   TEditKind Kind = TEditKind::Typing;
   std::vector<std::uint8_t> Bytes;
 
@@ -34,7 +35,7 @@ struct TEditStep {
 // What Undo or Redo would change next, for the menu captions.
 struct TStepSummary {
   TEditKind Kind = TEditKind::Typing;
-  std::int32_t Offset = 0;
+  TFileOffset Offset = 0;
   std::int32_t Count = 0;
   bool operator==(const TStepSummary&) const = default;
 };
@@ -65,11 +66,11 @@ class TEditHistory : public PageEditObserver {
 
   // Records an edit just stored in the page: `oldBytes` became `newBytes` (same length) at file
   // offset `offset`. Takes the place of every step that was undone; nothing for no bytes.
-  void Record(TEditKind kind, std::int32_t offset, const std::vector<std::uint8_t>& oldBytes,
+  void Record(TEditKind kind, TFileOffset offset, const std::vector<std::uint8_t>& oldBytes,
               const std::vector<std::uint8_t>& newBytes);
   // Records one typed byte; joins the latest typing step when it continues it (the next byte,
   // or the same byte's second hex half) and nothing was written back or undone in between.
-  void RecordTyped(std::int32_t offset, std::uint8_t oldByte, std::uint8_t newByte);
+  void RecordTyped(TFileOffset offset, std::uint8_t oldByte, std::uint8_t newByte);
 
   // Puts back the bytes of the latest step; a step outside the view moves the view there first
   // (pending edits offered, then the step's line at the top).
@@ -96,7 +97,7 @@ class TEditHistory : public PageEditObserver {
   void PageEditsWritten() override;
   void PageEditsDropped() override;
   // Records the bytes that changed, from the first to the last of them, as one dialog edit.
-  void PageEdited(std::int32_t offset, const std::uint8_t* before, const std::uint8_t* after,
+  void PageEdited(TFileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
                   std::int32_t count) override;
 
  private:
@@ -108,7 +109,7 @@ class TEditHistory : public PageEditObserver {
   void KeepWithinBound();
   // Brings the step's bytes into the page, moving the view when they are not all in view.
   // False when the pending edits were dropped on the way, which changed the history.
-  bool Reach(TViewer& viewer, std::int32_t offset, std::int32_t count);
+  bool Reach(TViewer& viewer, TFileOffset offset, std::int32_t count);
   THistoryResult Apply(TViewer& viewer, bool redo);
 
   std::size_t bound_;

@@ -7,9 +7,7 @@ namespace quib {
 
 std::optional<TShownByte> ShownByte(const TShownBytes& shown, std::int32_t index) {
   if (shown.Data == nullptr || index < 0 || index >= shown.Count) return std::nullopt;
-  return TShownByte{static_cast<std::int32_t>(static_cast<std::uint32_t>(shown.TopOffset) +
-                                              static_cast<std::uint32_t>(index)),
-                    shown.Data[index]};
+  return TShownByte{shown.TopOffset + index, shown.Data[index]};
 }
 
 std::string ShownByteText(const TShownByte& byte) {
@@ -24,10 +22,10 @@ std::string ShownByteText(const TShownByte& byte) {
 
 std::string SelectionText(const TByteRun& range) {
   if (range.Length <= 0) return {};
-  const std::int64_t last = std::int64_t{range.Start} + range.Length - 1;
+  const TFileOffset last = range.Start + range.Length - 1;
   return std::to_string(range.Length) +
          FixedText(range.Length == 1 ? TFixedText::ftSelectionOne : TFixedText::ftSelectionMany) +
-         OffsetToHex(range.Start) + "-" + OffsetToHex(static_cast<std::int32_t>(last));
+         OffsetToHex(range.Start) + "-" + OffsetToHex(last);
 }
 
 }  // namespace quib

@@ -11,8 +11,8 @@
 namespace quib {
 
 struct TShownByte {
-  std::int32_t Offset = 0;  // in the file
-  std::uint8_t Value = 0;   // as the page holds it, edits included
+  TFileOffset Offset = 0;  // in the file
+  std::uint8_t Value = 0;  // as the page holds it, edits included
   bool operator==(const TShownByte&) const = default;
 };
 

@@ -111,17 +111,35 @@ class PosixDataFile : public TDataFile {
     writable_ = true;
   }
 
-  std::int64_t Size() override {
+  TFileOffset Size() override {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) ThrowErrno("Cannot take the file's size");
     if (!S_ISBLK(info.st_mode)) return info.st_size;
     // fstat gives a device's size as 0; the device knows its own.
     std::uint64_t bytes = 0;
     if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno("Cannot take the file's size");
-    return static_cast<std::int64_t>(bytes);
+    return static_cast<TFileOffset>(bytes);
   }
 
-  void Seek(std::int64_t offset) override {
+  std::optional<TExtent> ExtentAt(TFileOffset offset) override {
+    if (fd_ < 0 || offset < 0) return std::nullopt;
+    const off_t data = ::lseek(fd_, static_cast<off_t>(offset), SEEK_DATA);
+    if (data < 0) {
+      // ENXIO: no data from the offset on, which is a hole up to the end, or past the end.
+      struct stat info {};
+      if (errno != ENXIO || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+      }
+      if (offset >= info.st_size) return std::nullopt;
+      return TExtent{true, info.st_size};
+    }
+    if (data > offset) return TExtent{true, data};
+    const off_t hole = ::lseek(fd_, static_cast<off_t>(offset), SEEK_HOLE);
+    if (hole <= offset) return std::nullopt;
+    return TExtent{false, hole};
+  }
+
+  void Seek(TFileOffset offset) override {
     // The system judges the offset; reads and writes then take the position from here, since
     // the descriptors for reading and for writing would each keep one of their own.
     if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
@@ -144,7 +162,7 @@ class PosixDataFile : public TDataFile {
     }
   }
 
-  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+  bool ReadCachedAt(TFileOffset offset, void* dest, std::size_t count) override {
     // preadv2 takes an offset of -1 for the file's position, which this read must leave alone.
     if (offset < 0) {
       throw IoError(std::error_code(EINVAL, std::system_category()), "Cannot read the file");
@@ -260,7 +278,7 @@ class PosixDataFile : public TDataFile {
     (void)::posix_fadvise(fd_, 0, 0, POSIX_FADV_SEQUENTIAL);
   }
 
-  void AdviseWillNeed(std::int64_t offset, std::int64_t count) override {
+  void AdviseWillNeed(TFileOffset offset, TFileOffset count) override {
     (void)::posix_fadvise(fd_, static_cast<off_t>(offset), static_cast<off_t>(count),
                           POSIX_FADV_WILLNEED);
   }
@@ -287,7 +305,7 @@ class PosixDataFile : public TDataFile {
   int fd_ = -1;            // open for reading while the file is open
   int writeFd_ = -1;       // open for writing between OpenForWriting and CloseForWriting
   bool writable_ = false;  // opened in TOpenMode::ReadWrite
-  std::int64_t position_ = 0;
+  TFileOffset position_ = 0;
 };
 
 // The longest executable path read; a longer one is no path at all.

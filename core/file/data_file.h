@@ -6,8 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "core/file/file_offset.h"
 
 namespace quib {
 
@@ -33,6 +36,13 @@ class IoError : public std::system_error {
 
 enum class TOpenMode { ReadWrite, ReadOnly };
 
+// A run of a file's bytes as its file system keeps them: data, or a hole, which reads as zeros
+// and takes no storage. It ends before `End`.
+struct TExtent {
+  bool Hole = false;
+  TFileOffset End = 0;
+};
+
 // An open data file: unbuffered, positioned, exact transfers. Every failure throws IoError; each
 // operation says what is true after it threw. Between write-backs the file is held open for
 // reading only, so that the system never sees a writer of it while it is only shown (a program
@@ -45,10 +55,10 @@ class TDataFile {
   virtual ~TDataFile() = default;
   // The file's size in bytes; a block device's is the device's length. After a throw: nothing
   // changed.
-  virtual std::int64_t Size() = 0;
+  virtual TFileOffset Size() = 0;
   // Positions the file at `offset` bytes from its start. After a throw: the position is the
   // one before.
-  virtual void Seek(std::int64_t offset) = 0;
+  virtual void Seek(TFileOffset offset) = 0;
   // Reads exactly `count` bytes at the position; fewer is TFileLayerError::ReadBeyondEnd.
   // After a throw: `dest` and the position hold anything.
   virtual void ReadExact(void* dest, std::size_t count) = 0;
@@ -56,7 +66,7 @@ class TDataFile {
   // position where it was; false, with `dest` holding anything, when it would have to wait for
   // the storage (where it cannot tell, it waits). Fewer bytes than asked is
   // TFileLayerError::ReadBeyondEnd. May run on other threads beside Seek, ReadExact and itself.
-  virtual bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) = 0;
+  virtual bool ReadCachedAt(TFileOffset offset, void* dest, std::size_t count) = 0;
   // Opens the file for writing until CloseForWriting: the very file that is open, whatever its
   // name is now, without ever waiting. Nothing when it is open for writing already. Throws
   // EBADF for a file opened read-only, or the system's code: ETXTBSY while it runs as a
@@ -90,7 +100,13 @@ class TDataFile {
   // Tells the system that the `count` bytes at `offset` are about to be read, so that it starts
   // fetching them from the storage now. A hint only: what is read stays the same; never throws.
   // A layer with no such hint to give need not override it.
-  virtual void AdviseWillNeed(std::int64_t /*offset*/, std::int64_t /*count*/) {}
+  virtual void AdviseWillNeed(TFileOffset /*offset*/, TFileOffset /*count*/) {}
+  // The run of data or hole that byte `offset` of the file lies in, from `offset` to its end,
+  // as the file system tells (SEEK_DATA, SEEK_HOLE); nothing where it cannot tell (a file
+  // system that keeps no holes answers with all data, a block device too) or for an offset
+  // outside the file. The position is left anywhere; never throws. A layer that cannot tell
+  // need not override it: nothing, and every byte is read.
+  virtual std::optional<TExtent> ExtentAt(TFileOffset /*offset*/) { return std::nullopt; }
 };
 
 // Opens existing files; never creates, truncates or locks them.

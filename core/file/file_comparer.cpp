@@ -58,13 +58,13 @@ TFileComparer::TFileComparer(TDataFile& a, TDataFile& b, std::size_t blockSize)
   b_.AdviseSequential();
 }
 
-bool TFileComparer::Load(std::int64_t offset) {
+bool TFileComparer::Load(TFileOffset offset) {
   if (offset >= common_) return false;
   if (blockLength_ > 0 && offset >= blockStart_ && offset < blockStart_ + blockLength_) {
     return true;
   }
-  const std::int64_t length =
-      std::min<std::int64_t>(static_cast<std::int64_t>(blockSize_), common_ - offset);
+  const TFileOffset length =
+      std::min<TFileOffset>(static_cast<TFileOffset>(blockSize_), common_ - offset);
   blockLength_ = 0;
   a_.Seek(offset);
   a_.ReadExact(blockA_.get(), static_cast<std::size_t>(length));
@@ -82,16 +82,16 @@ std::optional<TDifferingRun> TFileComparer::Next() {
     const auto at = static_cast<std::size_t>(position_ - blockStart_);
     const std::size_t found = FirstDifference(blockA_.get() + at, blockB_.get() + at,
                                               static_cast<std::size_t>(blockLength_) - at);
-    position_ += static_cast<std::int64_t>(found);
+    position_ += static_cast<TFileOffset>(found);
     if (position_ < blockStart_ + blockLength_) break;
   }
-  const std::int64_t start = position_;
+  const TFileOffset start = position_;
   // Its end, perhaps in a later block.
   while (Load(position_)) {
     const auto at = static_cast<std::size_t>(position_ - blockStart_);
     const std::size_t equal = FirstEquality(blockA_.get() + at, blockB_.get() + at,
                                             static_cast<std::size_t>(blockLength_) - at);
-    position_ += static_cast<std::int64_t>(equal);
+    position_ += static_cast<TFileOffset>(equal);
     if (position_ < blockStart_ + blockLength_) break;
   }
   return TDifferingRun{start, position_ - start};

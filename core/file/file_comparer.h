@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "core/file/data_file.h"
+#include "core/file/file_offset.h"
 
 namespace quib {
 
 // `Length` bytes from file offset `Offset` that differ at every offset.
 struct TDifferingRun {
-  std::int64_t Offset = 0;
-  std::int64_t Length = 0;
+  TFileOffset Offset = 0;
+  TFileOffset Length = 0;
   bool operator==(const TDifferingRun&) const = default;
 };
 
@@ -32,26 +33,26 @@ class TFileComparer {
   // or nothing after the last.
   std::optional<TDifferingRun> Next();
 
-  [[nodiscard]] std::int64_t SizeA() const { return sizeA_; }
-  [[nodiscard]] std::int64_t SizeB() const { return sizeB_; }
+  [[nodiscard]] TFileOffset SizeA() const { return sizeA_; }
+  [[nodiscard]] TFileOffset SizeB() const { return sizeB_; }
   // The bytes both files have: the length of the shorter one.
-  [[nodiscard]] std::int64_t CommonLength() const { return common_; }
+  [[nodiscard]] TFileOffset CommonLength() const { return common_; }
 
  private:
   // Makes the block that holds `offset` the loaded one; false at or past the common length.
-  bool Load(std::int64_t offset);
+  bool Load(TFileOffset offset);
 
   TDataFile& a_;
   TDataFile& b_;
   std::size_t blockSize_;
   std::unique_ptr<std::uint8_t[]> blockA_;
   std::unique_ptr<std::uint8_t[]> blockB_;
-  std::int64_t sizeA_ = 0;
-  std::int64_t sizeB_ = 0;
-  std::int64_t common_ = 0;
-  std::int64_t blockStart_ = 0;
-  std::int64_t blockLength_ = 0;  // 0: none loaded
-  std::int64_t position_ = 0;     // where the next run is looked for
+  TFileOffset sizeA_ = 0;
+  TFileOffset sizeB_ = 0;
+  TFileOffset common_ = 0;
+  TFileOffset blockStart_ = 0;
+  TFileOffset blockLength_ = 0;  // 0: none loaded
+  TFileOffset position_ = 0;     // where the next run is looked for
 };
 
 // The index of the first byte in [0, count) where `a` and `b` differ, or `count`.

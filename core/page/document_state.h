@@ -10,6 +10,8 @@
 
 #include "core/text/byte_pattern.h"
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 class TDataFile;
@@ -18,8 +20,8 @@ enum TAccessMode { amReadWrite, amReadOnly };
 
 // The run of a found match that the dump marks, in file bytes.
 struct TMatchMark {
-  std::int32_t Offset = 0;  // in the file
-  std::int32_t Length = 0;  // in bytes
+  TFileOffset Offset = 0;  // in the file
+  TFileOffset Length = 0;  // in bytes
   // PageChanges when the match was marked: the mark lasts while the page is still that one.
   std::uint64_t PageChanges = 0;
 };
@@ -42,9 +44,9 @@ struct TViewerState {
   // Files opened so far: tells a file opened again apart from the one it replaced, even where
   // the new TDataFile takes the old one's address.
   std::uint64_t OpenCount = 0;
-  std::int32_t TopOffset = 0;   // file offset of PageBuffer[0]
-  std::int32_t FileLength = 0;  // taken once, at open
-  std::string FileName;         // as it was opened, while FileIsOpen
+  TFileOffset TopOffset = 0;   // file offset of PageBuffer[0]
+  TFileOffset FileLength = 0;  // taken once, at open
+  std::string FileName;        // as it was opened, while FileIsOpen
   std::unique_ptr<std::uint8_t[]> PatternBuffer;
   // The page as the file held it when it was read or last written back: a write-back writes
   // only the bytes that differ from it. PageCapacity bytes once created.

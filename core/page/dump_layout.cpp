@@ -20,9 +20,17 @@ std::int32_t ViewSizeFor(std::int32_t clientHeight, std::int32_t lineHeight) {
   return static_cast<std::int32_t>(std::clamp(bytes, MinBytes, MaxBytes));
 }
 
-std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::int32_t count) {
+std::int32_t OffsetDigitsFor(TFileOffset fileLength) {
+  std::int32_t digits = OffsetDigits;
+  const auto last = static_cast<std::uint64_t>(std::max<TFileOffset>(fileLength - 1, 0));
+  while (digits < MaxOffsetDigits && (last >> (4 * digits)) != 0) ++digits;
+  return digits;
+}
+
+std::string TDumpLayout::FormatLine(TFileOffset offset, const std::uint8_t* data,
+                                    std::int32_t count) const {
   count = std::clamp(count, std::int32_t{0}, BytesPerLine);
-  std::string line = OffsetToHex(offset);
+  std::string line = OffsetToHex(offset, digits_);
   line.append(2, ' ');
   std::string hex = BytesToHex(data, count);
   hex.resize(static_cast<std::size_t>(HexFieldWidth), ' ');
@@ -32,6 +40,10 @@ std::string FormatDumpLine(std::int32_t offset, const std::uint8_t* data, std::i
   return line;
 }
 
+std::string FormatDumpLine(TFileOffset offset, const std::uint8_t* data, std::int32_t count) {
+  return TDumpLayout{}.FormatLine(offset, data, count);
+}
+
 std::optional<std::vector<std::string>> DumpPage(const TShownBytes& shown) {
   if (shown.Data == nullptr) return std::nullopt;
   // An empty page (an empty file, or a page whose read failed) shows nothing: the previous dump
@@ -39,19 +51,20 @@ std::optional<std::vector<std::string>> DumpPage(const TShownBytes& shown) {
   std::vector<std::string> lines;
   const std::int32_t n = shown.Count;
   if (n <= 0) return lines;
+  const TDumpLayout layout(shown.OffsetDigits);
   lines.reserve(static_cast<std::size_t>((n + BytesPerLine - 1) / BytesPerLine));
   for (std::int32_t i = 0; i < n; i += BytesPerLine) {
     const std::int32_t k = std::min(BytesPerLine, n - i);
-    // Wraps like the offset text's 32 bits instead of overflowing.
-    const auto offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(shown.TopOffset) +
-                                                  static_cast<std::uint32_t>(i));
-    lines.push_back(FormatDumpLine(offset, shown.Data + i, k));
+    // Wraps like the offset column's digits instead of overflowing.
+    const auto offset = static_cast<TFileOffset>(static_cast<std::uint64_t>(shown.TopOffset) +
+                                                 static_cast<std::uint64_t>(i));
+    lines.push_back(layout.FormatLine(offset, shown.Data + i, k));
   }
   return lines;
 }
 
-std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t first,
-                                            std::int32_t count) {
+std::optional<TRunColumns> TDumpLayout::RunColumns(std::int32_t line, std::int32_t first,
+                                                   std::int32_t count) const {
   if (line < 0 || count <= 0) return std::nullopt;
   // In 64 bits: a run near the top of the index range ends beyond it.
   const std::int64_t lineFirst = std::int64_t{line} * BytesPerLine;
@@ -61,19 +74,19 @@ std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t firs
   if (from >= to) return std::nullopt;
   const auto f = static_cast<std::int32_t>(from);
   const auto t = static_cast<std::int32_t>(to);
-  return TRunColumns{{HexColumn(f), HexColumn(t) - 1}, {CharFieldColumn + f, CharFieldColumn + t}};
+  return TRunColumns{{Hex(f), Hex(t) - 1}, {CharField() + f, CharField() + t}};
 }
 
-std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {
+std::optional<TCaretByte> TDumpLayout::Caret(std::int32_t line, std::int32_t column) const {
   if (line < 0 || column < 0) return std::nullopt;
   TCaretByte result{};
   std::int32_t inLine = 0;
-  if (column >= HexFieldColumn && column <= LastHexColumn) {
+  if (column >= HexField() && column <= LastHex()) {
     result.Field = TDumpField::Hex;
-    inLine = (column - HexFieldColumn) / 3;
-  } else if (column >= CharFieldColumn && column <= LastCharColumn) {
+    inLine = (column - HexField()) / 3;
+  } else if (column >= CharField() && column <= LastChar()) {
     result.Field = TDumpField::Character;
-    inLine = column - CharFieldColumn;
+    inLine = column - CharField();
   } else {
     return std::nullopt;
   }
@@ -83,9 +96,22 @@ std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {
   return result;
 }
 
-std::optional<TCaretByte> CaretToByte(std::int32_t position) {
+std::optional<TCaretByte> TDumpLayout::Caret(std::int32_t position) const {
   if (position < 0) return std::nullopt;
-  return CaretToByte(position / PositionsPerLine, position % PositionsPerLine);
+  return Caret(position / Positions(), position % Positions());
+}
+
+std::optional<TRunColumns> RunColumnsOnLine(std::int32_t line, std::int32_t first,
+                                            std::int32_t count) {
+  return TDumpLayout{}.RunColumns(line, first, count);
+}
+
+std::optional<TCaretByte> CaretToByte(std::int32_t line, std::int32_t column) {
+  return TDumpLayout{}.Caret(line, column);
+}
+
+std::optional<TCaretByte> CaretToByte(std::int32_t position) {
+  return TDumpLayout{}.Caret(position);
 }
 
 }  // namespace quib

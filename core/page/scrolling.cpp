@@ -7,31 +7,36 @@
 
 namespace quib {
 
-std::int32_t ClampOffset(std::int64_t offset) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      offset, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+TFileOffset AddOffset(TFileOffset offset, std::int64_t delta) {
+  TFileOffset sum = 0;
+  if (!__builtin_add_overflow(offset, delta, &sum)) return sum;
+  return delta < 0 ? std::numeric_limits<TFileOffset>::min()
+                   : std::numeric_limits<TFileOffset>::max();
 }
 
-std::optional<std::int32_t> ScrollTarget(TScrollCode code, std::int32_t topOffset,
-                                         std::int32_t viewSize, std::int32_t scrollPos,
-                                         std::int32_t scrollShift) {
-  const std::int64_t top = topOffset;
+std::optional<TFileOffset> ScrollTarget(TScrollCode code, TFileOffset topOffset,
+                                        std::int32_t viewSize, std::int32_t scrollPos,
+                                        std::int32_t scrollShift) {
   switch (code) {
     case scLineUp:
-      return ClampOffset(top - BytesPerLine);
+      return AddOffset(topOffset, -BytesPerLine);
     case scLineDown:
-      return ClampOffset(top + BytesPerLine);
+      return AddOffset(topOffset, BytesPerLine);
     case scPageUp:
-      return ClampOffset(top - viewSize);
+      return AddOffset(topOffset, -std::int64_t{viewSize});
     case scPageDown:
-      return ClampOffset(top + viewSize);
+      return AddOffset(topOffset, viewSize);
     case scPosition:
     case scTrack:
     case scTop:
-    case scBottom:
-      // A shift of 31 or more cannot come from a 32-bit file length; clamp it all the same.
-      return ClampOffset(std::int64_t{scrollPos} *
-                         (std::int64_t{1} << std::clamp(scrollShift, 0, 31)));
+    case scBottom: {
+      // A position below 32768 shifted by at most 49 (the shift of the longest file) fits; clamp
+      // whatever else comes, the sign of a negative position kept.
+      const std::int32_t shift = std::clamp(scrollShift, 0, 62);
+      const TFileOffset limit = std::numeric_limits<TFileOffset>::max() >> shift;
+      const TFileOffset position = std::clamp<TFileOffset>(scrollPos, -limit - 1, limit);
+      return position * (TFileOffset{1} << shift);
+    }
     case scEndScroll:
       break;
   }
@@ -65,7 +70,9 @@ std::int32_t ProposedThumb(TScrollCode code, std::int32_t thumb, std::int32_t pa
 }
 
 std::int16_t PageStepFor(std::int32_t viewSize, std::int32_t scrollShift) {
-  const auto shift = static_cast<std::uint32_t>(std::clamp(scrollShift, 0, 31));
+  // A file large enough for a shift of 32 or more has a page step of 0 for every view.
+  if (scrollShift >= 32) return 0;
+  const auto shift = static_cast<std::uint32_t>(std::max(scrollShift, 0));
   return static_cast<std::int16_t>(
       static_cast<std::uint16_t>(static_cast<std::uint32_t>(viewSize) >> shift));
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 // The scroll codes of the window's scroll event.
@@ -19,16 +21,16 @@ enum TScrollCode : int {
   scEndScroll = 8,
 };
 
-// An offset computed in 64 bits, clamped into 32: a step past either end of the offset range
-// stays there instead of wrapping round to the other end.
-std::int32_t ClampOffset(std::int64_t offset);
+// `offset` moved by `delta` bytes, saturating: a step past either end of the offset range stays
+// there instead of wrapping round to the other end.
+TFileOffset AddOffset(TFileOffset offset, std::int64_t delta);
 
 // The top offset a scroll event asks for before the page load normalises it: line and page steps
 // count from `topOffset` (16 bytes, `viewSize` bytes), the thumb codes take `scrollPos` shifted
 // left by `scrollShift`. Nothing for scEndScroll, which moves nothing.
-std::optional<std::int32_t> ScrollTarget(TScrollCode code, std::int32_t topOffset,
-                                         std::int32_t viewSize, std::int32_t scrollPos,
-                                         std::int32_t scrollShift);
+std::optional<TFileOffset> ScrollTarget(TScrollCode code, TFileOffset topOffset,
+                                        std::int32_t viewSize, std::int32_t scrollPos,
+                                        std::int32_t scrollShift);
 
 // The thumb position a scroll bar proposes for `code` from `thumb` in the range 0 to `max`: a
 // page step either way, a line either way, the ends of the range; the thumb itself for the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/page/document_state.h"
+#include "core/page/dump_layout.h"
 
 namespace quib {
 
@@ -11,7 +12,8 @@ TShownBytes ShownBytesOf(const TViewerState& state) {
   // PageLength never exceeds PageCapacity when the page window keeps its word; the buffer's
   // size is what must not be overrun.
   return TShownBytes{state.PageBuffer.get(), state.TopOffset,
-                     std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)})};
+                     std::min({state.PageLength, state.ViewSize, std::max(state.PageCapacity, 0)}),
+                     OffsetDigitsFor(state.FileLength)};
 }
 
 }  // namespace quib

@@ -4,14 +4,17 @@
 
 #include <cstdint>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 struct TViewerState;
 
 struct TShownBytes {
   const std::uint8_t* Data = nullptr;  // the page's first byte; null: no file open
-  std::int32_t TopOffset = 0;          // file offset of Data[0]
+  TFileOffset TopOffset = 0;           // file offset of Data[0]
   std::int32_t Count = 0;              // bytes shown from Data on; 0 or below: none
+  std::int32_t OffsetDigits = 8;       // the width of the offset column (OffsetDigitsFor)
 };
 
 // What the dump shows of `state`: the smaller of PageLength and ViewSize, never more than the

@@ -14,7 +14,7 @@ namespace quib {
 
 namespace {
 
-constexpr std::int32_t LineMask = ~(BytesPerLine - 1);
+constexpr TFileOffset LineMask = ~TFileOffset{BytesPerLine - 1};
 
 // Opens `name` in `mode`, or gives nothing; a failed attempt is not reported.
 std::unique_ptr<TDataFile> TryOpen(TFileSystem& files, const std::string& name, TOpenMode mode) {
@@ -28,14 +28,15 @@ std::unique_ptr<TDataFile> TryOpen(TFileSystem& files, const std::string& name, 
 }  // namespace
 
 std::int32_t ScrollRangeMax(const TViewerState& state) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(state.FileLength) >>
+  // Below 32767 for every length through its scroll shift.
+  return static_cast<std::int32_t>(static_cast<std::uint64_t>(state.FileLength) >>
                                    state.ScrollShift) +
          1;
 }
 
-std::int32_t ScrollShiftFor(std::int32_t fileLength) {
+std::int32_t ScrollShiftFor(TFileOffset fileLength) {
   std::int32_t shift = 4;
-  std::uint32_t v = static_cast<std::uint32_t>(fileLength) >> 4;
+  std::uint64_t v = static_cast<std::uint64_t>(fileLength) >> 4;
   while (v >= 32767) {
     ++shift;
     v >>= 1;
@@ -43,8 +44,8 @@ std::int32_t ScrollShiftFor(std::int32_t fileLength) {
   return shift;
 }
 
-std::string FileCaption(const std::string& fileName, std::int32_t fileLength,
-                        TAccessMode accessMode, const TMessages& messages) {
+std::string FileCaption(const std::string& fileName, TFileOffset fileLength, TAccessMode accessMode,
+                        const TMessages& messages) {
   std::string caption = ProgramName;
   if (accessMode == amReadOnly) caption.append(" ").append(messages[msgReadOnly]);
   caption.append(" ").append(FileNamePart(fileName));
@@ -109,9 +110,9 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   if (observer_ != nullptr) observer_->FileOpened();
   if (s.AccessMode == amReadWrite) host_.EnableSaveBuffer(true);
 
-  const std::int64_t size = s.DataFile->Size();
-  if (size > std::numeric_limits<std::int32_t>::max()) {
-    // Offsets are 32-bit; such a file would show a wrong length and wrong pages.
+  const TFileOffset size = s.DataFile->Size();
+  if (size < 0) {
+    // No length the system could give; pages from it would be wrong.
     try {
       CloseDataFile();
     } catch (const IoError&) {
@@ -122,7 +123,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
     return;
   }
 
-  s.FileLength = static_cast<std::int32_t>(size);
+  s.FileLength = size;
   s.FileName = fileName;
   s.ScrollShift = ScrollShiftFor(s.FileLength);
   host_.SetScrollMax(ScrollRangeMax(s));
@@ -141,10 +142,12 @@ void TViewer::LoadPage() {
     // An empty file has no last line; its page starts at 0 and holds nothing.
     s.TopOffset = s.FileLength > 0 ? (s.FileLength - 1) & LineMask : 0;
   }
+  // Below ScrollRangeMax: the top offset lies inside the file.
   host_.SetScrollPosition(
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(s.TopOffset) >> s.ScrollShift));
+      static_cast<std::int32_t>(static_cast<std::uint64_t>(s.TopOffset) >> s.ScrollShift));
   ++s.PageChanges;
-  s.PageLength = std::min(s.FileLength - s.TopOffset, s.PageCapacity);
+  s.PageLength =
+      static_cast<std::int32_t>(std::min<TFileOffset>(s.FileLength - s.TopOffset, s.PageCapacity));
   if (s.PageLength <= 0) return;
   try {
     s.DataFile->Seek(s.TopOffset);
@@ -207,7 +210,7 @@ void TViewer::WriteBack() {
   if (runs.empty()) return;
   // Should another program have cut the file below the page, writing it would lengthen the file
   // again, with the page's bytes where the file had ended.
-  if (std::int64_t{s.TopOffset} + s.PageLength > s.DataFile->Size()) {
+  if (s.TopOffset + s.PageLength > s.DataFile->Size()) {
     throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
@@ -218,7 +221,7 @@ void TViewer::WriteBack() {
   s.DataFile->OpenForWriting();
   try {
     for (const TByteRun& run : runs) {
-      s.DataFile->Seek(std::int64_t{s.TopOffset} + run.Start);
+      s.DataFile->Seek(s.TopOffset + run.Start);
       s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, static_cast<std::size_t>(run.Length));
     }
     // No error shown means the bytes are on the disk.
@@ -263,7 +266,7 @@ void TViewer::OfferPendingEdits() {
   if (state_.FileIsOpen && state_.Modified) ConfirmWriteBack();
 }
 
-void TViewer::MoveViewTo(std::int32_t offset) {
+void TViewer::MoveViewTo(TFileOffset offset) {
   state_.TopOffset = offset;
   LoadPage();
 }
@@ -279,19 +282,20 @@ bool TViewer::Scroll(TScrollCode code, std::int32_t scrollPos) {
   return true;
 }
 
-std::optional<std::int32_t> TViewer::MoveViewToAddress(std::int32_t address) {
+std::optional<std::int32_t> TViewer::MoveViewToAddress(TFileOffset address) {
   // A negative address would put the page index before the page buffer.
   if (address < 0 || address >= state_.FileLength) return std::nullopt;
   MoveViewTo(address);
-  return address - state_.TopOffset;
+  // The page starts at the address's line: below 16.
+  return static_cast<std::int32_t>(address - state_.TopOffset);
 }
 
 bool TViewer::IsPageIndex(std::int32_t index) const {
   return state_.PageBuffer != nullptr && index >= 0 && index < state_.PageCapacity;
 }
 
-std::int32_t TViewer::OffsetOfIndex(std::int32_t index) const {
-  return ClampOffset(std::int64_t{state_.TopOffset} + index);
+TFileOffset TViewer::OffsetOfIndex(std::int32_t index) const {
+  return AddOffset(state_.TopOffset, index);
 }
 
 std::string TViewer::PageText(TTextKind kind, std::int32_t index, std::int32_t count) const {
@@ -333,14 +337,14 @@ std::int32_t TViewer::StoreBytes(std::int32_t index, const std::uint8_t* bytes,
   return stored;
 }
 
-std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest) {
+std::int32_t TViewer::ReadBytes(TFileOffset offset, std::int32_t count, std::uint8_t* dest) {
   const TViewerState& s = state_;
   if (!s.FileIsOpen || offset < 0 || offset >= s.FileLength || count <= 0) return 0;
-  const std::int64_t end = std::min<std::int64_t>(std::int64_t{offset} + count, s.FileLength);
-  const std::int64_t pageStart = s.TopOffset;
-  const std::int64_t pageEnd = pageStart + std::max(s.PageLength, 0);
+  const TFileOffset end = std::min<TFileOffset>(offset + count, s.FileLength);
+  const TFileOffset pageStart = s.TopOffset;
+  const TFileOffset pageEnd = pageStart + std::max(s.PageLength, 0);
   // The file's part before the page, the page's own bytes, the file's part after it.
-  const auto readFile = [&](std::int64_t from, std::int64_t to) {
+  const auto readFile = [&](TFileOffset from, TFileOffset to) {
     if (from >= to) return;
     s.DataFile->Seek(from);
     s.DataFile->ReadExact(dest + (from - offset), static_cast<std::size_t>(to - from));
@@ -349,8 +353,8 @@ std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::ui
     readFile(offset, end);
   } else {
     readFile(offset, pageStart);
-    const std::int64_t from = std::max<std::int64_t>(offset, pageStart);
-    const std::int64_t to = std::min(end, pageEnd);
+    const TFileOffset from = std::max<TFileOffset>(offset, pageStart);
+    const TFileOffset to = std::min(end, pageEnd);
     std::memcpy(dest + (from - offset), s.PageBuffer.get() + (from - pageStart),
                 static_cast<std::size_t>(to - from));
     readFile(pageEnd, end);
@@ -361,7 +365,7 @@ std::int32_t TViewer::ReadBytes(std::int32_t offset, std::int32_t count, std::ui
 void TViewer::ReadAsWritten(std::int32_t index, std::int32_t count, std::uint8_t* dest) {
   const TViewerState& s = state_;
   if (index < 0 || count <= 0 || index + std::int64_t{count} > s.PageLength) return;
-  s.DataFile->Seek(std::int64_t{s.TopOffset} + index);
+  s.DataFile->Seek(s.TopOffset + index);
   s.DataFile->ReadExact(dest, static_cast<std::size_t>(count));
   const std::uint8_t* const page = s.PageBuffer.get() + index;
   const std::uint8_t* const read = s.PageAsRead.get() + index;
@@ -397,7 +401,7 @@ void TViewer::SetBytePattern(const TBytePattern& pattern) {
   state_.PatternLength = 0;
   if (pattern.Length() > state_.PatternCapacity) return;
   std::copy(pattern.Shown().begin(), pattern.Shown().end(), state_.PatternBuffer.get());
-  state_.PatternLength = pattern.Length();
+  state_.PatternLength = static_cast<std::int32_t>(pattern.Length());  // at most the capacity
   if (!pattern.IsExact()) state_.PatternForm = pattern;
 }
 
@@ -412,7 +416,7 @@ bool TViewer::CanSearch() const {
   return state_.FileIsOpen && state_.PatternLength >= 1;
 }
 
-void TViewer::MarkMatch(std::int32_t offset, std::int32_t length) {
+void TViewer::MarkMatch(TFileOffset offset, TFileOffset length) {
   state_.Match = TMatchMark{offset, length, state_.PageChanges};
 }
 
@@ -422,7 +426,8 @@ std::optional<TByteRun> TViewer::MarkedRun() const {
   if (!state_.FileIsOpen || !match || match->PageChanges != state_.PageChanges) {
     return std::nullopt;
   }
-  return TByteRun{ClampOffset(std::int64_t{match->Offset} - state_.TopOffset), match->Length};
+  // A match far from the page stays outside it; its length is a pattern's.
+  return TByteRun{ClampToInt32(match->Offset - state_.TopOffset), ClampToInt32(match->Length)};
 }
 
 void TViewer::SetViewSize(std::int32_t viewSize) {

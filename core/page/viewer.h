@@ -35,8 +35,8 @@ class PageEditObserver {
   virtual void PageEditsDropped() = 0;
   // A dialog's or a click's edit (StoreTyped) changed the `count` page bytes from file offset
   // `offset` on from `before` to `after`; some of them may have kept their value.
-  virtual void PageEdited(std::int32_t offset, const std::uint8_t* before,
-                          const std::uint8_t* after, std::int32_t count) = 0;
+  virtual void PageEdited(TFileOffset offset, const std::uint8_t* before, const std::uint8_t* after,
+                          std::int32_t count) = 0;
   // Another file is open now (OpenDataFile got it); nothing of the one before applies to it.
   virtual void FileOpened() {}
 };
@@ -59,7 +59,7 @@ class TViewer {
   // Clears every field and acquires the page, pattern and as-read buffers.
   void InitViewerState();
   // Offers to write back and closes the previous file, then opens `fileName` read-write or else
-  // read-only; shows msgFileNotFound when neither works (or the file is 2 GiB or larger). A
+  // read-only; shows msgFileNotFound when neither works. A
   // failed write-back stops it before anything changed, the captions too; after a failed close
   // no file is open.
   void OpenDataFile(const std::string& fileName);
@@ -81,20 +81,20 @@ class TViewer {
   void OfferPendingEdits();
   // Shows the line of `offset` at the top: TopOffset := offset, then the page load, which brings
   // it into the file. The caller has offered the pending edits first.
-  void MoveViewTo(std::int32_t offset);
+  void MoveViewTo(TFileOffset offset);
   // A scroll event: offers the pending edits, moves TopOffset as `code` and the proposed thumb
   // position `scrollPos` ask, and loads the page when the offset changed. True when a page was
   // loaded and must be rendered. Without a file, and for scEndScroll, it does nothing.
   bool Scroll(TScrollCode code, std::int32_t scrollPos);
   // Shows the line of a menu edit's `address` and gives the address's page index; nothing, and
   // no move, for an address before the file or at or past its end.
-  std::optional<std::int32_t> MoveViewToAddress(std::int32_t address);
+  std::optional<std::int32_t> MoveViewToAddress(TFileOffset address);
 
   // True when page index `index` lies inside the page buffer (0 to PageCapacity - 1); an edit
   // may start there, also past PageLength.
   [[nodiscard]] bool IsPageIndex(std::int32_t index) const;
-  // The file offset of page index `index`, clamped into 32 bits.
-  [[nodiscard]] std::int32_t OffsetOfIndex(std::int32_t index) const;
+  // The file offset of page index `index`.
+  [[nodiscard]] TFileOffset OffsetOfIndex(std::int32_t index) const;
   // The text an edit dialog offers for `count` page bytes from `index`, cut at the end of the
   // page buffer; empty when `index` lies outside it.
   [[nodiscard]] std::string PageText(TTextKind kind, std::int32_t index, std::int32_t count) const;
@@ -114,7 +114,7 @@ class TViewer {
   // the page's bytes (edits included) in place of the file's; returns how many (0 without a file
   // or for an offset outside it). Reads what lies outside the page through the file layer: file
   // failures pass out as IoError.
-  std::int32_t ReadBytes(std::int32_t offset, std::int32_t count, std::uint8_t* dest);
+  std::int32_t ReadBytes(TFileOffset offset, std::int32_t count, std::uint8_t* dest);
   // Puts into `dest` the `count` bytes from page index `index` on (inside PageLength) as a write
   // back would leave them: the page's pending edits, and the file's bytes as the file holds
   // them now where the page holds none, read again through the file layer (failures pass out
@@ -140,7 +140,7 @@ class TViewer {
 
   // Marks the `length` bytes at file offset `offset` as the match just found and shown; the
   // mark lasts until the view moves, another file opens or the page is edited.
-  void MarkMatch(std::int32_t offset, std::int32_t length);
+  void MarkMatch(TFileOffset offset, TFileOffset length);
   // The marked match as a run of page indexes while the page is the one it was found in;
   // nothing otherwise.
   [[nodiscard]] std::optional<TByteRun> MarkedRun() const;
@@ -175,15 +175,16 @@ class TViewer {
   PageEditObserver* observer_ = nullptr;
 };
 
-// The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767.
-std::int32_t ScrollShiftFor(std::int32_t fileLength);
+// The scroll shift for a file length: the smallest s >= 4 with length >> s below 32767 (49 for
+// the longest file, 2^63 - 1 bytes).
+std::int32_t ScrollShiftFor(TFileOffset fileLength);
 
 // The top of the scroll bar's range for the open file: one past the thumb position of its last
 // byte, so that the range is never empty.
 std::int32_t ScrollRangeMax(const TViewerState& state);
 
 // The window caption for an open file: "QUIB", the read-only mark, name, length, directory.
-std::string FileCaption(const std::string& fileName, std::int32_t fileLength,
-                        TAccessMode accessMode, const TMessages& messages);
+std::string FileCaption(const std::string& fileName, TFileOffset fileLength, TAccessMode accessMode,
+                        const TMessages& messages);
 
 }  // namespace quib

@@ -69,7 +69,7 @@ int UsableProcessors() {
 // outcome, written by the thread that took it before it counts the block done.
 struct TBlockReader::TSlot {
   TDataFile* file = nullptr;
-  std::int64_t offset = 0;
+  TFileOffset offset = 0;
   std::size_t count = 0;
   bool cached = false;  // the block was in memory and has been examined
   std::int32_t result = -1;
@@ -133,7 +133,7 @@ TBlockReader::~TBlockReader() {
   if (tally_ != nullptr) *tally_ = counts_;
 }
 
-bool TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count) {
+bool TBlockReader::ReadAhead(TDataFile& file, TFileOffset offset, std::size_t count) {
   if (fromStorage_ || ran_ || count > capacity_ || given_ >= roundLimit_) return false;
   TSlot& slot = slots_[given_];
   slot.file = &file;
@@ -147,7 +147,7 @@ bool TBlockReader::ReadAhead(TDataFile& file, std::int64_t offset, std::size_t c
   return true;
 }
 
-std::optional<std::int32_t> TBlockReader::TakeAhead(TDataFile& file, std::int64_t offset,
+std::optional<std::int32_t> TBlockReader::TakeAhead(TDataFile& file, TFileOffset offset,
                                                     std::size_t count, bool current) {
   if (ran_ && taken_ < given_) {
     TSlot& slot = slots_[taken_];
@@ -172,7 +172,7 @@ std::optional<std::int32_t> TBlockReader::TakeAhead(TDataFile& file, std::int64_
   return std::nullopt;
 }
 
-std::int32_t TBlockReader::ExamineHere(TDataFile& file, std::int64_t offset, std::size_t count) {
+std::int32_t TBlockReader::ExamineHere(TDataFile& file, TFileOffset offset, std::size_t count) {
   const bool round = given_ > 0 && !ran_;
   std::chrono::steady_clock::time_point start;
   if (round) {

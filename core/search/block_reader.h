@@ -57,17 +57,17 @@ class TBlockReader {
   // is full, or once a block ahead was not in memory (the file is read from the storage), and the
   // block is then read where it is taken. A round starts with three blocks and doubles, up to
   // 32, each time all of the last one's blocks were taken.
-  bool ReadAhead(TDataFile& file, std::int64_t offset, std::size_t count);
+  bool ReadAhead(TDataFile& file, TFileOffset offset, std::size_t count);
   // The result of the block of `count` bytes at `offset` when the next block read ahead is
   // exactly that one from `file` and `current` says the file was not written since it was read;
   // its read's failure, if it had one, is thrown now. Otherwise nothing, and every block read
   // ahead is dropped.
-  std::optional<std::int32_t> TakeAhead(TDataFile& file, std::int64_t offset, std::size_t count,
+  std::optional<std::int32_t> TakeAhead(TDataFile& file, TFileOffset offset, std::size_t count,
                                         bool current);
   // Reads the block (at most the capacity) with one seek and one read on the caller's thread and
   // examines it, and the round given since with the helpers; returns when every block of the
   // round is done, also when the read fails, so the file is the caller's alone again.
-  std::int32_t ExamineHere(TDataFile& file, std::int64_t offset, std::size_t count);
+  std::int32_t ExamineHere(TDataFile& file, TFileOffset offset, std::size_t count);
   // True once a block ahead was not in memory: the file is being read from the storage.
   [[nodiscard]] bool FromStorage() const { return fromStorage_; }
 

@@ -161,7 +161,8 @@ TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFil
     // Out of the page cache, reads of 64 KiB copy faster than larger ones.
     bool whole = true;
     for (TFileOffset part = 0; part < count && whole; part += ReadPartSize) {
-      const TFileOffset partCount = std::min(ReadPartSize, count - part);
+      const auto partCount =
+          static_cast<std::int32_t>(std::min<TFileOffset>(ReadPartSize, count - part));
       whole = viewer.ReadBytes(at + part, partCount, buffer + part) == partCount;
     }
     if (!whole) {

@@ -18,9 +18,9 @@ std::vector<TByteRun> MatchesInView(const TViewerState& s) {
     pattern = TBytePattern(
         std::vector<std::uint8_t>(s.PatternBuffer.get(), s.PatternBuffer.get() + s.PatternLength));
   }
-  const TFileOffset shown = std::min(s.PageLength, s.ViewSize);
+  const TFileOffset shown = std::min<TFileOffset>(s.PageLength, s.ViewSize);
   // A match that begins in the view may end below it: the page's bytes beyond hold its rest.
-  const TFileOffset searched = std::min(s.PageLength, shown + s.PatternLength - 1);
+  const TFileOffset searched = std::min<TFileOffset>(s.PageLength, shown + s.PatternLength - 1);
   const TMaskedFinder finder(pattern);
   finder.ScanAll(s.PageBuffer.get(), searched, [&](TFileOffset at) {
     if (at >= shown) return false;

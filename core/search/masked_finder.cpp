@@ -150,8 +150,9 @@ TFileOffset TMaskedFinder::FindFirst(const std::uint8_t* data, TFileOffset lengt
   const std::int64_t before = counted.Total();
   TFileOffset from = anchorAt_;
   while (from <= lastAnchor) {
-    const TFileOffset found = FindPatternCounted(WidestFinderPath, data + from,
-                                                 lastAnchor + a - from, anchor_.data(), a, counted);
+    const TFileOffset found = FindPatternCounted(
+        WidestFinderPath, data + from, static_cast<std::int32_t>(lastAnchor + a - from),
+        anchor_.data(), static_cast<std::int32_t>(a), counted);
     if (found < 0) return -1;
     const TFileOffset start = from + found - anchorAt_;
     std::int64_t compared = 0;
@@ -184,8 +185,9 @@ TFileOffset TMaskedFinder::FindLast(const std::uint8_t* data, TFileOffset length
   TFileOffset highest = length - m;
   while (highest >= 0) {
     const TFileOffset span = highest + a;
-    const TFileOffset found = FindLastPatternCounted(WidestFinderPath, data + anchorAt_, span,
-                                                     anchor_.data(), a, counted);
+    const TFileOffset found =
+        FindLastPatternCounted(WidestFinderPath, data + anchorAt_, static_cast<std::int32_t>(span),
+                               anchor_.data(), static_cast<std::int32_t>(a), counted);
     if (found < 0) return -1;
     std::int64_t compared = 0;
     if (CheckAt(data, found, compared)) {

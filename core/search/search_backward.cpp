@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "core/search/hole_map.h"
 #include "core/search/masked_finder.h"
 #include "core/search/reverse_finder.h"
 #include "core/search/search_engine.h"
@@ -21,21 +22,31 @@ void TSearchEngine::RunSearchBackward(TViewer& viewer, SearchWindow& window) {
   const TViewerState& s = viewer.State();
   const search_run::TSearchSubject subject = search_run::TakeSubject(s, Within);
   const std::int32_t patternLength = subject.patternLength;
-  // The block whose last start is `highestStart`: it ends with that start's last byte.
-  const std::int64_t lowest = subject.lowest;
+  THoleMap holes(s);
+  const bool zeros = search_run::MatchesZeros(subject);
+  // The block whose last start is `highestStart`: it ends with that start's last byte. A start
+  // whose match would lie wholly in a hole is a match of zeros there, unread; for any other
+  // pattern the starts down to the hole's first byte are passed over.
+  const TFileOffset lowest = subject.lowest;
   const auto blockBelow =
-      [=](std::int64_t highestStart) -> std::optional<search_run::TSearchBlock> {
+      [=, &holes](TFileOffset highestStart) -> std::optional<search_run::TSearchBlock> {
     if (highestStart < lowest) return std::nullopt;
-    const std::int64_t end = highestStart + patternLength;
-    const std::int64_t start = std::max<std::int64_t>(lowest, end - SearchBlockSize);
+    if (const std::optional<TFileOffset> holeEnd = holes.HoleEnd(highestStart);
+        holeEnd && highestStart + patternLength <= *holeEnd) {
+      if (zeros) return search_run::TSearchBlock{highestStart, 0, true};
+      highestStart = holes.HoleStart(highestStart) - 1;
+      if (highestStart < lowest) return std::nullopt;
+    }
+    const TFileOffset end = highestStart + patternLength;
+    const TFileOffset start = std::max<TFileOffset>(lowest, end - SearchBlockSize);
     return search_run::TSearchBlock{start, end - start};
   };
 
   search_run::TBlockWalk walk;
   // The highest start not yet examined: the byte before the top line, or lower where the
   // pattern would reach past the file's end from there.
-  const std::int64_t highestStart =
-      std::min<std::int64_t>(std::int64_t{s.TopOffset} - 1, subject.highest - patternLength);
+  const TFileOffset highestStart =
+      std::min<TFileOffset>(s.TopOffset - 1, subject.highest - patternLength);
   if (subject.searchable) walk.first = blockBelow(highestStart);
   // Consecutive blocks overlap by PatternLength - 1 bytes, so a match across a block's start
   // lies whole in the next one.
@@ -56,7 +67,7 @@ void TSearchEngine::RunSearchBackward(TViewer& viewer, SearchWindow& window) {
   walk.progressFrom = highestStart + patternLength;
   walk.progressTo = lowest;
   walk.backward = true;
-  const std::optional<std::int64_t> match = WalkBlocks(s, window, subject, walk);
+  const std::optional<TFileOffset> match = WalkBlocks(s, window, subject, walk);
 
   search_run::EndSearch(viewer, window, title, match.has_value(), match.value_or(0), patternLength);
 }

@@ -10,6 +10,7 @@
 
 #include "core/page/page_geometry.h"
 #include "core/search/block_reader.h"
+#include "core/search/hole_map.h"
 #include "core/search/masked_finder.h"
 #include "core/search/pattern_finder.h"
 #include "core/search/search_run.h"
@@ -31,7 +32,7 @@ constexpr int BlocksBeforeReadAhead = 16;
 constexpr int ReadAheadHelpers = 3;
 // Read backward from the storage, each block would be a read of its own that the system does
 // not see coming: it is asked for the bytes up to this far below before they are reached.
-constexpr std::int64_t FetchBelow = std::int64_t{2} << 20;
+constexpr TFileOffset FetchBelow = TFileOffset{2} << 20;
 
 }  // namespace
 
@@ -46,15 +47,24 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const search_run::TSearchSubject subject = search_run::TakeSubject(s, Within);
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
-  // In 64 bits: a top line near the end of the offset range must not wrap around.
-  const std::int64_t searchStart =
-      std::max(std::int64_t{s.TopOffset} + BytesPerLine, subject.lowest);
-  const std::int64_t end = subject.highest;
-  const std::int64_t lastStart = end - patternLength;
-  // The block from `start` to the end or SearchBlockSize bytes on; none past the last start.
-  const auto blockAt = [=](std::int64_t start) -> std::optional<search_run::TSearchBlock> {
+  const TFileOffset searchStart = std::max(AddOffset(s.TopOffset, BytesPerLine), subject.lowest);
+  const TFileOffset end = subject.highest;
+  const TFileOffset lastStart = end - patternLength;
+  THoleMap holes(s);
+  const bool zeros = search_run::MatchesZeros(subject);
+  // The block from `start` to the end or SearchBlockSize bytes on; none past the last start. A
+  // start whose match would lie wholly in a hole is a match of zeros there, unread; for any other
+  // pattern the starts up to the last one that reaches into the data behind the hole are passed
+  // over.
+  const auto blockAt = [=, &holes](TFileOffset start) -> std::optional<search_run::TSearchBlock> {
     if (start > lastStart) return std::nullopt;
-    return search_run::TSearchBlock{start, std::min<std::int64_t>(SearchBlockSize, end - start)};
+    if (const std::optional<TFileOffset> holeEnd = holes.HoleEnd(start);
+        holeEnd && start + patternLength <= *holeEnd) {
+      if (zeros) return search_run::TSearchBlock{start, 0, true};
+      start = *holeEnd - patternLength + 1;
+      if (start > lastStart) return std::nullopt;
+    }
+    return search_run::TSearchBlock{start, std::min<TFileOffset>(SearchBlockSize, end - start)};
   };
 
   search_run::TBlockWalk walk;
@@ -79,34 +89,34 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
 
   // The blocks follow one another: a wider read-ahead makes a search of an uncached file faster.
   if (walk.first) s.DataFile->AdviseSequential();
-  const std::optional<std::int64_t> match = WalkBlocks(s, window, subject, walk);
+  const std::optional<TFileOffset> match = WalkBlocks(s, window, subject, walk);
 
   search_run::EndSearch(viewer, window, title, match.has_value(), match.value_or(0), patternLength);
 }
 
-std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
-                                                      const search_run::TSearchSubject& subject,
-                                                      const search_run::TBlockWalk& walk) {
+std::optional<TFileOffset> TSearchEngine::WalkBlocks(const TViewerState& s, SearchWindow& window,
+                                                     const search_run::TSearchSubject& subject,
+                                                     const search_run::TBlockWalk& walk) {
   TBlockReader reader(SearchBlockSize, ReadAheadHelpers, readAheadPatience_, walk.examine,
                       &lastReadAhead_);
   int blocksExamined = 0;
   // The write-backs so far when the blocks ahead were read: a write-back since then may have
   // changed their bytes.
   std::uint64_t writeBacksAhead = 0;
-  std::int64_t fetchedDownTo =
-      std::numeric_limits<std::int64_t>::max();  // the system was asked for the bytes from here up
+  TFileOffset fetchedDownTo =
+      std::numeric_limits<TFileOffset>::max();  // the system was asked for the bytes from here up
   for (std::optional<search_run::TSearchBlock> block = walk.first; block && !SearchAborted;
        block = walk.next(*block)) {
-    // The file's length fits 32 bits, so a block's start does too.
-    window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(block->start)));
+    window.SetAppTitle(OffsetToHex(block->start));
     window.ShowSearchProgress(walk.progressFrom,
                               walk.backward ? block->start + block->length : block->start,
                               walk.progressTo);
     window.ProcessPendingEvents();
     if (!search_run::StillTheSameFile(s, subject)) break;
+    if (block->zerosInHole) return block->start;
     if (walk.backward && reader.FromStorage() && block->start - FetchBelow < fetchedDownTo) {
-      const std::int64_t from = std::max<std::int64_t>(0, block->start - 2 * FetchBelow);
-      const std::int64_t to = std::min(fetchedDownTo, block->start);
+      const TFileOffset from = std::max<TFileOffset>(0, block->start - 2 * FetchBelow);
+      const TFileOffset to = std::min(fetchedDownTo, block->start);
       if (to > from) s.DataFile->AdviseWillNeed(from, to - from);
       fetchedDownTo = from;
     }
@@ -118,7 +128,8 @@ std::optional<std::int64_t> TSearchEngine::WalkBlocks(const TViewerState& s, Sea
     if (!position) {
       if (++blocksExamined >= BlocksBeforeReadAhead && !SearchAborted) {
         writeBacksAhead = s.WriteBacks;
-        for (auto ahead = walk.next(*block); ahead; ahead = walk.next(*ahead)) {
+        for (auto ahead = walk.next(*block); ahead && !ahead->zerosInHole;
+             ahead = walk.next(*ahead)) {
           if (!reader.ReadAhead(*s.DataFile, ahead->start,
                                 static_cast<std::size_t>(ahead->length))) {
             break;

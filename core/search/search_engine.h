@@ -104,9 +104,9 @@ class TSearchEngine {
   // blocks ahead read and examined beside the block read here once the first sixteen are done,
   // on helper threads where there are processors to spare. The match's file offset, or nothing
   // when the walk ended without one.
-  std::optional<std::int64_t> WalkBlocks(const TViewerState& s, SearchWindow& window,
-                                         const search_run::TSearchSubject& subject,
-                                         const search_run::TBlockWalk& walk);
+  std::optional<TFileOffset> WalkBlocks(const TViewerState& s, SearchWindow& window,
+                                        const search_run::TSearchSubject& subject,
+                                        const search_run::TBlockWalk& walk);
 
   int depth_ = 0;
   std::chrono::microseconds readAheadPatience_ = DefaultReadAheadPatience;

@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 // The share done, in percent from 0 to 100, of a search that runs from offset `from` towards
 // `to` (below `from` for a backward search) and has come to `at`; 100 for an empty way.
-int ProgressPercent(std::int64_t from, std::int64_t at, std::int64_t to);
+int ProgressPercent(TFileOffset from, TFileOffset at, TFileOffset to);
 
 // `bytes` read in `elapsed` as megabytes (10^6 bytes) a second with one decimal ("812.5");
 // empty while no time has passed.
-std::string RateText(std::int64_t bytes, std::chrono::nanoseconds elapsed);
+std::string RateText(TFileOffset bytes, std::chrono::nanoseconds elapsed);
 
 }  // namespace quib

@@ -68,18 +68,20 @@ struct TSearchSubject {
   // The pattern's every position when a byte of it stands for several; empty otherwise.
   TBytePattern form;
   std::int32_t patternLength = 0;
-  std::int64_t fileLength = 0;
+  TFileOffset fileLength = 0;
   // Matches lie whole in [lowest, highest) : the file, or the bounds the search keeps inside.
-  std::int64_t lowest = 0;
-  std::int64_t highest = 0;
+  TFileOffset lowest = 0;
+  TFileOffset highest = 0;
   // Which file this is: a file opened again may get the old one's address, never its count.
   std::uint64_t openCount = 0;
 };
 
-// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`.
+// A block of a search: `length` bytes (at most SearchBlockSize) from file offset `start`; or,
+// with `zerosInHole`, a start inside a hole where the pattern, all zeros, matches unread.
 struct TSearchBlock {
-  std::int64_t start = 0;
-  std::int64_t length = 0;
+  TFileOffset start = 0;
+  TFileOffset length = 0;
+  bool zerosInHole = false;
 };
 
 // One direction's way through the file for TSearchEngine::WalkBlocks.
@@ -91,8 +93,8 @@ struct TBlockWalk {
   TExamine examine;
   // The progress runs from `progressFrom` towards `progressTo` and has come to each block's
   // start, or to its end for a walk towards the file's start.
-  std::int64_t progressFrom = 0;
-  std::int64_t progressTo = 0;
+  TFileOffset progressFrom = 0;
+  TFileOffset progressTo = 0;
   bool backward = false;
 };
 
@@ -111,11 +113,23 @@ inline TSearchSubject TakeSubject(const TViewerState& s,
   subject.fileLength = s.FileLength;
   subject.highest = s.FileLength;
   if (within) {
-    subject.lowest = std::clamp<std::int64_t>(within->start, 0, s.FileLength);
-    subject.highest = std::clamp<std::int64_t>(within->end, subject.lowest, s.FileLength);
+    subject.lowest = std::clamp<TFileOffset>(within->start, 0, s.FileLength);
+    subject.highest = std::clamp<TFileOffset>(within->end, subject.lowest, s.FileLength);
   }
   subject.openCount = s.OpenCount;
   return subject;
+}
+
+// True when a run of zeros holds a match: every position of the pattern accepts the byte 0.
+inline bool MatchesZeros(const TSearchSubject& subject) {
+  if (subject.form.Empty()) {
+    return std::all_of(subject.pattern.begin(), subject.pattern.end(),
+                       [](std::uint8_t byte) { return byte == 0; });
+  }
+  for (TFileOffset i = 0; i < subject.form.Length(); ++i) {
+    if (!subject.form.At(i)[0]) return false;
+  }
+  return true;
 }
 
 // False once the file searched has been closed or replaced; the window holds back such
@@ -128,15 +142,15 @@ inline bool StillTheSameFile(const TViewerState& s, const TSearchSubject& subjec
 // The end of every search, after its last block: "QUIB" in the title, then the match moved to
 // the top line and marked, or the notice; then the saved title.
 inline void EndSearch(TViewer& viewer, SearchWindow& window, TTitleRestorer& title, bool found,
-                      std::int64_t matchOffset, std::int32_t patternLength) {
+                      TFileOffset matchOffset, std::int32_t patternLength) {
   window.EndSearchProgress();
   viewer.MarkEveryMatch(true);
   window.SetAppTitle(ProgramName);
   if (found) {
     // A view move like any other: edits made while the search ran are offered first.
     viewer.OfferPendingEdits();
-    viewer.MoveViewTo(static_cast<std::int32_t>(matchOffset));
-    viewer.MarkMatch(static_cast<std::int32_t>(matchOffset), patternLength);
+    viewer.MoveViewTo(matchOffset);
+    viewer.MarkMatch(matchOffset, patternLength);
     window.RenderPage();
   } else {
     window.ShowNotice(viewer.Messages()[msgNotFound]);

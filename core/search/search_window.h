@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 class SearchWindow {
@@ -26,8 +28,7 @@ class SearchWindow {
   virtual void RenderPage() = 0;
   // Before each block, beside the title: the search runs from file offset `from` towards `to`
   // (below `from` for a backward search) and has come to `at`. Ignored unless overridden.
-  virtual void ShowSearchProgress(std::int64_t /*from*/, std::int64_t /*at*/, std::int64_t /*to*/) {
-  }
+  virtual void ShowSearchProgress(TFileOffset /*from*/, TFileOffset /*at*/, TFileOffset /*to*/) {}
   // After the last block, before the match or the notice shows. Ignored unless overridden.
   virtual void EndSearchProgress() {}
 };

@@ -124,20 +124,45 @@ std::int32_t TypedToBytes(TTextKind kind, std::string_view text, std::uint8_t* d
   return kind == TTextKind::Hex ? HexToBytes(text, dest, room) : TextToBytes(text, dest, room);
 }
 
-std::string OffsetToHex(std::int32_t offset) {
-  auto bits = static_cast<std::uint32_t>(offset);
-  std::string text(8, '0');
-  for (int i = 7; i >= 0; --i) {
+std::string OffsetToHex(TFileOffset offset, std::int32_t digits) {
+  digits = std::clamp(digits, std::int32_t{1}, std::int32_t{16});
+  auto bits = static_cast<std::uint64_t>(offset);
+  std::string text(static_cast<std::size_t>(digits), '0');
+  for (std::int32_t i = digits - 1; i >= 0; --i) {
     text[static_cast<std::size_t>(i)] = HexDigits[bits & 0x0F];
     bits >>= 4;
   }
   return text;
 }
 
-std::int32_t HexToOffset(std::string_view typed) {
-  std::string text = "$";
-  text.append(typed);
-  return TextToIntDefault(text, 0);
+std::string OffsetToHex(TFileOffset offset) {
+  if (offset >= TFileOffset{INT32_MIN} && offset <= TFileOffset{UINT32_MAX}) {
+    return OffsetToHex(offset, 8);
+  }
+  if (offset < 0) return OffsetToHex(offset, 16);
+  std::int32_t digits = 9;
+  while (digits < 16 && (static_cast<std::uint64_t>(offset) >> (4 * digits)) != 0) ++digits;
+  return OffsetToHex(offset, digits);
+}
+
+TFileOffset HexToOffset(std::string_view typed, bool wide) {
+  if (!wide) {
+    std::string text = "$";
+    text.append(typed);
+    return TextToIntDefault(text, 0);
+  }
+  // The 32-bit reading's rules over 64 bits: hex digits and nothing else, at least one.
+  if (typed.empty()) return 0;
+  std::uint64_t value = 0;
+  std::int32_t significant = 0;
+  for (const char c : typed) {
+    const int digit = DigitValue(c, 16);
+    if (digit < 0) return 0;
+    if (value != 0 || digit != 0) ++significant;
+    if (significant > 16) return 0;
+    value = (value << 4) | static_cast<std::uint64_t>(digit);
+  }
+  return static_cast<TFileOffset>(value);
 }
 
 std::int32_t TextToInt(std::string_view text) {

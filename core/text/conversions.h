@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 // The upper-case digits of hex text, by value.
@@ -61,12 +63,23 @@ std::string BytesToTyped(TTextKind kind, const std::uint8_t* data, std::int32_t 
 std::int32_t TypedToBytes(TTextKind kind, std::string_view text, std::uint8_t* dest,
                           std::int32_t room);
 
-// Exactly 8 upper-case hex digits of the offset's 32 bits ("FFFFFFF0" for -16).
-std::string OffsetToHex(std::int32_t offset);
+// Upper-case hex digits of an offset: exactly 8 from -2^31 to 2^32 - 1 (the 32 bits, "FFFFFFF0"
+// for -16), beyond as many as the value needs ("100000000"; a negative one its 16 digits).
+std::string OffsetToHex(TFileOffset offset);
+
+// Exactly `digits` (1 to 16) upper-case hex digits of the offset's low 4 * `digits` bits.
+std::string OffsetToHex(TFileOffset offset, std::int32_t digits);
 
 // A typed offset: bare hex digits, at most 8 significant; anything else gives 0. 80000000 to
-// FFFFFFFF give negative offsets.
-std::int32_t HexToOffset(std::string_view typed);
+// FFFFFFFF give negative offsets. With `wide` (for a file of 2 GiB or more), at most 16
+// significant digits, which read as an unsigned 64-bit value in two's complement:
+// 8000000000000000 and above give negative offsets.
+TFileOffset HexToOffset(std::string_view typed, bool wide = false);
+
+// True when a typed offset into a file of `fileLength` bytes reads with HexToOffset's `wide`.
+constexpr bool WideOffsets(TFileOffset fileLength) {
+  return fileLength > TFileOffset{INT32_MAX};
+}
 
 // The value of an integer text: leading blanks (0x20 only), then a signed decimal in the 32-bit
 // range or "$" and at most 8 significant hex digits (two's complement), and nothing after.

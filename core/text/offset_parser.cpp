@@ -48,7 +48,7 @@ bool EndsWith(std::string_view text, char a, char b) {
 
 // A share of the length: whole percent with up to six decimals, at most 100. The byte it
 // names, or nothing for text that is no share; `tooLarge` above 100 %.
-std::optional<TNumber> ReadShare(std::string_view text, std::int32_t fileLength) {
+std::optional<TNumber> ReadShare(std::string_view text, TFileOffset fileLength) {
   const std::size_t point = text.find('.');
   const std::string_view whole = text.substr(0, point);
   const std::string_view decimals =
@@ -71,17 +71,19 @@ std::optional<TNumber> ReadShare(std::string_view text, std::int32_t fileLength)
     share.tooLarge = true;
     return share;
   }
-  // Exact in 64 bits: a length below 2^31 times at most 10^8.
+  // Exact in 64 bits for every length: length = whole * 100 * scale + rest, and the rest times
+  // at most 10^8 parts stays below 10^16.
   const std::uint64_t parts = wholeNumber->value * scale + fraction;
+  const std::uint64_t all = 100 * scale;
   const auto length = static_cast<std::uint64_t>(fileLength > 0 ? fileLength : 0);
-  share.value = length * parts / (100 * scale);
+  share.value = length / all * parts + length % all * parts / all;
   // All of the file is its last byte.
   if (share.value == length && length > 0) share.value = length - 1;
   return share;
 }
 
 // An unsigned number in one of the notations, or nothing.
-std::optional<TNumber> ReadMagnitude(std::string_view text, std::int32_t fileLength) {
+std::optional<TNumber> ReadMagnitude(std::string_view text, TFileOffset fileLength) {
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
     return ReadDigits(text.substr(2), 16);
   }
@@ -119,18 +121,20 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(Blanks) - begin + 1);
 }
 
-// An offset for the notice: decimal, and hex as the dump shows it when it fits 32 bits.
-std::string OffsetText(std::int64_t offset) {
+// An offset for the notice: decimal, and hex as the dump shows it when it fits 32 bits or the
+// file's offsets go beyond them.
+std::string OffsetText(TFileOffset offset, TFileOffset fileLength) {
   std::string text = std::to_string(offset);
-  if (offset >= 0 && offset <= std::numeric_limits<std::uint32_t>::max()) {
-    text += " (" + OffsetToHex(static_cast<std::int32_t>(static_cast<std::uint32_t>(offset))) + ")";
+  if (offset >= 0 && (offset <= std::numeric_limits<std::uint32_t>::max() ||
+                      fileLength > TFileOffset{UINT32_MAX})) {
+    text += " (" + OffsetToHex(offset) + ")";
   }
   return text;
 }
 
 }  // namespace
 
-TOffsetParse ParseOffset(std::string_view text, std::int32_t cursor, std::int32_t fileLength) {
+TOffsetParse ParseOffset(std::string_view text, TFileOffset cursor, TFileOffset fileLength) {
   TOffsetParse parse;
   const std::string_view trimmed = TrimBlanks(text);
   parse.read = std::string(trimmed);
@@ -155,7 +159,7 @@ TOffsetParse ParseOffset(std::string_view text, std::int32_t cursor, std::int32_
   }
   const auto value = static_cast<std::int64_t>(magnitude->value);
   parse.named = value;
-  if (sign != 0 && __builtin_add_overflow(std::int64_t{cursor}, sign * value, &parse.named)) {
+  if (sign != 0 && __builtin_add_overflow(cursor, sign * value, &parse.named)) {
     parse.refusal = TOffsetRefusal::TooLarge;
     parse.named = 0;
     return parse;
@@ -165,12 +169,12 @@ TOffsetParse ParseOffset(std::string_view text, std::int32_t cursor, std::int32_
   } else if (parse.named >= fileLength) {
     parse.refusal = TOffsetRefusal::PastEnd;
   } else {
-    parse.offset = static_cast<std::int32_t>(parse.named);
+    parse.offset = parse.named;
   }
   return parse;
 }
 
-std::string OffsetRefusalText(const TOffsetParse& parse, std::int32_t fileLength) {
+std::string OffsetRefusalText(const TOffsetParse& parse, TFileOffset fileLength) {
   switch (parse.refusal) {
     case TOffsetRefusal::None:
       return {};
@@ -185,7 +189,7 @@ std::string OffsetRefusalText(const TOffsetParse& parse, std::int32_t fileLength
                        {Quoted(parse.read), std::to_string(parse.named)});
     case TOffsetRefusal::PastEnd:
       return FixedText(TFixedText::ftOffsetPastEnd,
-                       {Quoted(parse.read), OffsetText(parse.named), std::to_string(fileLength)});
+                       {Quoted(parse.read), OffsetText(parse.named, fileLength), std::to_string(fileLength)});
   }
   return {};
 }

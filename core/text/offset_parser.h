@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/file/file_offset.h"
+
 namespace quib {
 
 // Why a typed offset was refused.
@@ -21,8 +23,8 @@ enum class TOffsetRefusal {
 // A typed offset as read.
 struct TOffsetParse {
   TOffsetRefusal refusal = TOffsetRefusal::None;
-  std::int32_t offset = 0;  // the byte to go to, when accepted
-  std::string read;         // the text read, without the blanks around it
+  TFileOffset offset = 0;  // the byte to go to, when accepted
+  std::string read;        // the text read, without the blanks around it
   // The offset the text names (also when it lies outside the file), when it names one.
   std::int64_t named = 0;
 
@@ -34,10 +36,10 @@ struct TOffsetParse {
 // decimal as 31 (leading zeros are decimal too), a share of the file's length as 50% or 12.5%
 // (at most six decimals; 100% is the last byte), each absolute or, after + or -, a move from
 // `cursor`. Accepted when the offset lies in 0 to fileLength - 1.
-TOffsetParse ParseOffset(std::string_view text, std::int32_t cursor, std::int32_t fileLength);
+TOffsetParse ParseOffset(std::string_view text, TFileOffset cursor, TFileOffset fileLength);
 
 // The notice for a refused offset, naming what was read (8-bit text, ASCII only); empty for
 // an accepted one.
-std::string OffsetRefusalText(const TOffsetParse& parse, std::int32_t fileLength);
+std::string OffsetRefusalText(const TOffsetParse& parse, TFileOffset fileLength);
 
 }  // namespace quib

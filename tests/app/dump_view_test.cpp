@@ -518,7 +518,7 @@ void ExpectNothingStale(const std::vector<std::uint8_t>& bytes,
     std::vector<std::string> lines;
     for (int line = first; line < first + count; ++line) {
       const auto from = static_cast<std::size_t>(16 * line) % (bytes.size() - 16);
-      lines.push_back(FormatDumpLine(16 * line, bytes.data() + from, 16));
+      lines.push_back(FormatDumpLine(TFileOffset{16} * line, bytes.data() + from, 16));
     }
     return lines;
   };

@@ -57,8 +57,8 @@ class FaultSweepTest : public FormTest {
   }
 
   // The bytes each offset may hold now: its own, or one the user typed there.
-  [[nodiscard]] std::map<std::int32_t, std::set<std::uint8_t>> Typed() const {
-    std::map<std::int32_t, std::set<std::uint8_t>> typed;
+  [[nodiscard]] std::map<TFileOffset, std::set<std::uint8_t>> Typed() const {
+    std::map<TFileOffset, std::set<std::uint8_t>> typed;
     // The answers are taken in order, and every Edit(Hex) dialog is answered with the next one.
     std::size_t answer = 0;
     const std::uint8_t values[] = {0xAA, 0xBB};

@@ -262,9 +262,9 @@ TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
                      : form->State().TopOffset <= c.top - 32;
     })) << c.name;
 
-    const std::int32_t cursor = form->State().TopOffset + Cursor().Index;
+    const TFileOffset cursor = form->State().TopOffset + Cursor().Index;
     ASSERT_TRUE(Selected().has_value()) << c.name;
-    EXPECT_EQ(Selected()->Start, std::min(pressed, cursor)) << c.name;
+    EXPECT_EQ(Selected()->Start, std::min<TFileOffset>(pressed, cursor)) << c.name;
     // Forward the cursor stands after the bytes it passed, backward on the first of them.
     EXPECT_EQ(Selected()->Length, c.below ? cursor - pressed : pressed - cursor + 1) << c.name;
     EXPECT_EQ(Cursor().Index, c.below ? 3 * 16 + 2 : 2) << c.name;  // on the edge line
@@ -281,7 +281,7 @@ TEST_F(InPlaceTest, ADragHeldPastTheLinesScrollsAndSelectsOnUntilItEnds) {
         break;
       }
     }
-    const std::int32_t top = form->State().TopOffset;
+    const TFileOffset top = form->State().TopOffset;
     QTest::qWait(TDumpView::DragScrollInterval * 4);
     EXPECT_EQ(form->State().TopOffset, top) << c.name << ": no scrolling once the drag ended";
     // The button's late release is no click: the drag moved.

@@ -300,6 +300,46 @@ TEST_F(FormTest, StepsNearTheEndOfTheLargestFileStayAtItsEnd) {
   EXPECT_EQ(DumpLines().front().left(8), "7FFFFFF0");
 }
 
+// A sparse file of 1 TiB: Ctrl+End shows its last line with a ten-digit offset, a click on the
+// last byte's digits (two columns further right than in a small file) edits that byte, and the
+// thumb dragged to its end shows the last line again.
+TEST_F(FormTest, ATerabyteFileShowsItsLastLineWithTenDigitsAndItsLastByteEdits) {
+  constexpr std::int64_t TiB = std::int64_t{1} << 40;
+  const std::string path = dir.File("huge.bin");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.seekp(TiB - 2);
+    out.put('\x5A');
+    out.put('\x00');
+  }
+  Start(path);
+  EXPECT_EQ(DumpLines().front().left(12), "0000000000  ");
+  QTest::keyClick(form->Memo(), Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(form->State().TopOffset, TiB - 16);
+  EXPECT_EQ(form->ScrollBar()->value(), form->ScrollBar()->maximum());
+  ASSERT_EQ(DumpLines().size(), 1);
+  EXPECT_EQ(DumpLines().front().left(12), "FFFFFFFFF0  ");
+  EXPECT_EQ(DumpLines().front().mid(12 + 3 * 14, 5), "5A 00");
+
+  dialogs.TextAnswers = {Accept("7E")};
+  ClickAt(0, TDumpLayout(10).Hex(15) + 1);  // its second digit
+  ASSERT_EQ(dialogs.TextCalls.size(), 1u);
+  EXPECT_EQ(dialogs.TextCalls[0].Prompt, "FFFFFFFFFF");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(TiB - 2);
+  EXPECT_EQ(in.get(), 0x5A);
+  EXPECT_EQ(in.get(), 0x7E);
+
+  QTest::keyClick(form->Memo(), Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(form->State().TopOffset, 0);
+  form->ScrollBar()->setSliderDown(true);
+  form->ScrollBar()->setSliderPosition(form->ScrollBar()->maximum());
+  form->ScrollBar()->setSliderDown(false);
+  EXPECT_EQ(form->State().TopOffset, TiB - 16);
+  EXPECT_EQ(DumpLines().front().left(10), "FFFFFFFFF0");
+}
+
 // --- language file, font, help, about ---
 
 void WriteLanguageFile(const std::string& path, const std::vector<std::string>& lines) {

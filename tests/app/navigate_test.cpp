@@ -87,7 +87,7 @@ TEST_F(FormTest, CtrlGReadsEachNotationAndMarksTheTargetByte) {
       EXPECT_EQ(form->Memo()->Mark(), (TByteRun{0, 1}));
     } else {
       EXPECT_TRUE(dialogs.Notices.empty());
-      EXPECT_EQ(TopLine(), OffsetToHex(c.target / 16 * 16));
+      EXPECT_EQ(TopLine(), OffsetToHex(TFileOffset{c.target} / 16 * 16));
       EXPECT_EQ(form->Memo()->Mark(), (TByteRun{c.target % 16, 1}));
     }
   }

@@ -318,7 +318,7 @@ TEST_F(FormTest, NewPatternDuringASearchIsSearchedForAfterIt) {
 TEST_F(FormTest, ScrollingDuringASearchWorksAtOnce) {
   Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {150000})));
   dialogs.TextAnswers = {Accept("CA FE")};
-  std::int32_t topDuringSearch = -1;
+  TFileOffset topDuringSearch = -1;
   WhenEventsRun(form.get(), [&] {
     form->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     topDuringSearch = form->State().TopOffset;
@@ -332,7 +332,7 @@ TEST_F(FormTest, SearchNextDuringASearchRunsWholeBeforeTheFirstGoesOn) {
   files = &faulty;
   Start(dir.Write("big.bin", WithPattern(3 * Block, "\xCA\xFE", {100, 150000})));
   dialogs.TextAnswers = {Accept("CA FE"), Accept("20000")};
-  std::int32_t topAfterSecondSearch = -1;
+  TFileOffset topAfterSecondSearch = -1;
   WhenEventsRun(form.get(), [&] {
     Key(Qt::Key_J, Qt::ControlModifier);  // the second search starts from 0x20000
     Key(Qt::Key_F3);

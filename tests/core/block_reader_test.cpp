@@ -19,8 +19,8 @@
 #include <system_error>
 #include <vector>
 
-#include "core/search/search_engine.h"
 #include "core/page/viewer.h"
+#include "core/search/search_engine.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"

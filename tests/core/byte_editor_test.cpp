@@ -422,7 +422,7 @@ TEST_F(ByteEditorTest, ShiftMovesAndDragsSelectWholeBytesFromTheAnchorToTheCurso
     EXPECT_EQ(editor_.Selection(), c.expected);
     // The cursor stands at an edge of the selection: on its first byte, or just after its last.
     if (const auto range = editor_.Selection()) {
-      const std::int32_t cursor = editor_.CursorOffset().value_or(-1);
+      const TFileOffset cursor = editor_.CursorOffset().value_or(-1);
       EXPECT_TRUE(cursor == range->Start || cursor == range->Start + range->Length) << cursor;
     }
   }
@@ -840,7 +840,7 @@ class RecordingObserver : public PageEditObserver {
   std::vector<std::string> Calls;
   void PageEditsWritten() override { Calls.push_back("Written"); }
   void PageEditsDropped() override { Calls.push_back("Dropped"); }
-  void PageEdited(std::int32_t offset, const std::uint8_t*, const std::uint8_t*,
+  void PageEdited(TFileOffset offset, const std::uint8_t*, const std::uint8_t*,
                   std::int32_t count) override {
     Calls.push_back("Edited(" + std::to_string(offset) + "," + std::to_string(count) + ")");
   }

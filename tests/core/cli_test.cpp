@@ -17,10 +17,10 @@
 
 #include "core/cli/cli_support.h"
 #include "core/cli/match_scanner.h"
-#include "core/text/conversions.h"
-#include "core/text/data_inspector.h"
 #include "core/page/dump_layout.h"
 #include "core/search/search_engine.h"
+#include "core/text/conversions.h"
+#include "core/text/data_inspector.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
@@ -547,6 +547,36 @@ TEST_F(PatchTest, WritesOnlyWhatChangesAndSyncs) {
     if (call.starts_with("Write") || call == "Sync") writes.push_back(call);
   }
   EXPECT_EQ(writes, (std::vector<std::string>{"Write(2)", "Write(1)", "Sync"}));
+}
+
+// A sparse file of 1 TiB: the last byte's old value checked, the new one written there alone;
+// the dry run names the offset in the file's own width.
+TEST_F(PatchTest, TheLastByteOfATerabyteFile) {
+  constexpr std::int64_t TiB = std::int64_t{1} << 40;
+  const std::string path = dir.File("huge.bin");
+  { std::ofstream create(path, std::ios::binary); }
+  std::error_code error;
+  std::filesystem::resize_file(path, static_cast<std::uint64_t>(TiB), error);
+  if (error) GTEST_SKIP() << "no sparse file here: " << error.message();
+  const Result dry = Quib({"patch", "--dry-run", path, "0xFFFFFFFFFF", "5A"});
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_EQ(dry.out, "FFFFFFFFFF 00 5A\n");
+  FaultyFileSystem files;
+  const Result result =
+      Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
+  EXPECT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> writes;
+  for (const std::string& call : files.Log) {
+    if (call.starts_with("Write") || call.starts_with("Seek") || call == "Sync") {
+      writes.push_back(call);
+    }
+  }
+  EXPECT_EQ(writes.back(), "Sync");
+  EXPECT_EQ(writes[writes.size() - 2], "Write(1)");
+  EXPECT_EQ(writes[writes.size() - 3], "Seek(" + std::to_string(TiB - 1) + ")");
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(TiB - 1);
+  EXPECT_EQ(in.get(), 0x5A);
 }
 
 TEST_F(PatchTest, ScriptsAcrossPagesAndTheirOldBytes) {

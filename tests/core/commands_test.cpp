@@ -728,6 +728,92 @@ TEST_F(CommandsTest, GoToOffsetReadsEveryNotationAndMarksTheTargetByte) {
   }
 }
 
+// A file beyond 2 GiB: Jump and the menu edits read up to 16 bare hex digits, an address past
+// the end is refused by the edits as for a small file, and Go to Offset takes its notations in
+// 64 bits. The dialogs offer the offsets as wide as they are.
+TEST_F(CommandsTest, OnATerabyteFileTheAddressesTakeSixteenDigits) {
+  constexpr TFileOffset TiB = TFileOffset{1} << 40;
+  const std::string path = dir_.File("big.bin");
+  dir_.Write("big.bin", "");
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(TiB));
+  viewer_.OpenDataFile(path);
+  ASSERT_TRUE(State().FileIsOpen);
+  viewer_.SetViewSize(160);
+
+  const struct {
+    const char* typed;
+    TFileOffset top;
+  } jumps[] = {
+      {"123456789", 0x123456780},        // nine digits
+      {"FFFFFFFFEF", TiB - 32},          // ten
+      {"0000000080000000", 0x80000000},  // sixteen, leading zeros
+      {"FFFFFFFFFFFFFFFF", 0},           // negative: the first line
+      {"7FFFFFFFFFFFFFFF", TiB - 16},    // past the end: the last line
+      {"10000000000000000", 0},          // seventeen digits read as 0
+  };
+  for (const auto& c : jumps) {
+    SCOPED_TRACE(c.typed);
+    viewer_.MoveViewTo(0x100000000);
+    Forget();
+    host_.TextAnswers = {std::string(c.typed)};
+    EXPECT_TRUE(commands_.Jump());
+    EXPECT_EQ(host_.Questions(), Calls{"AskText(Jump|Input Address|100000000)"});
+    EXPECT_EQ(State().TopOffset, c.top);
+  }
+
+  // The last byte through Edit(Hex): its offset in the prompt, the byte stored in the page.
+  Forget();
+  host_.TextAnswers = {"FFFFFFFFFF", "5A"};
+  EXPECT_TRUE(commands_.EditAt(TTextKind::Hex));
+  EXPECT_EQ(host_.Questions(), (Calls{"AskText(Edit(Hex)|Input Address|)",
+                                      "AskText(Edit(Hex)|FFFFFFFFFF|00 00 00 00 00 00 00 00)"}));
+  EXPECT_EQ(State().TopOffset, TiB - 16);
+  EXPECT_EQ(State().PageBuffer[15], 0x5A);
+  viewer_.WritePage();
+  // Past the end: no move, no second question.
+  Forget();
+  host_.TextAnswers = {"10000000000"};
+  EXPECT_FALSE(commands_.EditAt(TTextKind::String));
+  EXPECT_EQ(host_.Questions(), Calls{"AskText(Edit(String)|Input Address|)"});
+  EXPECT_EQ(State().TopOffset, TiB - 16);
+
+  const struct {
+    const char* typed;
+    TFileOffset target;  // -1: refused
+  } goes[] = {
+      {"50%", TiB / 2},
+      {"100%", TiB - 1},
+      {"0.000001%", 10995},         // TiB * 10^-8, cut
+      {"99.999999%", TiB - 10996},  // beyond 64 bits if multiplied out
+      {"0x1_0000_0000", -1},        // no separators in any notation
+      {"+0x100000000", TiB / 2 + 0x100000000},
+      {"-0x10000000000", -1},  // before the start
+      {"0xFFFFFFFFFF", TiB - 1},
+      {"0x10000000000", -1},  // past the end
+      {"1099511627775", TiB - 1},
+  };
+  TByteEditor editor(viewer_);
+  for (const auto& c : goes) {
+    SCOPED_TRACE(c.typed);
+    viewer_.MoveViewTo(TiB / 2);
+    editor.ViewChanged();
+    editor.Place({TDumpField::Hex, 0}, false);
+    Forget();
+    host_.Notices.clear();
+    host_.TextAnswers = {std::string(c.typed)};
+    const bool moved = commands_.GoToOffset(editor);
+    EXPECT_EQ(host_.Questions(), Calls{"AskText(Go to Offset|Input Address|0x8000000000)"});
+    EXPECT_EQ(moved, c.target >= 0);
+    if (c.target >= 0) {
+      EXPECT_EQ(State().TopOffset, c.target & ~TFileOffset{15});
+      EXPECT_EQ(editor.CursorOffset(), c.target);
+    } else {
+      EXPECT_EQ(host_.Notices.size(), 1u);
+      EXPECT_EQ(State().TopOffset, TiB / 2);
+    }
+  }
+}
+
 // --- Search Previous ---
 
 TEST_F(CommandsTest, GoToOffsetMovesFromTheCursorAndTheInspectorReadsFromIt) {
@@ -944,14 +1030,14 @@ TEST_F(CommandsTest, ARecentFileChosenDuringASearchOpensOnceItHasEnded) {
   recent_.Add(other);
   Open(Bytes(std::size_t{3} * SearchBlockSize, 0));
   viewer_.SetPattern(TTextKind::Hex, "FF");
-  std::vector<std::int32_t> seen;
+  std::vector<TFileOffset> seen;
   host_.OnEvents = [&](int round) {
     if (round != 1) return;
     Run([&] { commands_.OpenRecent(0); });
     seen.push_back(State().FileLength);
   };
   Run([&] { commands_.SearchNext(); });
-  EXPECT_EQ(seen, std::vector<std::int32_t>{3 * SearchBlockSize});
+  EXPECT_EQ(seen, std::vector<TFileOffset>{TFileOffset{3} * SearchBlockSize});
   EXPECT_EQ(State().FileLength, 30);
   EXPECT_EQ(recent_.Names().front(), other);
 }

@@ -361,6 +361,64 @@ TEST(HexToOffsetTest, BareHexDigitsOrZero) {
   }
 }
 
+// For a file of 2 GiB or more the same digits read into 64 bits, up to 16 significant; the
+// 32-bit reading is left as it was for every smaller file.
+TEST(HexToOffsetTest, WideReadingTakesUpToSixteenDigits) {
+  const struct {
+    std::string typed;
+    TFileOffset narrow, wide;
+  } cases[] = {
+      {"1F", 31, 31},
+      {"7FFFFFFF", Int32Max, Int32Max},
+      {"80000000", Int32Min, 0x80000000},
+      {"FFFFFFFF", -1, 0xFFFFFFFF},
+      {"100000000", 0, 0x100000000},  // nine digits
+      {"FFFFFFFFFF", 0, 0xFFFFFFFFFF},
+      {"0000FFFFFFFFFF", 0, 0xFFFFFFFFFF},
+      {"7FFFFFFFFFFFFFFF", 0, std::numeric_limits<TFileOffset>::max()},
+      {"8000000000000000", 0, std::numeric_limits<TFileOffset>::min()},
+      {"FFFFFFFFFFFFFFFF", 0, -1},
+      {"10000000000000000", 0, 0},  // a seventeenth significant digit
+      {"00000000000000000001", 1, 1},
+      {"", 0, 0},
+      {" 1F", 0, 0},
+      {"1F ", 0, 0},
+      {"$1F", 0, 0},
+      {"0x1F", 0, 0},
+      {"-1", 0, 0},
+      {"1G", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    EXPECT_EQ(HexToOffset(c.typed, false), c.narrow);
+    EXPECT_EQ(HexToOffset(c.typed, true), c.wide);
+  }
+  EXPECT_FALSE(WideOffsets(Int32Max));
+  EXPECT_TRUE(WideOffsets(TFileOffset{Int32Max} + 1));
+}
+
+TEST(OffsetToHexTest, WiderThanEightDigitsOnlyBeyondThirtyTwoBits) {
+  const struct {
+    TFileOffset offset;
+    std::string hex;
+  } cases[] = {
+      {0xFFFFFFFF, "FFFFFFFF"},
+      {0x100000000, "100000000"},
+      {0xFFFFFFFFFF, "FFFFFFFFFF"},
+      {std::numeric_limits<TFileOffset>::max(), "7FFFFFFFFFFFFFFF"},
+      {TFileOffset{Int32Min} - 1, "FFFFFFFF7FFFFFFF"},  // below 32 bits: all 64
+  };
+  for (const auto& c : cases) EXPECT_EQ(OffsetToHex(c.offset), c.hex);
+  // A fixed width: the low digits.
+  EXPECT_EQ(OffsetToHex(0x12, 10), "0000000012");
+  EXPECT_EQ(OffsetToHex(0x123456789A, 8), "3456789A");
+  EXPECT_EQ(OffsetToHex(-1, 16), "FFFFFFFFFFFFFFFF");
+  for (const TFileOffset offset :
+       {TFileOffset{0x100000000}, TFileOffset{1} << 40, std::numeric_limits<TFileOffset>::max()}) {
+    EXPECT_EQ(HexToOffset(OffsetToHex(offset), true), offset);
+  }
+}
+
 TEST(TextToIntTest, ValidIntegerTexts) {
   const struct {
     std::string text;

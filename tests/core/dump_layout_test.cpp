@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <numeric>
 #include <vector>
 
-#include "core/text/conversions.h"
-#include "core/text/messages.h"
 #include "core/page/shown_bytes.h"
 #include "core/page/viewer.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/temp_dir.h"
 
@@ -120,7 +121,7 @@ TEST(FormatDumpLineTest, ByteCountOutsideTheLineIsHeldToIt) {
 }
 
 // A page of `length` counting bytes at `topOffset`, as the page window leaves it.
-TViewerState PageState(std::int32_t length, std::int32_t viewSize, std::int32_t topOffset = 0) {
+TViewerState PageState(std::int32_t length, std::int32_t viewSize, TFileOffset topOffset = 0) {
   TViewerState state;
   state.PageCapacity = DefaultPageCapacity;
   state.PageBuffer = std::make_unique<std::uint8_t[]>(DefaultPageCapacity);
@@ -389,6 +390,103 @@ TEST(CaretToByteTest, AgreesWithTheLineText) {
       EXPECT_EQ(line[at], static_cast<char>(data[static_cast<std::size_t>(j)])) << column;
     }
   }
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+TEST(OffsetDigitsForTest, EightUpToFourGiBThenWhatTheLastOffsetNeeds) {
+  constexpr std::int64_t One = 1;
+  const struct {
+    std::int64_t length;
+    std::int32_t digits;
+  } cases[] = {
+      {0, 8},
+      {1, 8},
+      {INT32_MAX, 8},
+      {One << 32, 8},  // the last offset is FFFFFFFF
+      {(One << 32) + 1, 9},
+      {One << 36, 9},
+      {(One << 36) + 1, 10},
+      {One << 40, 10},  // 1 TiB
+      {(One << 44) - 4096, 11},
+      {std::numeric_limits<std::int64_t>::max(), 16},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OffsetDigitsFor(c.length), c.digits) << c.length;
+}
+
+// Every width moves the columns right of the offset by its extra digits, and the way back from
+// a column to a byte, the run's columns and the line's text agree on every column.
+TEST(DumpLayoutTest, EveryWidthAgreesWithItsLineText) {
+  std::vector<std::uint8_t> data(16);
+  std::iota(data.begin(), data.end(), std::uint8_t{0x41});
+  for (const std::int32_t digits : {8, 9, 10, 16}) {
+    SCOPED_TRACE(digits);
+    const TDumpLayout layout(digits);
+    const std::int32_t extra = digits - 8;
+    EXPECT_EQ(layout.HexField(), 10 + extra);
+    EXPECT_EQ(layout.CharField(), 59 + extra);
+    EXPECT_EQ(layout.LineLength(), 76 + extra);
+    EXPECT_EQ(layout.Positions(), 78 + extra);
+    const auto offset = static_cast<std::int64_t>((std::uint64_t{1} << (4 * digits - 1)) - 16);
+    const std::string line = layout.FormatLine(offset, data.data(), 16);
+    ASSERT_EQ(static_cast<std::int32_t>(line.size()), layout.LineLength());
+    EXPECT_EQ(line.substr(0, static_cast<std::size_t>(digits)), OffsetToHex(offset, digits));
+    for (std::int32_t column = 0; column < layout.LineLength(); ++column) {
+      const auto byte = layout.Caret(1, column);
+      const char shown = line[static_cast<std::size_t>(column)];
+      if (!byte) {
+        EXPECT_TRUE(column < layout.HexField() || column == layout.LastHex() + 1 ||
+                    column > layout.LastChar())
+            << column;
+        continue;
+      }
+      const std::int32_t inLine = byte->Index - 16;
+      ASSERT_GE(inLine, 0);
+      ASSERT_LT(inLine, 16);
+      if (byte->Field == TDumpField::Character) {
+        EXPECT_EQ(shown, static_cast<char>(data[static_cast<std::size_t>(inLine)])) << column;
+      } else if (column < layout.Hex(inLine) + 2) {
+        EXPECT_EQ(
+            shown,
+            HexDigits[column == layout.Hex(inLine) ? data[static_cast<std::size_t>(inLine)] >> 4
+                                                   : data[static_cast<std::size_t>(inLine)] & 0x0F])
+            << column;
+      }
+      const auto run = layout.RunColumns(1, byte->Index, 1);
+      ASSERT_TRUE(run.has_value());
+      const TColumnSpan span = byte->Field == TDumpField::Hex ? run->Hex : run->Character;
+      EXPECT_GE(column, span.First);
+      EXPECT_LE(column, span.End);  // the blank after a byte's digits is that byte's
+      // The same place counted from the text's start.
+      EXPECT_EQ(layout.Caret(layout.Positions() + column), byte);
+    }
+  }
+  // The 8-digit layout is the constants'.
+  EXPECT_EQ(TDumpLayout{}.RunColumns(2, 32, 16), RunColumnsOnLine(2, 32, 16));
+  EXPECT_EQ(TDumpLayout(3), TDumpLayout{});  // below 8: 8
+  EXPECT_EQ(TDumpLayout(40).Digits(), 16);
+}
+
+TEST(DumpPageTest, ATerabyteFileShowsTenDigitsOnEveryLine) {
+  TViewerState state = PageState(32, 384, (std::int64_t{1} << 40) - 32);
+  state.FileLength = std::int64_t{1} << 40;
+  const auto lines = DumpPage(ShownBytesOf(state));
+  ASSERT_TRUE(lines.has_value());
+  ASSERT_THAT(*lines, SizeIs(2));
+  const TDumpLayout wide(10);
+  EXPECT_EQ((*lines)[0], wide.FormatLine(state.TopOffset, &state.PageBuffer[0], 16));
+  EXPECT_EQ((*lines)[1].substr(0, 12), "FFFFFFFFF0  ");
+  EXPECT_THAT(*lines, Each(SizeIs(78)));
+  // Up to 4 GiB the column stays 8 digits, also on the last line.
+  state.FileLength = std::int64_t{1} << 32;
+  state.TopOffset = state.FileLength - 32;
+  const auto small = DumpPage(ShownBytesOf(state));
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ((*small)[1].substr(0, 10), "FFFFFFF0  ");
 }
 
 }  // namespace

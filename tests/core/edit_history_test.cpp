@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/edit/byte_editor.h"
 #include "core/command/commands.h"
+#include "core/edit/byte_editor.h"
 #include "core/text/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
@@ -59,8 +59,8 @@ class EditHistoryTest : public testing::Test {
     editor_.ViewChanged();
   }
   // Types `hex` (pairs of digits) over the bytes from file offset `offset`, which is in view.
-  void TypeAt(std::int32_t offset, const std::string& hex) {
-    editor_.Place({TDumpField::Hex, offset - State().TopOffset}, false);
+  void TypeAt(TFileOffset offset, const std::string& hex) {
+    editor_.Place({TDumpField::Hex, static_cast<std::int32_t>(offset - State().TopOffset)}, false);
     ASSERT_EQ(editor_.CursorOffset(), offset);
     for (const char c : hex)
       ASSERT_EQ(editor_.Type(static_cast<std::uint8_t>(c)), TEditResult::Done);
@@ -130,7 +130,7 @@ TEST_F(EditHistoryTest, TheCommandsMenuAndClickEditsAreStepsAndUndoTakesThemBack
   EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, 0x123, 2}));
   host_.TextAnswers = {"Q"};  // a click in the character field at page index 5
   ASSERT_TRUE(commands.EditAtByte(TTextKind::String, 5));
-  const std::int32_t clicked = State().TopOffset + 5;
+  const TFileOffset clicked = State().TopOffset + 5;
   EXPECT_EQ(editor_.History().UndoStep(), (TStepSummary{TEditKind::DialogEdit, clicked, 1}));
 
   ASSERT_EQ(editor_.Undo(), THistoryResult::Done);

@@ -124,7 +124,7 @@ class PatchCommandsTest : public testing::Test {
   // The file's bytes as the page window shows them.
   Bytes Shown() {
     Bytes bytes(static_cast<std::size_t>(viewer_.State().FileLength));
-    viewer_.ReadBytes(0, viewer_.State().FileLength, bytes.data());
+    viewer_.ReadBytes(0, ClampToInt32(viewer_.State().FileLength), bytes.data());
     return bytes;
   }
 

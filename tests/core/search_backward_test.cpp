@@ -47,7 +47,7 @@ using test::TypeFourBytesAt;
 
 // The plain reverse scan: the last start before `top` at which the whole pattern lies in the
 // file, or -1.
-std::int32_t ReverseScan(const Bytes& file, const Bytes& pattern, std::int32_t top) {
+std::int32_t ReverseScan(const Bytes& file, const Bytes& pattern, TFileOffset top) {
   const auto m = static_cast<std::int64_t>(pattern.size());
   for (std::int64_t p = std::min<std::int64_t>(top - 1, static_cast<std::int64_t>(file.size()) - m);
        p >= 0; --p) {
@@ -270,7 +270,7 @@ TEST_F(SearchBackwardTest, RepetitiveDataAgreesWithTheReverseScan) {
       MoveTo(BigFileLength & ~15);
       SetPattern(pattern);
       window.Reset();
-      const std::int32_t top = viewer.State().TopOffset;
+      const auto top = static_cast<std::int32_t>(viewer.State().TopOffset);
       const std::int32_t expected = ReverseScan(content, pattern, top);
       ASSERT_EQ(expected, at);
 
@@ -304,7 +304,7 @@ TEST_F(SearchBackwardTest, RandomCasesAgreeWithTheReverseScan) {
     MoveTo(static_cast<std::int32_t>(random() % length));
     SetPattern(pattern);
     window.Reset();
-    const std::int32_t top = viewer.State().TopOffset;
+    const auto top = static_cast<std::int32_t>(viewer.State().TopOffset);
     const std::int32_t expected = ReverseScan(content, pattern, top);
 
     Search();
@@ -400,7 +400,7 @@ TEST_F(SearchBackwardTest, NestedInsideAForwardSearchAndAround) {
   OpenZerosWith(BigFileLength, FourBytes, {100, 150000});
   MoveTo(70000 & ~15);
   SetPattern(FourBytes);
-  std::vector<std::int32_t> innerTops;
+  std::vector<TFileOffset> innerTops;
   window.OnEvents = [&](int round) {
     if (round != 1) return;
     engine.RunSearchBackward(viewer, window);
@@ -411,7 +411,7 @@ TEST_F(SearchBackwardTest, NestedInsideAForwardSearchAndAround) {
 
   // The nested backward search found 100 from the view at 69984; the forward one kept its start
   // and found 150000.
-  EXPECT_EQ(innerTops, (std::vector<std::int32_t>{96}));
+  EXPECT_EQ(innerTops, (std::vector<TFileOffset>{96}));
   EXPECT_EQ(viewer.State().TopOffset, 150000 & ~15);
   EXPECT_EQ(window.Marked,
             (std::vector<std::pair<std::int32_t, std::int32_t>>{{100, 4}, {150000, 4}}));

@@ -25,8 +25,11 @@ TEST(ShownByteTest, OnlyBytesTheDumpShows) {
   for (const auto& c : cases) EXPECT_EQ(ShownByte(shown, c.index), c.byte) << c.index;
   EXPECT_EQ(ShownByte(TShownBytes{nullptr, 0, 3}, 0), std::nullopt);  // no file open
   EXPECT_EQ(ShownByte(TShownBytes{page.data(), 0, -16}, 0), std::nullopt);
-  // The offset wraps like the offset text's 32 bits.
-  EXPECT_EQ(ShownByte(TShownBytes{page.data(), INT32_MAX, 3}, 1), (TShownByte{INT32_MIN, 0x20}));
+  // Past 32 bits the offset goes on.
+  EXPECT_EQ(ShownByte(TShownBytes{page.data(), INT32_MAX, 3}, 1),
+            (TShownByte{std::int64_t{INT32_MAX} + 1, 0x20}));
+  EXPECT_EQ(ShownByte(TShownBytes{page.data(), std::int64_t{1} << 40, 3}, 2),
+            (TShownByte{(std::int64_t{1} << 40) + 2, 0x30}));
 }
 
 TEST(ShownByteTextTest, OffsetAndValueInEveryBase) {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/text/conversions.h"
-#include "core/text/messages.h"
 #include "core/page/scrolling.h"
 #include "core/page/viewer.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
 #include "tests/support/recording_viewer_host.h"
@@ -36,6 +36,8 @@ using test::TFileOp;
 
 constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr TFileOffset Int64Min = std::numeric_limits<TFileOffset>::min();
+constexpr TFileOffset Int64Max = std::numeric_limits<TFileOffset>::max();
 constexpr std::int32_t BigLength = Int32Max;  // the largest file QUIB opens, sparse on disk
 constexpr std::int32_t BigLastLine = 0x7FFFFFF0;
 constexpr std::int32_t ViewBytes = 160;  // ten lines
@@ -204,16 +206,22 @@ TEST_F(ViewerCommandsTest, ScrollingOffersPendingEditsFirstButEndOfScrollingDoes
 TEST(ScrollTargetTest, StepsCountFromTheTopOffsetAndThumbCodesFromThePosition) {
   const struct {
     TScrollCode code;
-    std::int32_t top, viewSize, scrollPos, shift;
-    std::optional<std::int32_t> target;
+    TFileOffset top;
+    std::int32_t viewSize, scrollPos, shift;
+    std::optional<TFileOffset> target;
   } cases[] = {
       {scLineUp, 0, 160, 0, 4, -16},  // LoadPage brings it back to 0
-      {scLineDown, Int32Max, 160, 0, 4, Int32Max},
-      {scLineUp, Int32Min, 160, 0, 4, Int32Min},
+      {scLineDown, Int32Max, 160, 0, 4, std::int64_t{Int32Max} + 16},
+      {scLineUp, Int32Min, 160, 0, 4, std::int64_t{Int32Min} - 16},
+      {scLineDown, Int64Max - 3, 160, 0, 4, Int64Max},  // no wrap past either end
+      {scLineUp, Int64Min + 3, 160, 0, 4, Int64Min},
       {scPageDown, 32, -32, 0, 4, 0},  // a window too low for a line pages backwards
-      {scPageUp, Int32Min + 5, 160, 0, 4, Int32Min},
+      {scPageUp, Int64Min + 5, 160, 0, 4, Int64Min},
       {scTrack, 999, 160, 7, 5, 224},
-      {scPosition, 999, 160, 32767, 20, Int32Max},
+      {scPosition, 999, 160, 32767, 20, std::int64_t{32767} << 20},
+      {scPosition, 0, 160, 16385, 26, std::int64_t{16385} << 26},  // past the end of 1 TiB
+      {scBottom, 0, 160, 40000, 49, std::int64_t{16383} << 49},    // clamped: beyond 63 bits
+      {scTrack, 0, 160, -1, 26, -(std::int64_t{1} << 26)},
       {scTop, 4096, 160, 0, 4, 0},
       {scBottom, 0, 160, 63, 4, 1008},
       {scEndScroll, 16, 160, 1, 4, std::nullopt},
@@ -380,11 +388,11 @@ TEST_F(ViewerCommandsTest, OfferedTextIsCutAtTheEndOfThePageBuffer) {
   EXPECT_FALSE(viewer_.IsPageIndex(-1));
 }
 
-TEST_F(ViewerCommandsTest, OffsetOfAPageIndexStaysInThirtyTwoBits) {
+TEST_F(ViewerCommandsTest, OffsetOfAPageIndexPassesThirtyTwoBits) {
   Open(Sparse(BigLength));
   viewer_.MoveViewTo(BigLastLine);
   EXPECT_EQ(viewer_.OffsetOfIndex(3), BigLastLine + 3);
-  EXPECT_EQ(viewer_.OffsetOfIndex(4095), Int32Max);
+  EXPECT_EQ(viewer_.OffsetOfIndex(4095), std::int64_t{BigLastLine} + 4095);
 }
 
 // --- the pending edits ---

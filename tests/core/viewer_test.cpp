@@ -12,15 +12,16 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include "core/text/conversions.h"
 #include "core/file/file_name.h"
-#include "core/text/messages.h"
 #include "core/page/page_diff.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 #include "tests/support/child_process.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/io_error_of.h"
@@ -140,7 +141,7 @@ class ViewerTest : public testing::Test {
     return path;
   }
   // Moves the view as the commands do, without a write-back.
-  void LoadAt(std::int32_t offset) { viewer_.MoveViewTo(offset); }
+  void LoadAt(TFileOffset offset) { viewer_.MoveViewTo(offset); }
   std::string Sparse(const std::string& name, std::int64_t length) {
     std::string path = dir_.Write(name, "");
     std::filesystem::resize_file(path, static_cast<std::uintmax_t>(length));
@@ -725,23 +726,54 @@ TEST_F(ViewerTest, AnEmptyFileOpensWithAnEmptyPage) {
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
-TEST_F(ViewerTest, FilesOf2GiBOrMoreAreRefusedUnread) {
-  for (const std::int64_t length : {std::int64_t{1} << 31, (std::int64_t{1} << 31) + 16,
-                                    std::int64_t{1} << 32, (std::int64_t{1} << 32) + 1000}) {
-    SCOPED_TRACE(length);
+// A file of any length opens with all of it: the caption's length, the scroll shift and range,
+// the last line with the thumb at its position, and an edit of the last byte written back as
+// that one byte at its offset. The files are sparse: nothing is read but the page.
+TEST_F(ViewerTest, FilesOfAnyLengthOpenAndTheirLastByteIsWrittenWhereItIs) {
+  constexpr std::int64_t TiB = std::int64_t{1} << 40;
+  const struct {
+    std::int64_t length;
+    std::int32_t shift, max;
+    std::int64_t lastLine;
+    std::int32_t thumb;
+  } cases[] = {
+      {Int32Max, 17, 16384, 0x7FFFFFF0, 16383},
+      {std::int64_t{1} << 31, 17, 16385, 0x7FFFFFF0, 16383},
+      {(std::int64_t{1} << 32) - 1, 18, 16384, 0xFFFFFFF0, 16383},
+      {std::int64_t{1} << 32, 18, 16385, 0xFFFFFFF0, 16383},
+      {(std::int64_t{1} << 32) + 15, 18, 16385, std::int64_t{1} << 32, 16384},
+      {TiB, 26, 16385, TiB - 16, 16383},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string path = Sparse("huge.bin", c.length);
+    OpenFresh(path);
+    EXPECT_EQ(s_.FileLength, c.length);
+    EXPECT_EQ(s_.ScrollShift, c.shift);
+    EXPECT_EQ(host_.ScrollMax, c.max);
+    EXPECT_EQ(host_.WindowCaption, "QUIB huge.bin " + std::to_string(c.length) + " " + dir_.Path());
+
     ClearLogs();
-    const int closesBefore = files_.Count(TFileOp::Close);
-    viewer_.OpenDataFile(Sparse("huge.bin", length));
-    EXPECT_EQ(host_.Notices, Lines{"File Not Found"});
-    EXPECT_FALSE(s_.FileIsOpen);
-    EXPECT_EQ(s_.DataFile, nullptr);
-    EXPECT_EQ(host_.AppTitle, "QUIB");
-    EXPECT_EQ(host_.WindowCaption, "QUIB");
-    EXPECT_FALSE(host_.SaveBufferEnabled);
-    EXPECT_TRUE(host_.CallsNamed("SetScrollMax").empty());
-    EXPECT_TRUE(host_.CallsNamed("ShowNewFile").empty());
-    EXPECT_FALSE(Transferred());
-    EXPECT_EQ(files_.Count(TFileOp::Close), closesBefore + 1);  // not left open
+    LoadAt(c.length);  // past the end: the last line
+    EXPECT_EQ(s_.TopOffset, c.lastLine);
+    EXPECT_EQ(s_.PageLength, c.length - c.lastLine);
+    EXPECT_EQ(host_.ScrollPosition, c.thumb);
+    EXPECT_EQ(files_.Log, (Lines{"Seek(" + std::to_string(c.lastLine) + ")",
+                                 "Read(" + std::to_string(c.length - c.lastLine) + ")"}));
+
+    ClearLogs();
+    Edit(s_.PageLength - 1, 0x42);
+    viewer_.WritePage();
+    EXPECT_EQ(files_.Log, (Lines{"Size", "CheckSameFile", "OpenForWriting",
+                                 "Seek(" + std::to_string(c.length - 1) + ")", "Write(1)", "Sync",
+                                 "CloseForWriting"}));
+    EXPECT_EQ(std::filesystem::file_size(path), static_cast<std::uintmax_t>(c.length));
+    std::ifstream read(path, std::ios::binary);
+    read.seekg(c.length - 2);
+    char last[2] = {};
+    read.read(last, 2);
+    EXPECT_EQ(last[0], 0);
+    EXPECT_EQ(last[1], 0x42);
   }
 }
 
@@ -1249,6 +1281,30 @@ TEST_F(ViewerTest, AReadOnlyBlockDeviceOpensReadOnlyWithTheMark) {
       << host_.WindowCaption;
   EXPECT_FALSE(host_.SaveBufferEnabled);
   real.ReleaseViewerState();
+}
+
+// A block device of 3 GiB (a loop device over a sparse file) opens with the device's length,
+// and an edit of its last byte is saved there, through the device.
+TEST_F(ViewerTest, ABlockDeviceOfThreeGiBOpensWholeAndItsLastByteIsSavedThere) {
+  constexpr std::int64_t Length = std::int64_t{3} << 30;
+  const std::string backing = Sparse("backing.bin", Length);
+  test::LoopDevice loop(backing);
+  if (loop.Path().empty()) GTEST_SKIP() << "no loop device: " << loop.Failure();
+  TViewer real(host_, messages_);
+  real.InitViewerState();
+  real.OpenDataFile(loop.Path());
+  ASSERT_TRUE(real.State().FileIsOpen);
+  EXPECT_EQ(real.State().AccessMode, amReadWrite);
+  EXPECT_EQ(real.State().FileLength, Length);
+  real.MoveViewTo(Length);
+  EXPECT_EQ(real.State().TopOffset, Length - 16);
+  real.StoreTyped(TTextKind::Hex, 15, "", "A7");
+  real.WritePage();
+  real.ReleaseViewerState();
+  std::ifstream in(backing, std::ios::binary);
+  in.seekg(Length - 2);
+  EXPECT_EQ(in.get(), 0);
+  EXPECT_EQ(in.get(), 0xA7);
 }
 
 // With the real file layer, opened by an absolute name: a file that still has a name is saved

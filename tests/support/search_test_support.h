@@ -99,7 +99,8 @@ class RecordingSearchWindow : public SearchWindow {
   void RenderPage() override {
     Log.push_back("RenderPage");
     if (const auto run = viewer_.MarkedRun()) {
-      Marked.push_back({viewer_.State().TopOffset + run->Start, run->Length});
+      // The files these tests search are far below 2 GiB.
+      Marked.push_back({ClampToInt32(viewer_.State().TopOffset + run->Start), run->Length});
     }
   }
 

@@ -1,0 +1,328 @@
+// Searches over sparse files: the holes the file system tells of are passed over, and every
+// answer is the one a search that reads every byte gives. Files of 2 GiB, 4 GiB and 1 TiB are
+// sparse (ftruncate), so they take no disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/file/data_file.h"
+#include "core/page/viewer.h"
+#include "core/search/hole_map.h"
+#include "core/search/search_engine.h"
+#include "core/text/conversions.h"
+#include "tests/support/recording_viewer_host.h"
+#include "tests/support/search_test_support.h"
+#include "tests/support/temp_dir.h"
+
+namespace quib {
+
+namespace {
+
+using test::RecordingSearchWindow;
+using test::RecordingViewerHost;
+using test::TempDir;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr TFileOffset KiB = 1024;
+constexpr TFileOffset MiB = KiB * 1024;
+constexpr TFileOffset GiB = MiB * 1024;
+constexpr TFileOffset TiB = GiB * 1024;
+
+// Bytes read through it so far, and whether it tells where the holes are; a search that would
+// read more than `ReadLimit` bytes fails at once instead of reading a terabyte of zeros.
+struct TReadCount {
+  std::atomic<TFileOffset> bytes{0};
+  bool tellHoles = true;
+  TFileOffset ReadLimit = 512 * MiB;
+};
+
+// The real file, counted.
+class CountedFile : public TDataFile {
+ public:
+  CountedFile(std::unique_ptr<TDataFile> real, TReadCount& count)
+      : real_(std::move(real)), count_(count) {}
+  std::int64_t Size() override { return real_->Size(); }
+  void Seek(std::int64_t offset) override { real_->Seek(offset); }
+  void ReadExact(void* dest, std::size_t count) override {
+    Count(count);
+    real_->ReadExact(dest, count);
+  }
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    Count(count);
+    return real_->ReadCachedAt(offset, dest, count);
+  }
+  void OpenForWriting() override { real_->OpenForWriting(); }
+  void WriteExact(const void* src, std::size_t count) override { real_->WriteExact(src, count); }
+  void Sync() override { real_->Sync(); }
+  void CloseForWriting() override { real_->CloseForWriting(); }
+  void CheckSameFile() override { real_->CheckSameFile(); }
+  void Close() override { real_->Close(); }
+  void AdviseSequential() override { real_->AdviseSequential(); }
+  std::optional<TExtent> ExtentAt(TFileOffset offset) override {
+    return count_.tellHoles ? real_->ExtentAt(offset) : std::nullopt;
+  }
+
+ private:
+  void Count(std::size_t count) {
+    if (count_.bytes.fetch_add(static_cast<TFileOffset>(count)) > count_.ReadLimit) {
+      throw IoError(std::make_error_code(std::errc::file_too_large), "read too much");
+    }
+  }
+  std::unique_ptr<TDataFile> real_;
+  TReadCount& count_;
+};
+
+class CountedFileSystem : public TFileSystem {
+ public:
+  TReadCount Count;
+  std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
+    return std::make_unique<CountedFile>(PosixFileSystem().Open(name, mode), Count);
+  }
+};
+
+// A sparse file of `length` bytes holding `runs` (offset, bytes) and holes elsewhere.
+struct TRun {
+  TFileOffset at;
+  Bytes bytes;
+};
+std::string MakeSparse(const TempDir& dir, const std::string& name, TFileOffset length,
+                       const std::vector<TRun>& runs) {
+  std::string path = dir.File(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::ftruncate(fd, length), 0);
+  for (const TRun& run : runs) {
+    EXPECT_EQ(::pwrite(fd, run.bytes.data(), run.bytes.size(), run.at),
+              static_cast<ssize_t>(run.bytes.size()));
+  }
+  ::close(fd);
+  return path;
+}
+
+Bytes Filled(TFileOffset count, std::uint8_t value) {
+  return Bytes(static_cast<std::size_t>(count), value);
+}
+
+class HoleSearchTest : public ::testing::Test {
+ public:
+  HoleSearchTest() {
+    InitMessages(messages);
+    viewer.InitViewerState();
+  }
+
+  void Open(const std::string& path) {
+    viewer.OpenDataFile(path);
+    ASSERT_TRUE(viewer.State().FileIsOpen);
+  }
+  void SetPattern(const Bytes& pattern) {
+    viewer.SetPattern(TTextKind::Hex,
+                      BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
+  }
+  // Searches from the view at `top` in one direction; the match's offset, or -1, and the bytes
+  // read.
+  TFileOffset SearchFrom(TFileOffset top, bool backward) {
+    viewer.MoveViewTo(top);
+    files.Count.bytes = 0;
+    window.Reset();
+    if (backward) {
+      engine.RunSearchBackward(viewer, window);
+    } else {
+      engine.RunSearch(viewer, window);
+    }
+    const std::optional<TMatchMark>& match = viewer.State().Match;
+    const bool found =
+        std::find(window.Log.begin(), window.Log.end(), "RenderPage") != window.Log.end();
+    return found && match ? match->Offset : -1;
+  }
+
+  TempDir dir;
+  CountedFileSystem files;
+  RecordingViewerHost host;
+  TMessages messages;
+  TViewer viewer{host, messages, files};
+  TSearchEngine engine;
+  RecordingSearchWindow window{viewer};
+};
+
+// The file system tells the holes apart from the data; ext4, xfs, btrfs and tmpfs do.
+bool HolesAreTold(const TempDir& dir) {
+  const std::string path = MakeSparse(dir, "probe.bin", 4 * MiB, {{2 * MiB, {1}}});
+  const std::unique_ptr<TDataFile> file = PosixFileSystem().Open(path, TOpenMode::ReadOnly);
+  const std::optional<TExtent> extent = file->ExtentAt(0);
+  return extent && extent->Hole && extent->End <= 2 * MiB;
+}
+
+TEST(DataFileExtentTest, HolesAndDataAsTheFileSystemTellsThem) {
+  TempDir dir;
+  if (!HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  const std::string path = MakeSparse(dir, "holes.bin", 64 * MiB, {{8 * MiB, Filled(8 * KiB, 7)}});
+  const std::unique_ptr<TDataFile> file = PosixFileSystem().Open(path, TOpenMode::ReadOnly);
+  const struct {
+    TFileOffset offset;
+    std::optional<TExtent> extent;
+  } cases[] = {
+      {0, TExtent{true, 8 * MiB}},
+      {8 * MiB - 1, TExtent{true, 8 * MiB}},
+      {8 * MiB, TExtent{false, 8 * MiB + 8 * KiB}},
+      {8 * MiB + 8 * KiB, TExtent{true, 64 * MiB}},  // the hole up to the end
+      {64 * MiB - 1, TExtent{true, 64 * MiB}},
+      {64 * MiB, std::nullopt},  // past the end
+      {-1, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    const std::optional<TExtent> extent = file->ExtentAt(c.offset);
+    ASSERT_EQ(extent.has_value(), c.extent.has_value());
+    if (!extent) continue;
+    EXPECT_EQ(extent->Hole, c.extent->Hole);
+    EXPECT_EQ(extent->End, c.extent->End);
+  }
+}
+
+TEST(HoleMapTest, FindsTheStartOfAHoleByHalving) {
+  TempDir dir;
+  if (!HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  CountedFileSystem files;
+  RecordingViewerHost host;
+  TMessages messages;
+  InitMessages(messages);
+  TViewer viewer(host, messages, files);
+  viewer.InitViewerState();
+  viewer.OpenDataFile(
+      MakeSparse(dir, "holes.bin", TiB, {{0, Filled(4 * KiB, 1)}, {3 * GiB, Filled(4 * KiB, 1)}}));
+  ASSERT_TRUE(viewer.State().FileIsOpen);
+  THoleMap holes(viewer.State());
+  EXPECT_EQ(holes.HoleEnd(4 * KiB), 3 * GiB);
+  EXPECT_EQ(holes.HoleStart(3 * GiB - 1), 4 * KiB);
+  EXPECT_EQ(holes.HoleStart(5 * KiB), 4 * KiB);
+  EXPECT_EQ(holes.HoleStart(TiB - 1), 3 * GiB + 4 * KiB);
+  EXPECT_EQ(holes.HoleEnd(3 * GiB + 4 * KiB), TiB);
+  EXPECT_EQ(holes.HoleEnd(0), std::nullopt);  // data
+  EXPECT_EQ(holes.HoleEnd(3 * GiB + 1), std::nullopt);
+}
+
+// Every case in both directions from several views, with the holes told and without: the same
+// match. The file: data blocks between holes, one hole shorter than the longest pattern of zeros.
+TEST_F(HoleSearchTest, EveryAnswerIsTheOneAFullReadGives) {
+  if (!HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  constexpr TFileOffset Length = 24 * MiB;
+  Bytes first = Filled(4 * KiB, 0xFF);
+  first[4 * KiB - 3] = first[4 * KiB - 2] = first[4 * KiB - 1] = 0;  // zeros up to the hole
+  Bytes edge = Filled(4 * KiB, 0x11);
+  edge[0] = 0xAB;  // the data after a hole begins with AB CD
+  edge[1] = 0xCD;
+  edge[4 * KiB - 2] = 0xEF;  // and ends with EF 01 before the next hole
+  edge[4 * KiB - 1] = 0x01;
+  Open(MakeSparse(dir, "data.bin", Length,
+                  {{0, first},
+                   {1 * MiB, edge},
+                   {2 * MiB, Filled(4 * KiB, 0xFF)},
+                   {2 * MiB + 8 * KiB, Filled(4 * KiB, 0xFF)},  // a hole of 4 KiB between
+                   {(GiB >> 7) + 5, {1, 2, 3, 4}},              // 8 MiB + 5
+                   {Length - 4 * KiB, Filled(4 * KiB, 0xFF)}}));
+  const struct {
+    const char* name;
+    Bytes pattern;
+  } patterns[] = {
+      {"half in the hole before the data", {0, 0, 0xAB, 0xCD}},
+      {"half in the hole after the data", {0xEF, 0x01, 0, 0}},
+      {"in data alone", {1, 2, 3, 4}},
+      {"zeros", Filled(8, 0)},
+      {"one zero", {0}},
+      {"zeros longer than the short hole", Filled(5000, 0)},
+      {"zeros around data", {0, 1, 2}},
+      {"absent", {9, 9, 9}},
+      {"a whole block of data", Filled(4 * KiB, 0xFF)},
+  };
+  const TFileOffset tops[] = {
+      0,        16,          4 * KiB, 1 * MiB - 16, 1 * MiB + 4 * KiB, 2 * MiB + 4 * KiB,
+      12 * MiB, Length - 16, Length};
+  for (const auto& p : patterns) {
+    SetPattern(p.pattern);
+    for (const TFileOffset top : tops) {
+      for (const bool backward : {false, true}) {
+        SCOPED_TRACE(testing::Message()
+                     << p.name << (backward ? " backward" : " forward") << " from " << top);
+        files.Count.tellHoles = false;
+        const TFileOffset full = SearchFrom(top, backward);
+        const TFileOffset readFully = files.Count.bytes;
+        files.Count.tellHoles = true;
+        EXPECT_EQ(SearchFrom(top, backward), full);
+        EXPECT_LE(files.Count.bytes, readFully);
+      }
+    }
+  }
+}
+
+// Matches either side of 2^31, 2^32 and the end of a 1 TiB file, found in turn forward and
+// backward, while the holes between them are never read.
+TEST_F(HoleSearchTest, MatchesAcrossTheThirtyTwoBitEdgesOfATerabyte) {
+  if (!HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  const Bytes pattern = {1, 2, 3, 4};
+  const std::vector<TFileOffset> at = {(TFileOffset{1} << 31) - 2, (TFileOffset{1} << 32) - 3,
+                                       (TFileOffset{1} << 32) + 14, TiB - 20};
+  std::vector<TRun> runs;
+  runs.reserve(at.size());
+  for (const TFileOffset offset : at) runs.push_back({offset, pattern});
+  Open(MakeSparse(dir, "data.bin", TiB, runs));
+  SetPattern(pattern);
+
+  TFileOffset top = 0;
+  for (const TFileOffset expected : at) {
+    const TFileOffset found = SearchFrom(top, false);
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(viewer.State().TopOffset, expected & ~15);
+    EXPECT_LT(files.Count.bytes, 8 * MiB);
+    top = viewer.State().TopOffset;
+  }
+  EXPECT_EQ(SearchFrom(top, false), -1);
+  EXPECT_EQ(window.Log[window.Log.size() - 2], test::NotFoundNotice);
+
+  top = TiB;
+  for (auto expected = at.rbegin(); expected != at.rend(); ++expected) {
+    EXPECT_EQ(SearchFrom(top, true), *expected);
+    EXPECT_LT(files.Count.bytes, 8 * MiB);
+    top = viewer.State().TopOffset;
+  }
+  EXPECT_EQ(SearchFrom(top, true), -1);
+}
+
+// A pattern of zeros lies at the first start in a hole with room for it, unread; from inside
+// a hole, at the search's own first start. Backward, at the last start whose bytes are all hole.
+TEST_F(HoleSearchTest, ZerosMatchInAHoleWithoutReadingIt) {
+  if (!HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  Open(MakeSparse(dir, "data.bin", TiB,
+                  {{0, Filled(4 * KiB, 0xFF)}, {TiB - 4 * KiB, Filled(4 * KiB, 0xFF)}}));
+  SetPattern(Filled(16, 0));
+  const struct {
+    TFileOffset top;
+    bool backward;
+    TFileOffset match;
+  } cases[] = {
+      {0, false, 4 * KiB},
+      {GiB, false, GiB + 16},  // the start after the top line
+      {TiB - 8 * KiB, false, TiB - 8 * KiB + 16},
+      {TiB - 4 * KiB - 16, false, -1},  // no room before the data
+      {TiB, true, TiB - 4 * KiB - 16},
+      {GiB, true, GiB - 1},
+      {4 * KiB + 16, true, 4 * KiB + 15},
+      {4 * KiB, true, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.top << (c.backward ? " backward" : " forward"));
+    EXPECT_EQ(SearchFrom(c.top, c.backward), c.match);
+    EXPECT_LT(files.Count.bytes, 4 * MiB);
+  }
+}
+
+}  // namespace
+
+}  // namespace quib
