@@ -37,7 +37,7 @@ TFoundMatches TSearchEngine::FindAll(TViewer& viewer, SearchWindow& window,
       }
       const std::int64_t length = std::min<std::int64_t>(SearchBlockSize, end - start);
       // The file's length fits 32 bits, so a block's start does too.
-      window.SetAppTitle(OffsetToHex(static_cast<std::int32_t>(start)));
+      window.SetAppTitle(OffsetToHex(start));
       window.ShowSearchProgress(subject.lowest, start, end);
       window.ProcessPendingEvents();
       if (!search_run::StillTheSameFile(s, subject)) {
