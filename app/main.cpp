@@ -6,7 +6,6 @@
 
 #include "app/dialogs/qt_dialogs.h"
 #include "app/form/MainUnit.h"
-#include "app/form/compare_form.h"
 #include "app/form/start_up.h"
 #include "app/form/window_set.h"
 #include "app/platform/signal_bridge.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/edit/edit_history.h"
-#include "core/file/file_offset.h"
 
 namespace quib {
 
