@@ -14,7 +14,7 @@ namespace quib {
 namespace {
 
 // The size of one read, and how often a replaced map is noticed.
-constexpr TFileOffset BlockSize = 64 * 1024;
+constexpr TFileOffset BlockSize = TFileOffset{64} * 1024;
 
 // The calling thread runs only when a processor would otherwise idle, and its reads wait for
 // everyone else's. Where the system refuses, it runs as it is.

@@ -557,12 +557,12 @@ const std::vector<TInspectorField>& InspectorFields() {
 
 std::string FieldName(TInspectorField field) {
   using enum TFixedText;
-  constexpr TFixedText names[] = {
+  constexpr TFixedText Names[] = {
       ftFieldInt8,       ftFieldUInt8,     ftFieldInt16,       ftFieldUInt16,  ftFieldInt32,
       ftFieldUInt32,     ftFieldInt64,     ftFieldUInt64,      ftFieldFloat32, ftFieldFloat64,
       ftFieldBinary,     ftFieldOctal,     ftFieldWindows1252, ftFieldUtf8,    ftFieldUtf16,
       ftFieldUnixTime32, ftFieldUnixTime64};
-  std::string name = FixedText(names[static_cast<int>(field.kind)]);
+  std::string name = FixedText(Names[static_cast<int>(field.kind)]);
   if (MinimumWidth(field.kind) > 1) {
     name += FixedText(field.order == TByteOrder::Little ? ftFieldLittleEndian : ftFieldBigEndian);
   }

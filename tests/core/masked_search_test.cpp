@@ -123,7 +123,7 @@ TEST_F(MaskedSearchTest, EveryFormIsFoundBothWaysAsAPlainScanFindsIt) {
   for (const Form& form : forms) {
     viewer.SetBytePattern(form.pattern);
     for (const TFileOffset top :
-         {TFileOffset{0}, TFileOffset{3 * SearchBlockSize}, (length - 16) / 16 * 16}) {
+         {TFileOffset{0}, TFileOffset{3} * SearchBlockSize, (length - 16) / 16 * 16}) {
       for (const bool backward : {false, true}) {
         SCOPED_TRACE(std::string(form.name) + (backward ? " backward from " : " forward from ") +
                      std::to_string(top));

@@ -197,7 +197,7 @@ TEST_F(PatchCommandsTest, ExportedEditsApplyToTheFileAsItWas) {
   Open(original);
   Store(5, {1, 2, 3});
   viewer_.WritePage();  // a step on the disk already, one in the page
-  viewer_.MoveViewTo(2 * 4096);
+  viewer_.MoveViewTo(TFileOffset{2} * 4096);
   editor_.ViewChanged();
   Store(90, {9, 9});
   const Bytes edited = Shown();
