@@ -228,25 +228,36 @@ TEST_F(HoleSearchTest, EveryAnswerIsTheOneAFullReadGives) {
                    {2 * MiB + 8 * KiB, Filled(4 * KiB, 0xFF)},  // a hole of 4 KiB between
                    {(GiB >> 7) + 5, {1, 2, 3, 4}},              // 8 MiB + 5
                    {Length - 4 * KiB, Filled(4 * KiB, 0xFF)}}));
+  const auto hex = [](const Bytes& bytes) {
+    return BytesToHex(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+  };
+  // As Search(Hex) takes them: exact bytes, and positions that stand for several, where a
+  // pattern matches in a hole only when each of its positions accepts a zero.
   const struct {
     const char* name;
-    Bytes pattern;
+    std::string pattern;
   } patterns[] = {
-      {"half in the hole before the data", {0, 0, 0xAB, 0xCD}},
-      {"half in the hole after the data", {0xEF, 0x01, 0, 0}},
-      {"in data alone", {1, 2, 3, 4}},
-      {"zeros", Filled(8, 0)},
-      {"one zero", {0}},
-      {"zeros longer than the short hole", Filled(5000, 0)},
-      {"zeros around data", {0, 1, 2}},
-      {"absent", {9, 9, 9}},
-      {"a whole block of data", Filled(4 * KiB, 0xFF)},
+      {"half in the hole before the data", hex({0, 0, 0xAB, 0xCD})},
+      {"half in the hole after the data", hex({0xEF, 0x01, 0, 0})},
+      {"in data alone", hex({1, 2, 3, 4})},
+      {"zeros", hex(Filled(8, 0))},
+      {"one zero", hex({0})},
+      {"zeros longer than the short hole", hex(Filled(5000, 0))},
+      {"zeros around data", hex({0, 1, 2})},
+      {"absent", hex({9, 9, 9})},
+      {"a whole block of data", hex(Filled(4 * KiB, 0xFF))},
+      {"any two bytes", "????"},
+      {"half-bytes that take a zero", "0??0"},
+      {"a high half that takes no zero", "4???"},
+      {"any byte, then the data after a hole", "??ABCD"},
+      {"the data's end, then any bytes", "EF01????"},
+      {"low halves in data", "?F?F?F"},
   };
   const TFileOffset tops[] = {
       0,        16,          4 * KiB, 1 * MiB - 16, 1 * MiB + 4 * KiB, 2 * MiB + 4 * KiB,
       12 * MiB, Length - 16, Length};
   for (const auto& p : patterns) {
-    SetPattern(p.pattern);
+    viewer.SetPattern(TTextKind::Hex, p.pattern);
     for (const TFileOffset top : tops) {
       for (const bool backward : {false, true}) {
         SCOPED_TRACE(testing::Message()
