@@ -164,7 +164,10 @@ void WaitForActiveWindow(QWidget& form) {
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-int RunChild(char* argv[]) {
+// Opens the file of argv[3] in the program's window, as the program starts, and runs
+// `measure(form, dialogs, rounds, path)` with argv[2] rounds.
+template <class Measure>
+int WithWindow(char* argv[], Measure&& measure) {
   const int rounds = std::stoi(argv[2]);
   const std::string path = argv[3];
   // The program's own command line: the executable and the file.
@@ -180,68 +183,62 @@ int RunChild(char* argv[]) {
   form.resize(WindowWidth, WindowHeight);
   WaitForActiveWindow(form);
   if (!form.State().FileIsOpen) throw std::runtime_error("the window did not open " + path);
-
-  for (int round = 0; round < rounds; ++round) {
-    // Each round both, in turns, so that a drift of the machine's speed hits both alike.
-    double window = 0;
-    double engine = 0;
-    if (round % 2 == 0) {
-      window = WindowSearch(form, dialogs);
-      engine = EngineSearch(path);
-    } else {
-      engine = EngineSearch(path);
-      window = WindowSearch(form, dialogs);
-    }
-    std::printf("%s %.6f %.6f\n", ReportTag, window, engine);
-    std::fflush(stdout);
-  }
+  measure(form, dialogs, rounds, path);
   return 0;
+}
+
+int RunChild(char* argv[]) {
+  return WithWindow(
+      argv, [](quib::TMainForm& form, TTimedDialogs& dialogs, int rounds, const std::string& path) {
+        for (int round = 0; round < rounds; ++round) {
+          // Each round both, in turns, so that a drift of the machine's speed hits both alike.
+          double window = 0;
+          double engine = 0;
+          if (round % 2 == 0) {
+            window = WindowSearch(form, dialogs);
+            engine = EngineSearch(path);
+          } else {
+            engine = EngineSearch(path);
+            window = WindowSearch(form, dialogs);
+          }
+          std::printf("%s %.6f %.6f\n", ReportTag, window, engine);
+          std::fflush(stdout);
+        }
+      });
 }
 
 // The window's search with the map hidden and with the map started again just before it (View >
 // Map off and on), in turns, in seconds.
 int RunMapChild(char* argv[]) {
-  const int rounds = std::stoi(argv[2]);
-  const std::string path = argv[3];
-  std::vector<char*> args{argv[0], argv[3], nullptr};
-  int appArgc = 2;
-  const quib::TCommandLine command = quib::ReadCommandLine(appArgc, args.data());
-  if (!command.OpenWindow) return command.ExitStatus;
-  QApplication application(appArgc, args.data());
-  quib::SetUpApplication();
-  TTimedDialogs dialogs;
-  quib::TMainForm form(dialogs, quib::StartOptions(command));
-  quib::ShowMainForm(form);
-  form.resize(WindowWidth, WindowHeight);
-  WaitForActiveWindow(form);
-  if (!form.State().FileIsOpen) throw std::runtime_error("the window did not open " + path);
-  QAction* map = form.MenuAction(quib::TMenuItem::miMap);
-  const auto mapShown = [&](bool shown) {
-    if (map->isChecked() != shown) map->trigger();
-  };
-  for (int round = 0; round < rounds; ++round) {
-    double hidden = 0;
-    double mapping = 0;
-    const auto withMap = [&] {
-      mapShown(false);
-      mapShown(true);  // maps the file anew, from its first row
-      mapping = WindowSearch(form, dialogs);
+  return WithWindow(argv, [](quib::TMainForm& form, TTimedDialogs& dialogs, int rounds,
+                             const std::string& /*path*/) {
+    QAction* map = form.MenuAction(quib::TMenuItem::miMap);
+    const auto mapShown = [&](bool shown) {
+      if (map->isChecked() != shown) map->trigger();
     };
-    const auto withoutMap = [&] {
-      mapShown(false);
-      hidden = WindowSearch(form, dialogs);
-    };
-    if (round % 2 == 0) {
-      withoutMap();
-      withMap();
-    } else {
-      withMap();
-      withoutMap();
+    for (int round = 0; round < rounds; ++round) {
+      double hidden = 0;
+      double mapping = 0;
+      const auto withMap = [&] {
+        mapShown(false);
+        mapShown(true);  // maps the file anew, from its first row
+        mapping = WindowSearch(form, dialogs);
+      };
+      const auto withoutMap = [&] {
+        mapShown(false);
+        hidden = WindowSearch(form, dialogs);
+      };
+      if (round % 2 == 0) {
+        withoutMap();
+        withMap();
+      } else {
+        withMap();
+        withoutMap();
+      }
+      std::printf("%s %.6f %.6f\n", MapTag, hidden, mapping);
+      std::fflush(stdout);
     }
-    std::printf("%s %.6f %.6f\n", MapTag, hidden, mapping);
-    std::fflush(stdout);
-  }
-  return 0;
+  });
 }
 
 // The resident set now, in KiB.
@@ -494,12 +491,13 @@ int RunMap(int rounds, const std::filesystem::path& parent) {
   const std::string path = dir.File("seven-bit.bin");
   WriteSevenBitFile(path, std::int64_t{1} << 30);
   ReadWhole(path);
-  std::printf("Machine: %u processors, %s; load average %s\n",
-              std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
+  std::printf("Machine: %u processors, %s; load average %s\n", std::thread::hardware_concurrency(),
+              CpuModel().c_str(), LoadAverage().c_str());
   // View > Map is remembered: in the scratch folder, not in the settings of whoever runs this.
   const std::string config = dir.File("config");
-  const auto text = RunChildProcess({MapChildFlag, std::to_string(rounds), path},
-                                    {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config}});
+  const auto text =
+      RunChildProcess({MapChildFlag, std::to_string(rounds), path},
+                      {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config}});
   if (!text) return 2;
   std::vector<double> hidden, mapping, speed;
   for (const std::string& line : Tagged(*text, MapTag)) {
@@ -518,8 +516,7 @@ int RunMap(int rounds, const std::filesystem::path& parent) {
   std::printf("Search(Hex) of 1 GiB, offscreen, %d rounds in turns:\n", rounds);
   std::printf("  map hidden        %.3f s\n", median(hidden));
   std::printf("  map computing     %.3f s\n", median(mapping));
-  std::printf("  speed with the map: %.3fx the speed without it (target >= 0.95)\n",
-              median(speed));
+  std::printf("  speed with the map: %.3fx the speed without it (target >= 0.95)\n", median(speed));
   std::printf("Load average after: %s\n", LoadAverage().c_str());
   return median(speed) >= 0.95 ? 0 : 1;
 }
