@@ -14,7 +14,7 @@ allowed() {
     core/edit) echo "core/file core/text core/page" ;;
     core/search) echo "core/file core/text core/page" ;;
     core/map) echo "core/file" ;;
-    core/sums) echo "core/file core/text core/page core/search" ;;
+    core/sums) echo "core/file core/text core/page core/search core/map" ;;
     core/command) echo "core/file core/text core/page core/edit core/search core/sums" ;;
     core/cli) echo "core/file core/text core/page core/edit core/search core/sums core/command" ;;
     app/platform) echo "core/*" ;;

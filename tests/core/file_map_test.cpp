@@ -103,6 +103,108 @@ TEST(FileMapTest, CountsAddUpAcrossCalls) {
   }
 }
 
+// A long row counted as the map counts it: zeros and text over every byte, the entropy over the
+// sample, in the builder's 64 KiB reads from file offset `offset`.
+TRowCounts SampledRow(const std::vector<std::uint8_t>& bytes, TFileOffset offset) {
+  const bool sampled = MapRowIsSampled(static_cast<TFileOffset>(bytes.size()));
+  EXPECT_TRUE(sampled);
+  TRowCounts counts;
+  for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+    const std::size_t count = std::min<std::size_t>(65536, bytes.size() - at);
+    counts.Add(offset + static_cast<TFileOffset>(at), bytes.data() + at, count, sampled);
+  }
+  return counts;
+}
+
+TEST(FileMapTest, ALongRowsSampledEntropyClassesItAsAFullCountDoes) {
+  constexpr std::size_t Short = 256 * 1024;  // the shortest row that is sampled
+  constexpr std::size_t Long = 1024 * 1024;  // a row of a 1 GiB file in 1000
+  const auto halves = [] {
+    auto b = Random(Long / 2, 3);
+    b.resize(Long, 0);
+    return b;
+  };
+  // 16 random bytes and 32 zeros a record.
+  const auto records = [] {
+    auto b = Random(Long, 9);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (i % 48 >= 16) b[i] = 0;
+    return b;
+  };
+  // 256 random bytes at the start of every 4 KiB, AA elsewhere: a sample taken at one place of
+  // each slot would see only one of the two.
+  const auto slotAligned = [] {
+    auto b = Random(Long, 13);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (i % 4096 >= 256) b[i] = 0xAA;
+    return b;
+  };
+  // One byte that is not zero, which a sample would most likely miss.
+  const auto lastNotZero = [] {
+    std::vector<std::uint8_t> b(Short, 0);
+    b.back() = 0x41;
+    return b;
+  };
+  // Text, then 12 in 100 bytes from 80 up: no longer nine in ten text.
+  const auto textThenBinary = [] {
+    auto b = Repeat("Counting every byte of a row. ", Long);
+    for (std::size_t i = Long - Long * 12 / 100; i < Long; ++i)
+      b[i] = static_cast<std::uint8_t>(0x80 + i % 128);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    TMapClass expected;
+  } cases[] = {
+      {"random, shortest sampled row", Random(Short, 1), TMapClass::HighEntropy},
+      {"random", Random(Long, 2), TMapClass::HighEntropy},
+      {"every value in turn", Counting(Long, 256), TMapClass::HighEntropy},
+      {"text", Repeat("The quick brown fox jumps over the lazy dog.\r\n", Long), TMapClass::Text},
+      {"text, one byte in eight a control byte", Repeat("plain w\x01", Short),
+       TMapClass::LowEntropy},
+      {"text, then 12 % high bytes", textThenBinary(), TMapClass::LowEntropy},
+      {"half random, half zeros", halves(), TMapClass::LowEntropy},
+      {"records", records(), TMapClass::LowEntropy},
+      {"random runs at each slot's start", slotAligned(), TMapClass::LowEntropy},
+      {"sixteen values repeated", Counting(Long, 16), TMapClass::LowEntropy},
+      {"zeros but the last byte", lastNotZero(), TMapClass::LowEntropy},
+      {"zeros", std::vector<std::uint8_t>(Short, 0), TMapClass::Zeros},
+  };
+  for (const auto& c : cases) {
+    for (const TFileOffset offset : {TFileOffset{0}, TFileOffset{(TFileOffset{1} << 40) + 4099}}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
+      TByteCounts full;
+      full.Add(c.bytes.data(), c.bytes.size());
+      const TRowCounts sampled = SampledRow(c.bytes, offset);
+      EXPECT_EQ(sampled.Total(), full.Total());
+      EXPECT_EQ(sampled.Zeros(), full.Count(0));
+      std::uint64_t text = 0;
+      for (const std::uint8_t b : c.bytes) text += IsTextByte(b) ? 1U : 0U;
+      EXPECT_EQ(sampled.Text(), text);
+      // The sample is a sixteenth of the row.
+      EXPECT_EQ(sampled.Histogram().Total(), full.Total() / MapSampleShare);
+      const TMapRow fromSample = ClassifyRow(sampled);
+      const TMapRow fromAll = ClassifyCounts(full);
+      EXPECT_EQ(fromAll.Class, c.expected);
+      EXPECT_EQ(fromSample.Class, c.expected);
+      EXPECT_NEAR(fromSample.Entropy, fromAll.Entropy, 0.15);
+    }
+  }
+}
+
+// A short row's histogram takes every byte, so its entropy is the full count's.
+TEST(FileMapTest, AShortRowsEntropyIsTheFullCounts) {
+  const auto bytes = Random(MapEntropySampleFrom - 1, 17);
+  ASSERT_FALSE(MapRowIsSampled(static_cast<TFileOffset>(bytes.size())));
+  TRowCounts row;
+  row.Add(0, bytes.data(), bytes.size(), false);
+  TByteCounts full;
+  full.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(row.Histogram().Values(), full.Values());
+  EXPECT_EQ(ClassifyRow(row), ClassifyCounts(full));
+}
+
 // The lengths a map is made of: tiny files, lengths that do not divide, the largest a file
 // offset holds (up to 1 TiB, as far as TFileOffset reaches).
 std::vector<TFileOffset> Lengths() {

@@ -195,10 +195,12 @@ TEST_F(MapBuilderTest, AnotherFileCancelsTheMapUnderWay) {
   const TMapSnapshot map = WaitComplete();
   EXPECT_EQ(Classes(map), (std::vector{Text, Text}));
   EXPECT_EQ(map.FileLength, 1000);
-  // The old map stopped after the block it was reading, and its file is let go.
-  const std::lock_guard lock(shared_->Mutex);
+  // The old map stops after the block it was reading, and its file is let go; the new map may
+  // have been counted on other threads meanwhile, so this waits for it.
+  std::unique_lock lock(shared_->Mutex);
+  EXPECT_TRUE(
+      shared_->Changed.wait_for(lock, std::chrono::minutes(2), [&] { return shared_->Closed; }));
   EXPECT_EQ(shared_->BytesRead, 65536);
-  EXPECT_TRUE(shared_->Closed);
 }
 
 TEST_F(MapBuilderTest, StopLeavesNoRows) {

@@ -1,0 +1,115 @@
+#include "core/map/byte_counts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace quib {
+
+namespace {
+
+// Sixteen signed byte lanes, which every processor's vector registers hold.
+using TLanes = std::int8_t __attribute__((vector_size(16)));
+constexpr std::size_t LaneCount = sizeof(TLanes);
+
+TLanes Load(const std::uint8_t* bytes) {
+  TLanes lanes;
+  std::memcpy(&lanes, bytes, sizeof lanes);
+  return lanes;
+}
+
+}  // namespace
+
+void TByteCounts::Add(const std::uint8_t* bytes, std::size_t count) {
+  // Each table's entry stays below 2^32.
+  constexpr std::uint64_t MostInLanes = std::uint64_t{1} << 31;
+  std::size_t done = 0;
+  while (done < count) {
+    if (inLanes_ >= MostInLanes) Flush();
+    const auto pass =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count - done, MostInLanes - inLanes_));
+    const std::uint8_t* p = bytes + done;
+    std::size_t i = 0;
+    for (; i + 4 <= pass; i += 4) {
+      ++lanes_[0][p[i]];
+      ++lanes_[1][p[i + 1]];
+      ++lanes_[2][p[i + 2]];
+      ++lanes_[3][p[i + 3]];
+    }
+    for (; i < pass; ++i) ++lanes_[0][p[i]];
+    inLanes_ += pass;
+    done += pass;
+  }
+  total_ += count;
+}
+
+std::uint64_t TByteCounts::Count(std::uint8_t byte) const {
+  return counts_[byte] + lanes_[0][byte] + lanes_[1][byte] + lanes_[2][byte] + lanes_[3][byte];
+}
+
+TByteValueCounts TByteCounts::Values() const {
+  TByteValueCounts values;
+  for (std::size_t v = 0; v < 256; ++v) values[v] = Count(static_cast<std::uint8_t>(v));
+  return values;
+}
+
+void TByteCounts::Flush() {
+  for (std::size_t v = 0; v < 256; ++v) {
+    counts_[v] += std::uint64_t{lanes_[0][v]} + lanes_[1][v] + lanes_[2][v] + lanes_[3][v];
+    lanes_[0][v] = lanes_[1][v] = lanes_[2][v] = lanes_[3][v] = 0;
+  }
+  inLanes_ = 0;
+}
+
+double EntropyOf(const TByteValueCounts& counts) {
+  std::uint64_t sum = 0;
+  for (const std::uint64_t count : counts) sum += count;
+  if (sum == 0) return 0;
+  const auto total = static_cast<double>(sum);
+  double bits = 0;
+  for (const std::uint64_t count : counts) {
+    if (count == 0) continue;
+    const double p = static_cast<double>(count) / total;
+    bits -= p * std::log2(p);
+  }
+  return std::clamp(bits, 0.0, 8.0);
+}
+
+TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count) {
+  TZerosAndText result;
+  std::size_t i = 0;
+  // Bytes from 80 up are negative here, so the printable range is one signed compare pair; a
+  // true compare is -1.
+  const auto isText = [](TLanes v) {
+    return ((v >= 0x20) & (v <= 0x7E)) | (v == '\t') | (v == '\n') | (v == '\r');
+  };
+  while (count - i >= 2 * LaneCount) {
+    // Two vectors a round, each lane up by at most one: 127 rounds keep every lane positive.
+    const std::size_t rounds = std::min<std::size_t>((count - i) / (2 * LaneCount), 127);
+    TLanes zeros{};
+    TLanes text{};
+    TLanes zeros2{};
+    TLanes text2{};
+    for (std::size_t round = 0; round < rounds; ++round, i += 2 * LaneCount) {
+      const TLanes v = Load(bytes + i);
+      const TLanes w = Load(bytes + i + LaneCount);
+      zeros -= v == 0;
+      text -= isText(v);
+      zeros2 -= w == 0;
+      text2 -= isText(w);
+    }
+    for (std::size_t lane = 0; lane < LaneCount; ++lane) {
+      result.Zeros += std::uint64_t{static_cast<std::uint8_t>(zeros[lane])} +
+                      static_cast<std::uint8_t>(zeros2[lane]);
+      result.Text += std::uint64_t{static_cast<std::uint8_t>(text[lane])} +
+                     static_cast<std::uint8_t>(text2[lane]);
+    }
+  }
+  for (; i < count; ++i) {
+    result.Zeros += bytes[i] == 0 ? 1U : 0U;
+    result.Text += IsTextByte(bytes[i]) ? 1U : 0U;
+  }
+  return result;
+}
+
+}  // namespace quib
