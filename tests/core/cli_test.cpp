@@ -241,9 +241,13 @@ TEST_F(FindTest, TableOfCasesAgainstTheDefinition) {
       // "a?c" in either case of b: 61 62 63 and 41 42 43 differ in their high halves.
       {"hex with a wildcard", {"--hex", "61 ?? 63", path}, 0, MatchLines(abc)},
       {"hex with half-bytes", {"--hex", "?1 4? ?3", path}, 0, MatchLines({10})},
-      {"hex with wildcards, backward", {"-b", "--hex", "?? 62 ??", path}, 0,
+      {"hex with wildcards, backward",
+       {"-b", "--hex", "?? 62 ??", path},
+       0,
        MatchLines({14, 6, 3, 0})},
-      {"hex all wildcards, counted", {"-c", "--hex", "????", path}, 0,
+      {"hex all wildcards, counted",
+       {"-c", "--hex", "????", path},
+       0,
        std::to_string(text.size() - 1) + "\n"},
       {"overlapping", {"abcab", path}, 0, MatchLines({0, 3})},
       {"count", {"--count", "abc", path}, 0, "3\n"},
@@ -562,8 +566,7 @@ TEST_F(PatchTest, TheLastByteOfATerabyteFile) {
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out, "FFFFFFFFFF 00 5A\n");
   FaultyFileSystem files;
-  const Result result =
-      Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
+  const Result result = Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
   EXPECT_EQ(result.status, 0) << result.err;
   std::vector<std::string> writes;
   for (const std::string& call : files.Log) {

@@ -103,6 +103,35 @@ TEST(FileMapTest, CountsAddUpAcrossCalls) {
   }
 }
 
+TEST(FileMapTest, ZerosAndTextAreThoseOfAPlainCount) {
+  std::vector<std::uint8_t> edges;  // each side of every boundary of the text's ranges
+  for (const int v :
+       {0x00, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xA0, 0xFF})
+    edges.push_back(static_cast<std::uint8_t>(v));
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> unit;
+  } fills[] = {{"zeros", {0}}, {"spaces", {0x20}}, {"FF", {0xFF}}, {"edges", edges}};
+  // Lengths about the vector loop's width, and runs long enough to fill a lane's count.
+  for (const std::size_t length :
+       {0UL, 1UL, 31UL, 32UL, 33UL, 32UL * 127, 32UL * 127 + 1, 32UL * 300 + 7, 100000UL}) {
+    for (const auto& fill : fills) {
+      SCOPED_TRACE(std::string(fill.name) + ", " + std::to_string(length) + " bytes");
+      std::vector<std::uint8_t> bytes(length);
+      for (std::size_t i = 0; i < length; ++i) bytes[i] = fill.unit[i % fill.unit.size()];
+      std::uint64_t zeros = 0;
+      std::uint64_t text = 0;
+      for (const std::uint8_t b : bytes) {
+        zeros += b == 0 ? 1U : 0U;
+        text += (b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D ? 1U : 0U;
+      }
+      const TZerosAndText counted = CountZerosAndText(bytes.data(), bytes.size());
+      EXPECT_EQ(counted.Zeros, zeros);
+      EXPECT_EQ(counted.Text, text);
+    }
+  }
+}
+
 // A long row counted as the map counts it: zeros and text over every byte, the entropy over the
 // sample, in the builder's 64 KiB reads from file offset `offset`.
 TRowCounts SampledRow(const std::vector<std::uint8_t>& bytes, TFileOffset offset) {

@@ -1,7 +1,10 @@
 #include "core/map/map_builder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -9,6 +12,8 @@
 #include <mutex>
 #include <random>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace quib {
 namespace {
@@ -68,6 +73,50 @@ class TMemoryFile : public TDataFile {
   std::vector<std::uint8_t> bytes_;
   std::shared_ptr<TShared> shared_;
   std::int64_t failFrom_;
+  std::int64_t position_ = 0;
+};
+
+// A real file read through a layer that keeps every read it made: where, and how many bytes.
+class TCountingFile : public TDataFile {
+ public:
+  struct TReads {
+    std::mutex Mutex;
+    std::vector<TFileSpan> Spans;
+  };
+  TCountingFile(std::unique_ptr<TDataFile> file, std::shared_ptr<TReads> reads)
+      : file_(std::move(file)), reads_(std::move(reads)) {}
+
+  std::int64_t Size() override { return file_->Size(); }
+  void Seek(std::int64_t offset) override {
+    file_->Seek(offset);
+    position_ = offset;
+  }
+  void ReadExact(void* dest, std::size_t count) override {
+    file_->ReadExact(dest, count);
+    Keep(position_, count);
+    position_ += static_cast<std::int64_t>(count);
+  }
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    if (!file_->ReadCachedAt(offset, dest, count)) return false;
+    Keep(offset, count);
+    return true;
+  }
+  void OpenForWriting() override { file_->OpenForWriting(); }
+  void WriteExact(const void* src, std::size_t count) override { file_->WriteExact(src, count); }
+  void Sync() override { file_->Sync(); }
+  void CloseForWriting() override { file_->CloseForWriting(); }
+  void CheckSameFile() override { file_->CheckSameFile(); }
+  void Close() override { file_->Close(); }
+  void AdviseSequential() override { file_->AdviseSequential(); }
+
+ private:
+  void Keep(std::int64_t offset, std::size_t count) {
+    const std::lock_guard lock(reads_->Mutex);
+    reads_->Spans.push_back({offset, static_cast<TFileOffset>(count)});
+  }
+
+  std::unique_ptr<TDataFile> file_;
+  std::shared_ptr<TReads> reads_;
   std::int64_t position_ = 0;
 };
 
@@ -201,6 +250,65 @@ TEST_F(MapBuilderTest, AnotherFileCancelsTheMapUnderWay) {
   EXPECT_TRUE(
       shared_->Changed.wait_for(lock, std::chrono::minutes(2), [&] { return shared_->Closed; }));
   EXPECT_EQ(shared_->BytesRead, 65536);
+}
+
+TEST_F(MapBuilderTest, ASparseFileOfOneTebibyteIsSampledRowByRow) {
+  constexpr TFileOffset Length = TFileOffset{1} << 40;
+  constexpr std::int32_t Pixels = 1000;
+  constexpr std::int32_t RandomRow = 100;
+  constexpr std::int32_t TextRow = 700;
+  const test::TempDir dir;
+  const std::string path = dir.File("sparse.bin");
+  // Holes everywhere but in what two rows read: random bytes in one, text in the other.
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, Length), 0) << "no file of 1 TiB here";
+    std::mt19937 engine(3);
+    for (const std::int32_t row : {RandomRow, TextRow}) {
+      for (const TFileSpan& piece : MapRowSamples(Length, MapRowCount(Length, Pixels), row)) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(piece.Length));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+          bytes[i] = row == RandomRow ? static_cast<std::uint8_t>(engine())
+                                      : static_cast<std::uint8_t>("Some words.\n"[i % 12]);
+        }
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), piece.Offset),
+                  static_cast<ssize_t>(bytes.size()));
+      }
+    }
+    ::close(fd);
+  }
+  auto reads = std::make_shared<TCountingFile::TReads>();
+  builder_.Start(
+      std::make_unique<TCountingFile>(PosixFileSystem().Open(path, TOpenMode::ReadOnly), reads),
+      Length, Pixels);
+  const TMapSnapshot map = WaitComplete();
+
+  ASSERT_EQ(map.Rows.size(), static_cast<std::size_t>(Pixels));
+  EXPECT_EQ(map.FileLength, Length);
+  for (std::int32_t row = 0; row < Pixels; ++row) {
+    const TMapClass expected = row == RandomRow ? HighEntropy : row == TextRow ? Text : Zeros;
+    EXPECT_EQ(map.Rows[static_cast<std::size_t>(row)].Class, expected) << row;
+  }
+  // Every piece of every row read once, in one read each (a piece is below the 64 KiB of a
+  // read), and nothing else: about 1 GiB of the 1 TiB.
+  std::vector<TFileSpan> expected;
+  for (std::int32_t row = 0; row < Pixels; ++row) {
+    const std::vector<TFileSpan> pieces = MapRowSamples(Length, Pixels, row);
+    ASSERT_LE(pieces.front().Length, 65536);
+    expected.insert(expected.end(), pieces.begin(), pieces.end());
+  }
+  const std::lock_guard lock(reads->Mutex);
+  std::vector<TFileSpan> made = reads->Spans;
+  std::sort(made.begin(), made.end(),
+            [](const TFileSpan& a, const TFileSpan& b) { return a.Offset < b.Offset; });
+  ASSERT_EQ(made.size(), std::size_t{256} * Pixels);
+  EXPECT_TRUE(made == expected) << "reads other than the rows' pieces";
+  TFileOffset bytesRead = 0;
+  for (const TFileSpan& read : made) bytesRead += read.Length;
+  // Each row's share of 1 GiB, in whole 4 KiB units.
+  EXPECT_GE(bytesRead, (TFileOffset{1} << 30) - Pixels * 4096);
+  EXPECT_LE(bytesRead, (TFileOffset{1} << 30) + Pixels * MapSampleMinimum);
 }
 
 TEST_F(MapBuilderTest, StopLeavesNoRows) {
