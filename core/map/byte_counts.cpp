@@ -8,15 +8,61 @@ namespace quib {
 
 namespace {
 
-// Sixteen signed byte lanes, which every processor's vector registers hold.
+// Signed byte lanes, as many as a vector register holds: sixteen on every processor, thirty-two
+// where it has AVX2.
 using TLanes = std::int8_t __attribute__((vector_size(16)));
-constexpr std::size_t LaneCount = sizeof(TLanes);
+#if defined(__x86_64__)
+using TWideLanes = std::int8_t __attribute__((vector_size(32)));
+#endif
 
-TLanes Load(const std::uint8_t* bytes) {
-  TLanes lanes;
-  std::memcpy(&lanes, bytes, sizeof lanes);
-  return lanes;
+// The counts of the whole vectors of `bytes`; sets `done` to the bytes they took. Always inlined,
+// so that each caller's instruction set builds it.
+template <class Lanes>
+[[gnu::always_inline]] inline TZerosAndText CountInLanes(const std::uint8_t* bytes,
+                                                         std::size_t count, std::size_t& done) {
+  constexpr std::size_t Width = sizeof(Lanes);
+  TZerosAndText result;
+  std::size_t i = 0;
+  while (count - i >= 2 * Width) {
+    // Two vectors a round, each lane up by at most one: 127 rounds keep every lane positive.
+    const std::size_t rounds = std::min<std::size_t>((count - i) / (2 * Width), 127);
+    Lanes zeros{};
+    Lanes text{};
+    Lanes zeros2{};
+    Lanes text2{};
+    for (std::size_t round = 0; round < rounds; ++round, i += 2 * Width) {
+      Lanes v;
+      Lanes w;
+      std::memcpy(&v, bytes + i, Width);
+      std::memcpy(&w, bytes + i + Width, Width);
+      // A true compare is -1. Bytes from 80 up are negative here, so the printable range is one
+      // signed compare pair.
+      zeros -= v == 0;
+      text -= ((v >= 0x20) & (v <= 0x7E)) | (v == '\t') | (v == '\n') | (v == '\r');
+      zeros2 -= w == 0;
+      text2 -= ((w >= 0x20) & (w <= 0x7E)) | (w == '\t') | (w == '\n') | (w == '\r');
+    }
+    for (std::size_t lane = 0; lane < Width; ++lane) {
+      result.Zeros += std::uint64_t{static_cast<std::uint8_t>(zeros[lane])} +
+                      static_cast<std::uint8_t>(zeros2[lane]);
+      result.Text += std::uint64_t{static_cast<std::uint8_t>(text[lane])} +
+                     static_cast<std::uint8_t>(text2[lane]);
+    }
+  }
+  done = i;
+  return result;
 }
+
+TZerosAndText CountNarrow(const std::uint8_t* bytes, std::size_t count, std::size_t& done) {
+  return CountInLanes<TLanes>(bytes, count, done);
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] TZerosAndText CountWide(const std::uint8_t* bytes, std::size_t count,
+                                                std::size_t& done) {
+  return CountInLanes<TWideLanes>(bytes, count, done);
+}
+#endif
 
 }  // namespace
 
@@ -76,35 +122,13 @@ double EntropyOf(const TByteValueCounts& counts) {
 }
 
 TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count) {
-  TZerosAndText result;
   std::size_t i = 0;
-  // Bytes from 80 up are negative here, so the printable range is one signed compare pair; a
-  // true compare is -1.
-  const auto isText = [](TLanes v) {
-    return ((v >= 0x20) & (v <= 0x7E)) | (v == '\t') | (v == '\n') | (v == '\r');
-  };
-  while (count - i >= 2 * LaneCount) {
-    // Two vectors a round, each lane up by at most one: 127 rounds keep every lane positive.
-    const std::size_t rounds = std::min<std::size_t>((count - i) / (2 * LaneCount), 127);
-    TLanes zeros{};
-    TLanes text{};
-    TLanes zeros2{};
-    TLanes text2{};
-    for (std::size_t round = 0; round < rounds; ++round, i += 2 * LaneCount) {
-      const TLanes v = Load(bytes + i);
-      const TLanes w = Load(bytes + i + LaneCount);
-      zeros -= v == 0;
-      text -= isText(v);
-      zeros2 -= w == 0;
-      text2 -= isText(w);
-    }
-    for (std::size_t lane = 0; lane < LaneCount; ++lane) {
-      result.Zeros += std::uint64_t{static_cast<std::uint8_t>(zeros[lane])} +
-                      static_cast<std::uint8_t>(zeros2[lane]);
-      result.Text += std::uint64_t{static_cast<std::uint8_t>(text[lane])} +
-                     static_cast<std::uint8_t>(text2[lane]);
-    }
-  }
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  TZerosAndText result = wide ? CountWide(bytes, count, i) : CountNarrow(bytes, count, i);
+#else
+  TZerosAndText result = CountNarrow(bytes, count, i);
+#endif
   for (; i < count; ++i) {
     result.Zeros += bytes[i] == 0 ? 1U : 0U;
     result.Text += IsTextByte(bytes[i]) ? 1U : 0U;
