@@ -121,11 +121,12 @@ double EntropyOf(const TByteValueCounts& counts) {
   return std::clamp(bits, 0.0, 8.0);
 }
 
-TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count) {
+TZerosAndText CountZerosAndTextOn(bool wide, const std::uint8_t* bytes, std::size_t count) {
   std::size_t i = 0;
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  TZerosAndText result = wide ? CountWide(bytes, count, i) : CountNarrow(bytes, count, i);
+  static const bool hasWide = __builtin_cpu_supports("avx2");
+  TZerosAndText result =
+      wide && hasWide ? CountWide(bytes, count, i) : CountNarrow(bytes, count, i);
 #else
   TZerosAndText result = CountNarrow(bytes, count, i);
 #endif
@@ -134,6 +135,10 @@ TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count) {
     result.Text += IsTextByte(bytes[i]) ? 1U : 0U;
   }
   return result;
+}
+
+TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count) {
+  return CountZerosAndTextOn(true, bytes, count);
 }
 
 }  // namespace quib

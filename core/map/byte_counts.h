@@ -23,8 +23,11 @@ struct TZerosAndText {
   std::uint64_t Text = 0;  // IsTextByte
 };
 
-// How many of `bytes[0, count)` are 0 and how many are text, sixteen bytes at a time.
+// How many of `bytes[0, count)` are 0 and how many are text, sixteen bytes at a time, or
+// thirty-two where the processor has AVX2.
 TZerosAndText CountZerosAndText(const std::uint8_t* bytes, std::size_t count);
+// The same sixteen bytes at a time, or with `wide` as wide as the processor goes; for tests.
+TZerosAndText CountZerosAndTextOn(bool wide, const std::uint8_t* bytes, std::size_t count);
 
 // The counts of the 256 byte values of what was added. They are kept in four tables, so that a
 // run of one value does not wait on its own last increment, and added up when read; adding many

@@ -125,9 +125,12 @@ TEST(FileMapTest, ZerosAndTextAreThoseOfAPlainCount) {
         zeros += b == 0 ? 1U : 0U;
         text += (b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D ? 1U : 0U;
       }
-      const TZerosAndText counted = CountZerosAndText(bytes.data(), bytes.size());
-      EXPECT_EQ(counted.Zeros, zeros);
-      EXPECT_EQ(counted.Text, text);
+      for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "sixteen at a time");
+        const TZerosAndText counted = CountZerosAndTextOn(wide, bytes.data(), bytes.size());
+        EXPECT_EQ(counted.Zeros, zeros);
+        EXPECT_EQ(counted.Text, text);
+      }
     }
   }
 }
