@@ -63,13 +63,15 @@ inline constexpr std::size_t MapSampleShare = 16;
 // bytes the entropy is taken from.
 //
 // A sampled row's histogram takes, from each MapSampleSlot bytes of a read, one run of
-// 1/MapSampleShare of them, placed in its slot by a hash of the slot's file offset: an even
-// sample of the row whose positions do not follow the data's own period. Its entropy is the
-// sample's: below the row's by about (k - 1) / (2 n ln 2) bits for k values among n sampled
-// bytes (at most 0.09 bits for the 4 KiB of the shortest sampled row, 0.006 for the 64 KiB of a
-// row of 1 MiB), give or take a spread of the same order; file_map_test bounds the difference
-// at 0.15 bits on its fixtures. Zeros and text are counted over every byte, so those classes are
-// exact.
+// 1/MapSampleShare of them, starting where a hash of the slot's file offset says and wrapping
+// round to the slot's start: every byte is as likely to be taken, and the places do not follow
+// the data's own period. The row's entropy is the sample's: below the whole row's by about
+// (k - 1) / (2 n ln 2) bits for k values among n sampled bytes (at most 0.011 bits for the
+// 16 KiB of the shortest sampled row, 0.003 for the 64 KiB of a row of 1 MiB), give or take a
+// spread that data in runs of a few hundred bytes widens to a tenth of a bit; the tests hold the
+// difference within 0.15 bits on such fixtures, and their classes the same, far from the
+// 7.2 bits that part high entropy from low. Zeros and text are counted over every byte, so those
+// classes are exact.
 class TRowCounts {
  public:
   // Adds `bytes[0, count)`, read at file offset `offset`; with `sampled` the histogram takes the

@@ -30,7 +30,7 @@ int MapThreadCount();
 
 class TMapBuilder {
  public:
-  // `changed` is called on the builder's thread when rows have changed since the last Take;
+  // `changed` is called on one of the builder's threads when rows have changed since the last Take;
   // once, until Take is called again. It must not call back into the builder.
   // `threads`: how many count the rows.
   explicit TMapBuilder(std::function<void()> changed, int threads = MapThreadCount());
