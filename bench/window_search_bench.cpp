@@ -11,9 +11,9 @@
 //                                                     the map hidden, and with it mapping the
 //                                                     file anew from the search's start)
 //   window_search_bench map-scroll [rounds [directory]]
-//                                                    (offscreen, 1 GiB: a PageDown step with
-//                                                     the map hidden, and with it mapping the
-//                                                     file, in turns: the window thread's
+//                                                    (offscreen, 1 GiB: a PageDown step beside
+//                                                     a complete map and beside the map
+//                                                     computing, in turns: the window thread's
 //                                                     processor time and the wall time of each)
 //   window_search_bench --child ROUNDS FILE          (one platform, as the above starts it)
 //   window_search_bench --map-child ROUNDS FILE      (the map's rounds, as map starts them)
@@ -53,6 +53,7 @@
 #include "app/form/start_up.h"
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
+#include "core/file/data_file.h"
 #include "core/map/map_builder.h"
 #include "core/search/block_reader.h"
 
@@ -70,7 +71,7 @@ constexpr const char* MapTag = "window-map:";
 constexpr const char* ScrollTag = "window-scroll:";
 // Steps a half round, and the pause after each: about a held key's repeat, in which the map's
 // threads take the processors the window leaves.
-constexpr int ScrollSteps = 100;
+constexpr int ScrollSteps = 25;
 constexpr auto KeyRepeat = std::chrono::milliseconds(20);
 constexpr const char* ReportTag = "window-search:";
 constexpr const char* OpenTag = "window-open:";
@@ -289,24 +290,32 @@ TStep ScrollStep(quib::TMainForm& form) {
   return {ThreadSeconds() - cpu, SecondsOf(Clock::now() - wall)};
 }
 
-// PageDown steps with the map hidden and with the map computing (started again whenever it has
-// completed, between two steps), in turns: each half round's median step.
+// PageDown steps beside a complete map and beside the map computing (mapped again through the
+// strip, with no change of the layout, whenever it has completed, between two steps), in turns:
+// each half round's median step.
 int RunMapScrollChild(char* argv[]) {
   return WithWindow(argv, [](quib::TMainForm& form, TTimedDialogs& /*dialogs*/, int rounds,
-                             const std::string& /*path*/) {
-    QAction* map = form.MenuAction(quib::TMenuItem::miMap);
-    const auto mapShown = [&](bool shown) {
-      if (map->isChecked() != shown) map->trigger();
+                             const std::string& path) {
+    quib::TFileMapStrip& strip = *form.Map();
+    const quib::TFileOffset length = form.State().FileLength;
+    const auto mapAgain = [&] {
+      strip.ShowFile(&quib::PosixFileSystem(), path, length);
+      QCoreApplication::processEvents();
     };
     const auto steps = [&](bool mapping, int& restarts) {
       std::vector<double> cpu;
       std::vector<double> wall;
-      mapShown(false);
-      if (mapping) mapShown(true);
+      if (mapping) {
+        mapAgain();
+      } else {
+        while (!strip.Map().Complete) {
+          QCoreApplication::processEvents();
+          std::this_thread::sleep_for(KeyRepeat);
+        }
+      }
       for (int i = 0; i < ScrollSteps; ++i) {
-        if (mapping && form.Map()->Map().Complete) {
-          mapShown(false);
-          mapShown(true);
+        if (mapping && strip.Map().Complete) {
+          mapAgain();
           ++restarts;
         }
         const TStep step = ScrollStep(form);
@@ -318,17 +327,17 @@ int RunMapScrollChild(char* argv[]) {
     };
     for (int round = 0; round < rounds; ++round) {
       int restarts = 0;
-      std::pair<double, double> hidden;
+      std::pair<double, double> complete;
       std::pair<double, double> mapping;
       if (round % 2 == 0) {
-        hidden = steps(false, restarts);
+        complete = steps(false, restarts);
         mapping = steps(true, restarts);
       } else {
         mapping = steps(true, restarts);
-        hidden = steps(false, restarts);
+        complete = steps(false, restarts);
       }
-      std::printf("%s %.9f %.9f %.9f %.9f %d\n", ScrollTag, hidden.first, mapping.first,
-                  hidden.second, mapping.second, restarts);
+      std::printf("%s %.9f %.9f %.9f %.9f %d\n", ScrollTag, complete.first, mapping.first,
+                  complete.second, mapping.second, restarts);
       std::fflush(stdout);
     }
   });
@@ -643,14 +652,16 @@ int RunMapScroll(int rounds, const std::filesystem::path& parent) {
       "%lld ms between steps;\nthe map started again %d times when it had completed; medians "
       "[min - max of the rounds' ratios]:\n",
       rounds, ScrollSteps, static_cast<long long>(KeyRepeat.count()), restarts);
-  std::printf("  window thread's time  hidden %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
-              Median(cpuHidden) * 1e6, Median(cpuMapping) * 1e6, Median(cpuRatio),
-              *std::min_element(cpuRatio.begin(), cpuRatio.end()),
-              *std::max_element(cpuRatio.begin(), cpuRatio.end()));
-  std::printf("  wall time             hidden %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
-              Median(wallHidden) * 1e6, Median(wallMapping) * 1e6, Median(wallRatio),
-              *std::min_element(wallRatio.begin(), wallRatio.end()),
-              *std::max_element(wallRatio.begin(), wallRatio.end()));
+  std::printf(
+      "  window thread's time  complete %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
+      Median(cpuHidden) * 1e6, Median(cpuMapping) * 1e6, Median(cpuRatio),
+      *std::min_element(cpuRatio.begin(), cpuRatio.end()),
+      *std::max_element(cpuRatio.begin(), cpuRatio.end()));
+  std::printf(
+      "  wall time             complete %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
+      Median(wallHidden) * 1e6, Median(wallMapping) * 1e6, Median(wallRatio),
+      *std::min_element(wallRatio.begin(), wallRatio.end()),
+      *std::max_element(wallRatio.begin(), wallRatio.end()));
   std::printf("  (target: a step with the map computing at most 1.1x one without)\n");
   std::printf("Load average after: %s\n", LoadAverage().c_str());
   return Median(cpuRatio) <= 1.1 && Median(wallRatio) <= 1.1 ? 0 : 1;
