@@ -149,8 +149,8 @@ TRowCounts SampledRow(const std::vector<std::uint8_t>& bytes, TFileOffset offset
 }
 
 TEST(FileMapTest, ALongRowsSampledEntropyClassesItAsAFullCountDoes) {
-  constexpr std::size_t Short = 256 * 1024;  // the shortest row that is sampled
-  constexpr std::size_t Long = 1024 * 1024;  // a row of a 1 GiB file in 1000
+  constexpr std::size_t Short = std::size_t{256} * 1024;  // the shortest row that is sampled
+  constexpr std::size_t Long = std::size_t{1024} * 1024;  // a row of a 1 GiB file in 1000
   const auto halves = [] {
     auto b = Random(Long / 2, 3);
     b.resize(Long, 0);

@@ -307,7 +307,7 @@ TEST_F(MapBuilderTest, ASparseFileOfOneTebibyteIsSampledRowByRow) {
   TFileOffset bytesRead = 0;
   for (const TFileSpan& read : made) bytesRead += read.Length;
   // Each row's share of 1 GiB, in whole 4 KiB units.
-  EXPECT_GE(bytesRead, (TFileOffset{1} << 30) - Pixels * 4096);
+  EXPECT_GE(bytesRead, (TFileOffset{1} << 30) - TFileOffset{Pixels} * 4096);
   EXPECT_LE(bytesRead, (TFileOffset{1} << 30) + Pixels * MapSampleMinimum);
 }
 
