@@ -45,7 +45,7 @@ struct TMapBuilder::TJob {
   std::unique_ptr<TDataFile> File;
   TFileOffset FileLength = 0;
   std::int32_t Rows = 0;
-  // Held for a read that goes through the file's position: one at a time.
+  // Held by the thread whose row had to wait for the disk, through the file's position.
   std::mutex PositionMutex;
 };
 
@@ -189,9 +189,12 @@ void TMapBuilder::Run() {
   }
 }
 
-void TMapBuilder::ReadAt(TJob& job, TFileOffset offset, std::uint8_t* dest, std::size_t count) {
-  if (job.File->ReadCachedAt(offset, dest, count)) return;
-  const std::lock_guard lock(job.PositionMutex);
+void TMapBuilder::ReadAt(TJob& job, std::unique_lock<std::mutex>& disk, TFileOffset offset,
+                         std::uint8_t* dest, std::size_t count) {
+  if (!disk.owns_lock() && job.File->ReadCachedAt(offset, dest, count)) return;
+  // Kept to the row's end: the disk serves one row at a time, in order, rather than the threads'
+  // blocks in turns.
+  if (!disk.owns_lock()) disk.lock();
   job.File->Seek(offset);
   job.File->ReadExact(dest, count);
 }
@@ -205,6 +208,7 @@ bool TMapBuilder::CountRow(TJob& job, std::int32_t row, TFileOffset overlayOffse
   for (const TFileSpan& sample : samples) toRead += sample.Length;
   const bool sampled = MapRowIsSampled(toRead);
   TRowCounts counts;
+  std::unique_lock disk(job.PositionMutex, std::defer_lock);
   try {
     for (const TFileSpan& sample : samples) {
       TFileOffset done = 0;
@@ -212,7 +216,7 @@ bool TMapBuilder::CountRow(TJob& job, std::int32_t row, TFileOffset overlayOffse
         if (generation_.load(std::memory_order_relaxed) != job.Generation) return false;
         const TFileOffset at = sample.Offset + done;
         const TFileOffset count = std::min(BlockSize, sample.Length - done);
-        ReadAt(job, at, block.data(), static_cast<std::size_t>(count));
+        ReadAt(job, disk, at, block.data(), static_cast<std::size_t>(count));
         // The page's pending edits stand in for the file's bytes where they overlap.
         if (overlayLength > 0 && overlayOffset < at + count && at < overlayOffset + overlayLength) {
           const TFileOffset from = std::max(at, overlayOffset);

@@ -2,7 +2,7 @@
 // CPU and for the disk alike, so that the window and the search never wait for it: one a
 // processor this process may run on besides the window's, at least one and at most
 // MapMaxThreads, each counting rows of its own; reads the page cache holds run side by side, the
-// others one at a time. The window
+// others one row at a time. The window
 // starts it for each file, gives it the page's pending edits, and takes the rows as they come.
 #pragma once
 
@@ -61,8 +61,10 @@ class TMapBuilder {
   bool CountRow(TJob& job, std::int32_t row, TFileOffset overlayOffset,
                 const std::vector<std::uint8_t>* overlay, std::vector<std::uint8_t>& block,
                 TMapRow& result);
-  // Reads `count` bytes at `offset` of the job's file into `dest`.
-  static void ReadAt(TJob& job, TFileOffset offset, std::uint8_t* dest, std::size_t count);
+  // Reads `count` bytes at `offset` of the job's file into `dest`: from the page cache beside
+  // the other threads, else through the file's position under `disk`, which it then keeps.
+  static void ReadAt(TJob& job, std::unique_lock<std::mutex>& disk, TFileOffset offset,
+                     std::uint8_t* dest, std::size_t count);
   void MarkDirty(TFileOffset offset, TFileOffset length);
 
   std::function<void()> changed_;

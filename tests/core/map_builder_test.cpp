@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "tests/support/temp_dir.h"
@@ -116,6 +117,43 @@ class TCountingFile : public TDataFile {
   }
 
   std::unique_ptr<TDataFile> file_;
+  std::shared_ptr<TReads> reads_;
+  std::int64_t position_ = 0;
+};
+
+// A file in memory none of whose bytes are in the page cache: every read goes through the
+// position, takes a millisecond, and is kept in the order the reads came.
+class TSlowDiskFile : public TDataFile {
+ public:
+  struct TReads {
+    std::mutex Mutex;
+    std::vector<std::int64_t> Offsets;
+  };
+  TSlowDiskFile(std::int64_t length, std::shared_ptr<TReads> reads)
+      : length_(length), reads_(std::move(reads)) {}
+
+  std::int64_t Size() override { return length_; }
+  void Seek(std::int64_t offset) override { position_ = offset; }
+  void ReadExact(void* dest, std::size_t count) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+      const std::lock_guard lock(reads_->Mutex);
+      reads_->Offsets.push_back(position_);
+    }
+    std::memset(dest, 'w', count);
+    position_ += static_cast<std::int64_t>(count);
+  }
+  bool ReadCachedAt(std::int64_t, void*, std::size_t) override { return false; }
+  void OpenForWriting() override {}
+  void WriteExact(const void*, std::size_t) override {}
+  void Sync() override {}
+  void CloseForWriting() override {}
+  void CheckSameFile() override {}
+  void Close() override {}
+  void AdviseSequential() override {}
+
+ private:
+  std::int64_t length_;
   std::shared_ptr<TReads> reads_;
   std::int64_t position_ = 0;
 };
@@ -309,6 +347,42 @@ TEST_F(MapBuilderTest, ASparseFileOfOneTebibyteIsSampledRowByRow) {
   // Each row's share of 1 GiB, in whole 4 KiB units.
   EXPECT_GE(bytesRead, (TFileOffset{1} << 30) - TFileOffset{Pixels} * 4096);
   EXPECT_LE(bytesRead, (TFileOffset{1} << 30) + Pixels * MapSampleMinimum);
+}
+
+// Four threads, but a file that must come from the disk is read a whole row at a time, in order,
+// not in the threads' blocks in turns, which would make the disk seek between rows at each block.
+TEST(MapBuilderDiskTest, ADiskIsReadOneRowAtATime) {
+  constexpr std::int64_t Row = 8 * 65536;
+  constexpr std::int32_t Rows = 4;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int calls = 0;
+  TMapBuilder builder(
+      [&] {
+        const std::lock_guard lock(mutex);
+        ++calls;
+        changed.notify_all();
+      },
+      4);
+  auto reads = std::make_shared<TSlowDiskFile::TReads>();
+  builder.Start(std::make_unique<TSlowDiskFile>(Rows * Row, reads), Rows * Row, Rows);
+  int seen = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!builder.Take().Complete) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_until(lock, limit, [&] { return calls > seen; }));
+    seen = calls;
+  }
+  const std::lock_guard lock(reads->Mutex);
+  ASSERT_EQ(reads->Offsets.size(), std::size_t{Rows} * 8);
+  // Each row's eight reads one after the other, from its start on.
+  for (std::size_t i = 0; i < reads->Offsets.size(); i += 8) {
+    const std::int64_t start = reads->Offsets[i];
+    EXPECT_EQ(start % Row, 0) << i;
+    for (std::size_t k = 1; k < 8; ++k) {
+      EXPECT_EQ(reads->Offsets[i + k], start + static_cast<std::int64_t>(k) * 65536) << i + k;
+    }
+  }
 }
 
 TEST_F(MapBuilderTest, StopLeavesNoRows) {
