@@ -352,7 +352,7 @@ TEST_F(MapBuilderTest, ASparseFileOfOneTebibyteIsSampledRowByRow) {
 // Four threads, but a file that must come from the disk is read a whole row at a time, in order,
 // not in the threads' blocks in turns, which would make the disk seek between rows at each block.
 TEST(MapBuilderDiskTest, ADiskIsReadOneRowAtATime) {
-  constexpr std::int64_t Row = 8 * 65536;
+  constexpr std::int64_t Row = std::int64_t{8} * 65536;
   constexpr std::int32_t Rows = 4;
   std::mutex mutex;
   std::condition_variable changed;
