@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file/read_buffer.h"
 #include "core/search/block_reader.h"
 #include "core/search/search_engine.h"
 #include "core/search/search_run.h"
@@ -32,7 +33,7 @@ class TFanOut {
  public:
   explicit TFanOut(std::span<TByteConsumer* const> consumers) {
     for (auto& slot : slots_) {
-      slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(ByteWalkBlockSize);
+      slot.bytes = MakeReadBuffer(static_cast<std::size_t>(ByteWalkBlockSize));
     }
     threads_.reserve(consumers.size());
     for (TByteConsumer* consumer : consumers) {
@@ -78,7 +79,7 @@ class TFanOut {
 
  private:
   struct TSlot {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    TReadBuffer bytes;
     std::size_t count = 0;
     std::size_t busy = 0;  // consumers that have yet to take the block
   };
@@ -136,11 +137,11 @@ TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFil
 
   // A consumer's thread is worth it only beside a processor of its own for the reads.
   std::unique_ptr<TFanOut> fanOut;
-  std::unique_ptr<std::uint8_t[]> here;
+  TReadBuffer here;
   if (UsableProcessors() > 1 && !consumers.empty()) {
     fanOut = std::make_unique<TFanOut>(consumers);
   } else {
-    here = std::make_unique_for_overwrite<std::uint8_t[]>(ByteWalkBlockSize);
+    here = MakeReadBuffer(static_cast<std::size_t>(ByteWalkBlockSize));
   }
 
   TWalkResult result = TWalkResult::Done;
