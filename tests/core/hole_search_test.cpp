@@ -1,12 +1,9 @@
 // Searches over sparse files: the holes the file system tells of are passed over, and every
 // answer is the one a search that reads every byte gives. Files of 2 GiB, 4 GiB and 1 TiB are
 // sparse (ftruncate), so they take no disk.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
