@@ -524,7 +524,8 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
                           "Search Previous", "Inspector", "Map", "Bookmarks", "Set Bookmark",
                           "Next Bookmark", "Previous Bookmark", "Checksum", "Pending Edits",
                           "Export Edits", "Apply Patch", "Statistics", "New Window",
-                          "Compare With...", "Window", "Next Difference", "Previous Difference"));
+                          "Compare With...", "Window", "Next Difference", "Previous Difference",
+                          "Find All", "Search(Number)", "Replace"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }
