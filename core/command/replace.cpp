@@ -56,8 +56,9 @@ std::optional<TReplaceRequest> ReadReplaceTexts(const TReplaceTexts& texts, TFil
         TypedToBytes(texts.Kind, texts.Pattern, bytes.data(), static_cast<std::int32_t>(room))));
     request.Pattern = TBytePattern(bytes);
     request.Replacement.resize(static_cast<std::size_t>(room));
-    request.Replacement.resize(static_cast<std::size_t>(TypedToBytes(
-        texts.Kind, texts.Replacement, request.Replacement.data(), static_cast<std::int32_t>(room))));
+    request.Replacement.resize(static_cast<std::size_t>(
+        TypedToBytes(texts.Kind, texts.Replacement, request.Replacement.data(),
+                     static_cast<std::int32_t>(room))));
   }
   if (request.Pattern.Empty()) {
     refusal.clear();
@@ -203,8 +204,8 @@ void TReplaceCommands::ReplaceAllNow(TByteEditor& editor, const TReplaceTexts& t
     return;
   }
 
-  const TMatchRewrite rewrite = [&request](std::size_t, const std::uint8_t* now)
-      -> std::optional<std::vector<std::uint8_t>> {
+  const TMatchRewrite rewrite =
+      [&request](std::size_t, const std::uint8_t* now) -> std::optional<std::vector<std::uint8_t>> {
     if (!request->Pattern.Matches(now)) return std::nullopt;
     return request->Replacement;
   };
@@ -249,9 +250,9 @@ void TReplaceCommands::ReplaceAllNow(TByteEditor& editor, const TReplaceTexts& t
   editor.RecordWritten(std::move(step));
   editor.ViewChanged();
   window_.RenderPage();
-  std::string notice =
-      stopped ? FixedText(TFixedText::ftReplaceStopped, {Count(written), Count(asked)})
-              : FixedText(TFixedText::ftReplaceDone, {Count(written)});
+  std::string notice = stopped
+                           ? FixedText(TFixedText::ftReplaceStopped, {Count(written), Count(asked)})
+                           : FixedText(TFixedText::ftReplaceDone, {Count(written)});
   if (skipped > 0) notice += ' ' + FixedText(TFixedText::ftReplaceSkipped, {Count(skipped)});
   host_.ShowNotice(notice);
 }
@@ -274,8 +275,9 @@ bool ApplyWrittenStep(TViewer& viewer, ViewerHost& host, TSearchEngine& search,
                                {Count(matches)}))) {
     return false;
   }
-  const TMatchRewrite rewrite = [&step, redo](std::size_t index, const std::uint8_t* now)
-      -> std::optional<std::vector<std::uint8_t>> {
+  const TMatchRewrite rewrite =
+      [&step, redo](std::size_t index,
+                    const std::uint8_t* now) -> std::optional<std::vector<std::uint8_t>> {
     const std::vector<std::uint8_t> expected = step.RunSide(index, !redo);
     if (std::memcmp(now, expected.data(), expected.size()) != 0) return std::nullopt;
     return step.RunSide(index, redo);

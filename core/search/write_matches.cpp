@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <iterator>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,22 +46,21 @@ void TSearchEngine::WriteMatches(TViewer& viewer, SearchWindow& window,
     std::vector<std::size_t> indexes;
     bool examined = false;
     try {
-      viewer.RewriteBytes(spanStart, static_cast<std::int32_t>(spanLength),
-                          [&](std::uint8_t* bytes) {
-                            examined = true;
-                            for (std::size_t k = next; k < end; ++k) {
-                              std::uint8_t* now = bytes + (offsets[k] - spanStart);
-                              std::optional<std::vector<std::uint8_t>> after = rewrite(k, now);
-                              if (!after || after->size() != static_cast<std::size_t>(length)) {
-                                ++done.Skipped;
-                                continue;
-                              }
-                              here.push_back({offsets[k], std::vector<std::uint8_t>(now, now + length),
-                                              *after});
-                              indexes.push_back(k);
-                              std::memcpy(now, after->data(), after->size());
-                            }
-                          });
+      viewer.RewriteBytes(
+          spanStart, static_cast<std::int32_t>(spanLength), [&](std::uint8_t* bytes) {
+            examined = true;
+            for (std::size_t k = next; k < end; ++k) {
+              std::uint8_t* now = bytes + (offsets[k] - spanStart);
+              std::optional<std::vector<std::uint8_t>> after = rewrite(k, now);
+              if (!after || after->size() != static_cast<std::size_t>(length)) {
+                ++done.Skipped;
+                continue;
+              }
+              here.push_back({offsets[k], std::vector<std::uint8_t>(now, now + length), *after});
+              indexes.push_back(k);
+              std::memcpy(now, after->data(), after->size());
+            }
+          });
     } catch (...) {
       done.Unsure = std::move(here);
       done.UnsureIndexes = std::move(indexes);
