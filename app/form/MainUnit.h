@@ -41,6 +41,7 @@ class TFileSystem;
 class TFormHost;
 class TInspectorDock;
 class TStatisticsDock;
+class TReplaceFlow;
 class TMainMenu;
 class TRecentFiles;
 class TSession;
@@ -236,6 +237,7 @@ class TMainForm : public QMainWindow {
   std::uint64_t mappedOpenCount_ = 0;     // the file the map shows, by TViewerState::OpenCount
   bool mapped_ = false;                   // the map has been started for that file
   TStatisticsDock* statistics_ = nullptr;
+  std::unique_ptr<TReplaceFlow> replace_;  // made at the first Edit > Replace
 };
 
 }  // namespace quib

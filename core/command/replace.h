@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/command/command_runner.h"
+#include "core/command/replace_texts.h"
 #include "core/edit/byte_editor.h"
 #include "core/file/file_offset.h"
 #include "core/page/viewer.h"
@@ -24,15 +25,6 @@
 #include "core/text/conversions.h"
 
 namespace quib {
-
-// What the Replace dialog gives: the pattern and the replacement as typed, both read as `Kind`
-// (hex with the wildcards of Search(Hex) for the pattern, plain hex for the replacement, or text
-// in the program's code page).
-struct TReplaceTexts {
-  TTextKind Kind = TTextKind::Hex;
-  std::string Pattern;
-  std::string Replacement;
-};
 
 // The pattern and the replacement read, or the notice that refuses them.
 struct TReplaceRequest {

@@ -1,0 +1,78 @@
+#include "app/dialogs/replace_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/platform/code_page.h"
+#include "core/text/messages.h"
+
+namespace quib {
+
+namespace {
+
+QString Fixed(TFixedText text) {
+  return ToQString(FixedText(text));
+}
+
+}  // namespace
+
+TReplaceDialog::TReplaceDialog(const QString& caption, const QString& replaceCaption,
+                               const TReplaceTexts& texts, QWidget* parent)
+    : QDialog(parent),
+      pattern_(new QLineEdit(ToQString(texts.Pattern), this)),
+      replacement_(new QLineEdit(ToQString(texts.Replacement), this)),
+      hex_(new QRadioButton(Fixed(TFixedText::ftReplaceHex), this)) {
+  setWindowTitle(caption);
+  pattern_->setObjectName(QStringLiteral("Pattern"));
+  replacement_->setObjectName(QStringLiteral("Replacement"));
+  pattern_->selectAll();
+  auto* text = new QRadioButton(Fixed(TFixedText::ftReplaceText), this);
+  hex_->setObjectName(QStringLiteral("Hex"));
+  text->setObjectName(QStringLiteral("Text"));
+  (texts.Kind == TTextKind::Hex ? hex_ : text)->setChecked(true);
+
+  auto* form = new QFormLayout;
+  form->addRow(Fixed(TFixedText::ftReplacePattern), pattern_);
+  form->addRow(Fixed(TFixedText::ftReplaceWith), replacement_);
+  auto* kinds = new QHBoxLayout;
+  kinds->addWidget(hex_);
+  kinds->addWidget(text);
+  kinds->addStretch();
+  form->addRow(QString(), kinds);
+
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* replace = buttons->addButton(replaceCaption, QDialogButtonBox::AcceptRole);
+  QPushButton* all = buttons->addButton(Fixed(TFixedText::ftReplaceAllButton),
+                                        QDialogButtonBox::AcceptRole);
+  QPushButton* close = buttons->addButton(Fixed(TFixedText::ftReplaceClose),
+                                          QDialogButtonBox::RejectRole);
+  replace->setObjectName(QStringLiteral("Replace"));
+  all->setObjectName(QStringLiteral("ReplaceAll"));
+  close->setObjectName(QStringLiteral("Close"));
+  replace->setDefault(true);
+  connect(replace, &QPushButton::clicked, this, [this] {
+    choice_ = TReplaceChoice::Replace;
+    accept();
+  });
+  connect(all, &QPushButton::clicked, this, [this] {
+    choice_ = TReplaceChoice::ReplaceAll;
+    accept();
+  });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+}
+
+TReplaceTexts TReplaceDialog::Texts() const {
+  return {hex_->isChecked() ? TTextKind::Hex : TTextKind::String, FromQString(pattern_->text()),
+          FromQString(replacement_->text())};
+}
+
+}  // namespace quib
