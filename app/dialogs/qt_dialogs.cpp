@@ -199,10 +199,10 @@ bool TQtDialogs::AskFont(QFont& font) {
   return true;
 }
 
-TReplaceChoice TQtDialogs::AskReplace(const std::string& caption,
-                                      const std::string& replaceCaption, TReplaceTexts& texts) {
-  TReplaceDialog dialog(ToQString(caption), replaceCaption.empty() ? ToQString(caption)
-                                                                   : ToQString(replaceCaption),
+TReplaceChoice TQtDialogs::AskReplace(const std::string& caption, const std::string& replaceCaption,
+                                      TReplaceTexts& texts) {
+  TReplaceDialog dialog(ToQString(caption),
+                        replaceCaption.empty() ? ToQString(caption) : ToQString(replaceCaption),
                         texts, owner_);
   dialog.exec();
   texts = dialog.Texts();

@@ -47,10 +47,10 @@ TReplaceDialog::TReplaceDialog(const QString& caption, const QString& replaceCap
 
   auto* buttons = new QDialogButtonBox(this);
   QPushButton* replace = buttons->addButton(replaceCaption, QDialogButtonBox::AcceptRole);
-  QPushButton* all = buttons->addButton(Fixed(TFixedText::ftReplaceAllButton),
-                                        QDialogButtonBox::AcceptRole);
-  QPushButton* close = buttons->addButton(Fixed(TFixedText::ftReplaceClose),
-                                          QDialogButtonBox::RejectRole);
+  QPushButton* all =
+      buttons->addButton(Fixed(TFixedText::ftReplaceAllButton), QDialogButtonBox::AcceptRole);
+  QPushButton* close =
+      buttons->addButton(Fixed(TFixedText::ftReplaceClose), QDialogButtonBox::RejectRole);
   replace->setObjectName(QStringLiteral("Replace"));
   all->setObjectName(QStringLiteral("ReplaceAll"));
   close->setObjectName(QStringLiteral("Close"));

@@ -9,8 +9,8 @@
 
 #include "core/command/command_runner.h"
 #include "core/command/commands.h"
-#include "core/command/replace.h"
 #include "core/command/recent_files.h"
+#include "core/command/replace.h"
 #include "core/edit/bookmark_list.h"
 #include "core/edit/byte_editor.h"
 #include "core/file/data_file.h"
