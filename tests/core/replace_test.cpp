@@ -119,6 +119,25 @@ class ReplaceTest : public testing::Test {
   TReplaceCommands replace_{viewer_, host_, search_, host_, runner_};
 };
 
+// --- writing straight to the file ---
+
+TEST_F(ReplaceTest, BytesWrittenStraightShowInThePageWhereItHoldsNoPendingEdit) {
+  Open(Text("0123456789"));
+  const std::uint8_t typed = 'T';
+  viewer_.StoreBytes(3, &typed, 1);
+  const std::int32_t written = viewer_.RewriteBytes(2, 4, [](std::uint8_t* bytes) {
+    std::copy_n("abcd", 4, bytes);
+  });
+  EXPECT_EQ(written, 4);
+  EXPECT_EQ(OnDisk(), Text("01abcd6789"));
+  // The typed byte is still pending, over the new one, and the next write-back writes it.
+  EXPECT_TRUE(State().Modified);
+  EXPECT_EQ(Bytes(State().PageBuffer.get(), State().PageBuffer.get() + 10), Text("01aTcd6789"));
+  viewer_.WritePage();
+  EXPECT_EQ(OnDisk(), Text("01aTcd6789"));
+  EXPECT_EQ(Count("Write"), 2);
+}
+
 // --- Replace All: which matches, and what is written ---
 
 TEST_F(ReplaceTest, OverlappingMatchesAreTakenFromTheStartEachAfterTheLastOnesEnd) {
@@ -145,6 +164,9 @@ TEST_F(ReplaceTest, OverlappingMatchesAreTakenFromTheStartEachAfterTheLastOnesEn
     ReplaceAll(c.texts);
     EXPECT_TRUE(errors_.empty());
     EXPECT_EQ(OnDisk(), Text(c.after));
+    // The page shows what the file holds now.
+    EXPECT_EQ(Bytes(State().PageBuffer.get(), State().PageBuffer.get() + State().PageLength),
+              Text(c.after));
     if (c.question != nullptr) {
       EXPECT_EQ(host_.Questions(),
                 std::vector<std::string>{std::string("AskYesNo(") + c.question + ")"});
