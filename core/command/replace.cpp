@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "core/text/conversions.h"
 #include "core/text/messages.h"
 
 namespace quib {

@@ -22,7 +22,6 @@
 #include "core/page/viewer_host.h"
 #include "core/search/search_engine.h"
 #include "core/text/byte_pattern.h"
-#include "core/text/conversions.h"
 
 namespace quib {
 

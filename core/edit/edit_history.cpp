@@ -296,7 +296,7 @@ void TEditHistory::SettleWritten(bool redo, const std::vector<std::size_t>& appl
   const TEditStep& step = steps_[at];
   const auto part = [&step](const std::vector<std::size_t>& runs) {
     TEditStep made{0, step.Kind, {}, {}};
-    const auto length = static_cast<std::ptrdiff_t>(2 * step.RunLength());
+    const std::ptrdiff_t length = std::ptrdiff_t{2} * step.RunLength();
     for (const std::size_t run : runs) {
       made.Matches.push_back(step.Matches[run]);
       const auto first = step.Bytes.begin() + length * static_cast<std::ptrdiff_t>(run);
