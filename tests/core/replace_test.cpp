@@ -257,6 +257,21 @@ TEST_F(ReplaceTest, RefusedTextsAndAReadOnlyFileChangeNothingAndAskNothing) {
   }
 }
 
+TEST_F(ReplaceTest, MatchesPastFindAllsListAreReplacedToo) {
+  // 125,000 matches: Find All lists the first MaxListedMatches, Replace All goes on after them.
+  std::string text;
+  for (int i = 0; i < 125000; ++i) text += "ab";
+  Open(Text(text));
+  ReplaceAll(TextTexts("ab", "cd"));
+  EXPECT_EQ(host_.Questions(), std::vector<std::string>{"AskYesNo(Replace 125000 matches?)"});
+  std::string replaced;
+  for (int i = 0; i < 125000; ++i) replaced += "cd";
+  EXPECT_EQ(OnDisk(), Text(replaced));
+  EXPECT_EQ(host_.Notices, std::vector<std::string>{"Replaced 125000 matches."});
+  Undo();
+  EXPECT_EQ(OnDisk(), Text(text));
+}
+
 // --- pending edits, other programs, F4 ---
 
 TEST_F(ReplaceTest, PendingEditsAreOfferedBeforeTheCountAndTheAnswerDecidesWhatIsCounted) {
