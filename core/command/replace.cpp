@@ -43,7 +43,19 @@ void Join(TEditStep& into, TEditStep more) {
 std::optional<TReplaceRequest> ReadReplaceTexts(const TReplaceTexts& texts, TFileOffset room,
                                                 std::string& refusal) {
   TReplaceRequest request;
-  if (texts.Kind == TTextKind::Hex) {
+  if (texts.Number) {
+    const std::optional<std::vector<std::uint8_t>> pattern =
+        NumberToBytes(*texts.Number, texts.Pattern);
+    const std::optional<std::vector<std::uint8_t>> replacement =
+        NumberToBytes(*texts.Number, texts.Replacement);
+    if (!pattern || !replacement) {
+      refusal = FixedText(TFixedText::ftReplaceNoNumber,
+                          {pattern ? texts.Replacement : texts.Pattern, FieldName(*texts.Number)});
+      return std::nullopt;
+    }
+    request.Pattern = TBytePattern(*pattern);
+    request.Replacement = *replacement;
+  } else if (texts.Kind == TTextKind::Hex) {
     request.Pattern = HexToBytePattern(texts.Pattern, room);
     const TBytePattern replacement = HexToBytePattern(texts.Replacement, room);
     if (!replacement.IsExact()) {

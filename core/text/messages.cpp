@@ -195,6 +195,8 @@ constexpr const char* FixedTexts[] = {
     "Text",                                                                  // ftReplaceText
     "Replace &All",                                                          // ftReplaceAllButton
     "Close",                                                                 // ftReplaceClose
+    "Number",                                                                // ftReplaceNumber
+    "\"%1\" is no value of %2",                                              // ftReplaceNoNumber
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

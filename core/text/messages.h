@@ -302,9 +302,11 @@ enum class TFixedText : int {
   ftReplaceText,
   ftReplaceAllButton,
   ftReplaceClose,
+  ftReplaceNumber,    // the choice of a number's field
+  ftReplaceNoNumber,  // %1 the text typed, %2 the field's name
 };
-inline constexpr int FixedTextCount = 140;
-static_assert(static_cast<int>(TFixedText::ftReplaceClose) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 142;
+static_assert(static_cast<int>(TFixedText::ftReplaceNoNumber) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

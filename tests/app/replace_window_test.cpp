@@ -1,6 +1,7 @@
 // Edit > Replace in the window: the dialog's buttons, the questions they lead to through the
 // dialogs, and the file on the disk afterwards; the real dialog's fields and buttons.
 #include <QAction>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,7 +133,25 @@ TEST(ReplaceDialogTest, ItsButtonsSayWhichClosedItAndTheFieldsComeBack) {
     EXPECT_EQ(texts.Kind, TTextKind::String);
     EXPECT_EQ(texts.Pattern, "CA FE");
     EXPECT_EQ(texts.Replacement, "be ef");
+    EXPECT_FALSE(texts.Number);
   }
+}
+
+TEST(ReplaceDialogTest, ANumbersFieldIsOfferedAndComesBack) {
+  const TInspectorField field{TInspectorKind::Int32, TByteOrder::Big};
+  TReplaceDialog dialog(QStringLiteral("Replace"), QStringLiteral("Rep&lace"),
+                        {TTextKind::Hex, "1", "2", field});
+  auto* fields = dialog.findChild<QComboBox*>(QStringLiteral("Field"));
+  EXPECT_TRUE(fields->isEnabled());
+  EXPECT_EQ(fields->currentText(), QStringLiteral("Int32 BE"));
+  EXPECT_EQ(dialog.Texts().Number, field);
+  // Every integer and float field, both orders, and nothing else.
+  EXPECT_EQ(fields->count(), 18);
+  fields->setCurrentIndex(0);
+  EXPECT_EQ(dialog.Texts().Number, (TInspectorField{TInspectorKind::Int8, TByteOrder::Little}));
+  dialog.findChild<QRadioButton*>(QStringLiteral("Hex"))->setChecked(true);
+  EXPECT_FALSE(fields->isEnabled());
+  EXPECT_FALSE(dialog.Texts().Number);
 }
 
 }  // namespace

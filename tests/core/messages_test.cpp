@@ -243,6 +243,8 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftReplaceText, "Text"},
       {TFixedText::ftReplaceAllButton, "Replace &All"},
       {TFixedText::ftReplaceClose, "Close"},
+      {TFixedText::ftReplaceNumber, "Number"},
+      {TFixedText::ftReplaceNoNumber, "\"%1\" is no value of %2"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);

@@ -125,9 +125,8 @@ TEST_F(ReplaceTest, BytesWrittenStraightShowInThePageWhereItHoldsNoPendingEdit) 
   Open(Text("0123456789"));
   const std::uint8_t typed = 'T';
   viewer_.StoreBytes(3, &typed, 1);
-  const std::int32_t written = viewer_.RewriteBytes(2, 4, [](std::uint8_t* bytes) {
-    std::copy_n("abcd", 4, bytes);
-  });
+  const std::int32_t written =
+      viewer_.RewriteBytes(2, 4, [](std::uint8_t* bytes) { std::copy_n("abcd", 4, bytes); });
   EXPECT_EQ(written, 4);
   EXPECT_EQ(OnDisk(), Text("01abcd6789"));
   // The typed byte is still pending, over the new one, and the next write-back writes it.
@@ -156,6 +155,11 @@ TEST_F(ReplaceTest, OverlappingMatchesAreTakenFromTheStartEachAfterTheLastOnesEn
       // A masked pattern: each match keeps nothing of its own bytes.
       {"A1CA2CAxC", {TTextKind::Hex, "41 ?? 43", "5A 5A 5A"}, "Replace 3 matches?", "ZZZZZZZZZ"},
       {"q4q5", {TTextKind::Hex, "71 3?", "2D 2D"}, "Replace 2 matches?", "----"},
+      // Numbers as their bytes: 1234 and 5678 as 16-bit big-endian are 04 D2 and 16 2E.
+      {"\x04\xD2.\xD2\x04",
+       {TTextKind::Hex, "1234", "5678", TInspectorField{TInspectorKind::UInt16, TByteOrder::Big}},
+       "Replace 1 match?",
+       "\x16\x2E.\xD2\x04"},
       {"....", TextTexts("aa", "bb"), nullptr, "...."},
   };
   for (const auto& c : cases) {
@@ -235,6 +239,15 @@ TEST_F(ReplaceTest, RefusedTextsAndAReadOnlyFileChangeNothingAndAskNothing) {
        {TTextKind::Hex, "61 62", "6? 00"},
        false,
        "The replacement must give every byte: no ?? and no half-bytes"},
+      {"no number",
+       {TTextKind::Hex, "97", "x", TInspectorField{TInspectorKind::Int8, TByteOrder::Little}},
+       false,
+       "\"x\" is no value of Int8"},
+      {"numbers of two lengths",
+       {TTextKind::Hex, "a", "\xE9", TInspectorField{TInspectorKind::Utf8, TByteOrder::Little}},
+       false,
+       "The replacement must be as long as the pattern (1 bytes, not 2): QUIB keeps the file's "
+       "length"},
       {"read-only", TextTexts("ab", "cd"), true,
        "The file is open read-only: nothing can be replaced"},
   };
