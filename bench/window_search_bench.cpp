@@ -116,6 +116,10 @@ class TTimedDialogs : public quib::TDialogs {
   }
   void ShowTable(const quib::TTableContent&) override {}
   bool AskFont(QFont&) override { return false; }
+  quib::TReplaceChoice AskReplace(const std::string&, const std::string&,
+                                  quib::TReplaceTexts&) override {
+    return quib::TReplaceChoice::Close;
+  }
   void ShowError(const std::string& caption, const std::string& text) override {
     Errors.push_back(caption + ": " + text);
   }
