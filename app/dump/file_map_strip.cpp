@@ -120,6 +120,11 @@ void TFileMapStrip::ShowPendingEdits(TFileOffset offset, std::vector<std::uint8_
   map_.Complete = false;
 }
 
+void TFileMapStrip::Recount(TFileOffset offset, TFileOffset length) {
+  builder_->Recount(offset, length);
+  map_.Complete = false;
+}
+
 void TFileMapStrip::ShowView(TFileOffset top, TFileOffset length) {
   if (top == viewTop_ && length == viewLength_) return;
   const std::pair<int, int> before = PixelsOf(viewTop_, viewLength_);

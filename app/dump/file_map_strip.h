@@ -44,6 +44,9 @@ class TFileMapStrip : public QWidget {
   void ShowPendingEdits(TFileOffset offset, std::vector<std::uint8_t> bytes);
   // The view's place: `length` bytes from `top`, drawn as a frame over the rows.
   void ShowView(TFileOffset top, TFileOffset length);
+  // The file's bytes changed in [offset, offset + length) outside the page: those rows are
+  // counted again.
+  void Recount(TFileOffset offset, TFileOffset length);
   // The rows as drawn now.
   [[nodiscard]] const TMapSnapshot& Map() const { return map_; }
   // The file offset a press at height `y` moves the view to; 0 without a file.

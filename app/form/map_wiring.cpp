@@ -43,6 +43,14 @@ void TMapWiring::Show() {
     strip_->ShowFile(files_ != nullptr ? files_ : &PosixFileSystem(), name, s.FileLength);
     mapped_ = true;
     mappedOpenCount_ = s.OpenCount;
+    straightWrites_ = s.StraightWrites;
+  }
+  // Replace All writes past the page: the rows under those bytes are counted again.
+  if (s.StraightWrites != straightWrites_) {
+    straightWrites_ = s.StraightWrites;
+    if (s.StraightWritten.Length > 0) {
+      strip_->Recount(s.StraightWritten.Start, s.StraightWritten.Length);
+    }
   }
   std::vector<std::uint8_t> pending;
   if (s.Modified && s.PageBuffer) {

@@ -34,6 +34,7 @@ class TMapWiring : public QObject {
   TFileSystem* files_;
   std::uint64_t mappedOpenCount_ = 0;  // the file the map shows, by TViewerState::OpenCount
   bool mapped_ = false;                // the map has been started for that file
+  std::uint64_t straightWrites_ = 0;   // TViewerState::StraightWrites the map has counted
 };
 
 }  // namespace quib

@@ -11,6 +11,7 @@
 #include "core/text/byte_pattern.h"
 
 #include "core/file/file_offset.h"
+#include "core/page/page_diff.h"
 
 namespace quib {
 
@@ -58,6 +59,10 @@ struct TViewerState {
   std::optional<TMatchMark> Match;
   // Write-backs begun so far: bytes read from the file before one may no longer be its bytes.
   std::uint64_t WriteBacks = 0;
+  // Bytes written straight to the file, not through the page (TViewer::RewriteBytes), since the
+  // file opened: how many such writes, and one run from the lowest byte to the highest.
+  std::uint64_t StraightWrites = 0;
+  TByteRun StraightWritten;
   std::int32_t PatternLength = 0;
   std::int32_t PatternCapacity = 0;
   // The pattern when a byte of it stands for several (a wildcard, a letter in either case); empty

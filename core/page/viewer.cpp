@@ -102,6 +102,7 @@ void TViewer::OpenDataFile(const std::string& fileName) {
   s.DataFile = std::move(file);
   s.FileIsOpen = true;
   ++s.OpenCount;
+  s.StraightWritten = {};
   // Should a later step fail, no page of the previous file may be written into this one.
   s.FileLength = 0;
   s.TopOffset = 0;
@@ -264,6 +265,16 @@ std::int32_t TViewer::RewriteBytes(TFileOffset offset, std::int32_t count,
   const std::vector<TByteRun> runs = ChangedRuns(read.data(), changed.data(), count);
   if (runs.empty()) return 0;
   WriteRuns(offset, count, changed.data(), runs);
+  const TFileOffset lowest = runs.front().Start + offset;
+  const TFileOffset highest = runs.back().Start + runs.back().Length + offset;
+  TByteRun& all = s.StraightWritten;
+  if (all.Length == 0) {
+    all = {lowest, highest - lowest};
+  } else {
+    const TFileOffset start = std::min(all.Start, lowest);
+    all = {start, std::max(all.Start + all.Length, highest) - start};
+  }
+  ++s.StraightWrites;
   // The page follows the file where it holds no edit of its own: a pending edit there is the
   // user's later word and is written over these bytes at the next write-back.
   const TFileOffset from = std::max(offset, s.TopOffset);

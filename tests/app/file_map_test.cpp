@@ -129,6 +129,23 @@ TEST_F(FileMapTest, TheRowsOfAnEditChangeBeforeItIsSavedAndStayAfter) {
   EXPECT_EQ(Map()->Map().FileLength, 3000);
 }
 
+// Replace All writes past the page, straight to the file: the rows it wrote are counted again.
+TEST_F(FileMapTest, TheRowsReplaceAllWroteAreCountedAgain) {
+  const std::string path = dir.Write("zeros.bin", std::vector<std::uint8_t>(65536, 0));
+  Start(path, 12);
+  WaitForMap();
+  const int last = Map()->height() - 1;
+  ASSERT_THAT(Tip(last), HasSubstr(": zeros"));
+  dialogs.ReplaceAnswers = {
+      {TReplaceChoice::ReplaceAll, TReplaceTexts{TTextKind::Hex, "00 00", "41 41"}}};
+  dialogs.YesNoAnswers = {true};
+  Key(Qt::Key_R, Qt::ControlModifier);
+  ASSERT_EQ(ReadAll(path), std::vector<std::uint8_t>(65536, 0x41));
+  WaitForMap();
+  EXPECT_THAT(Tip(0), HasSubstr(": text"));
+  EXPECT_THAT(Tip(last), HasSubstr(": text"));
+}
+
 // The document takes the file's length once, at open, and the map keeps to it: rows past a new
 // end would not match the scroll bar. Opened again, the file is mapped at its new length.
 TEST_F(FileMapTest, ALengthChangedByAnotherProgramIsMappedWhenTheFileIsOpenedAgain) {
