@@ -211,7 +211,7 @@ void TViewer::WriteBack() {
   // Should another program have cut the file below the page, writing it would lengthen the file
   // again, with the page's bytes where the file had ended.
   if (s.TopOffset + s.PageLength > s.DataFile->Size()) {
-    throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
+    throw IoError(MakeErrorCode(TFileLayerError::FileShortened), TFileStep::WriteBack);
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();
