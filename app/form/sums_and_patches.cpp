@@ -27,6 +27,12 @@ std::string TextChange(const std::vector<std::uint8_t>& old, const std::vector<s
          BytesToText(now.data(), static_cast<std::int32_t>(now.size()));
 }
 
+// Which bytes a sum or a count read: "selection: 0x10 +32".
+std::string RunHeading(const TCommands::TSummedRun& run) {
+  return std::string(FixedText(run.Selection ? TFixedText::ftOfSelection : TFixedText::ftOfFile)) +
+         ": " + OffsetToHex(run.From) + " +" + std::to_string(run.Length);
+}
+
 }  // namespace
 
 TSumsAndPatches::TSumsAndPatches(QMainWindow& form, TDocument& document, TDocumentView& view,
@@ -53,9 +59,7 @@ void TSumsAndPatches::ShowChecksums() {
   if (!sums) return;
   TTableContent table;
   table.Title = session_.Captions.Caption(TMenuItem::miChecksum);
-  table.Heading = std::string(FixedText(sums->Run.Selection ? TFixedText::ftOfSelection
-                                                            : TFixedText::ftOfFile)) +
-                  ": " + OffsetToHex(sums->Run.From) + " +" + std::to_string(sums->Run.Length);
+  table.Heading = RunHeading(sums->Run);
   table.Columns = {FixedText(TFixedText::ftColumnSum), FixedText(TFixedText::ftColumnValue)};
   for (std::size_t i = 0; i < AllSumKinds.size(); ++i) {
     table.Rows.push_back({SumName(AllSumKinds[i]), sums->Values[i]});
@@ -91,7 +95,7 @@ void TSumsAndPatches::ShowStatistics() {
 void TSumsAndPatches::CountStatistics() {
   if (const std::optional<TCommands::TCounted> counted =
           document_.Commands.CountBytes(document_.Editor)) {
-    statistics_->ShowCounts(*counted);
+    statistics_->ShowCounts(RunHeading(counted->Run), counted->Counts);
   }
 }
 
