@@ -99,26 +99,29 @@ void TSumsAndPatches::CountStatistics() {
   }
 }
 
-void TSumsAndPatches::ExportEdits() {
-  if (!document_.Viewer.State().FileIsOpen) return;
+std::optional<std::string> TSumsAndPatches::AskScriptName(TMenuItem item) {
+  if (!document_.Viewer.State().FileIsOpen) return std::nullopt;
   std::string name;
   bool chosen = false;
   signals_.InDialog(false, [&] {
-    chosen = dialogs_.AskSaveFileName(session_.Captions.Caption(TMenuItem::miExportEdits),
-                                      session_.Messages[msgOpenFilter], name);
+    const std::string& caption = session_.Captions.Caption(item);
+    const std::string& filter = session_.Messages[msgOpenFilter];
+    chosen = item == TMenuItem::miExportEdits ? dialogs_.AskSaveFileName(caption, filter, name)
+                                              : dialogs_.AskOpenFileName(caption, filter, name);
   });
-  if (chosen) document_.Commands.ExportEdits(document_.Editor, name);
+  if (!chosen) return std::nullopt;
+  return name;
+}
+
+void TSumsAndPatches::ExportEdits() {
+  if (const auto name = AskScriptName(TMenuItem::miExportEdits)) {
+    document_.Commands.ExportEdits(document_.Editor, *name);
+  }
 }
 
 void TSumsAndPatches::ApplyPatch() {
-  if (!document_.Viewer.State().FileIsOpen) return;
-  std::string name;
-  bool chosen = false;
-  signals_.InDialog(false, [&] {
-    chosen = dialogs_.AskOpenFileName(session_.Captions.Caption(TMenuItem::miApplyPatch),
-                                      session_.Messages[msgOpenFilter], name);
-  });
-  if (chosen && document_.Commands.ApplyPatch(document_.Editor, name)) view_.RenderPage();
+  const auto name = AskScriptName(TMenuItem::miApplyPatch);
+  if (name && document_.Commands.ApplyPatch(document_.Editor, *name)) view_.RenderPage();
 }
 
 }  // namespace quib

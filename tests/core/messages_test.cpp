@@ -284,23 +284,24 @@ TEST(FixedTextTest, PlaceholdersTakeTheirValuesOnceAndInPlace) {
   }
 }
 
-// Each step of the file layer is worded by its own entry, and the code's message follows it as
-// the system or the layer gave it; the exception's own what() says the same.
+// Each step of the file layer is worded by its own entry of the fixed texts (their words are
+// listed above), and the code's message follows it as the system or the layer gave it; the
+// exception's own what() says the same.
 TEST(FileErrorTextTest, EachStepNamesWhatFailedAndKeepsTheCodesMessage) {
   const struct {
     TFileStep step;
-    std::string shown;
+    TFixedText text;
   } steps[] = {
-      {TFileStep::Open, "Cannot open the file"},
-      {TFileStep::Size, "Cannot take the file's size"},
-      {TFileStep::Seek, "Cannot seek in the file"},
-      {TFileStep::Read, "Cannot read the file"},
-      {TFileStep::OpenForWriting, "Cannot open the file for writing"},
-      {TFileStep::Write, "Cannot write the file"},
-      {TFileStep::Sync, "Cannot write the file"},
-      {TFileStep::CheckSameFile, "Cannot write the file"},
-      {TFileStep::Close, "Cannot close the file"},
-      {TFileStep::WriteBack, "Cannot write the page back"},
+      {TFileStep::Open, TFixedText::ftFileOpen},
+      {TFileStep::Size, TFixedText::ftFileSize},
+      {TFileStep::Seek, TFixedText::ftFileSeek},
+      {TFileStep::Read, TFixedText::ftFileRead},
+      {TFileStep::OpenForWriting, TFixedText::ftFileOpenForWriting},
+      {TFileStep::Write, TFixedText::ftFileWrite},
+      {TFileStep::Sync, TFixedText::ftFileSync},
+      {TFileStep::CheckSameFile, TFixedText::ftFileCheckSameFile},
+      {TFileStep::Close, TFixedText::ftFileClose},
+      {TFileStep::WriteBack, TFixedText::ftFileWriteBack},
   };
   static_assert(std::size(steps) == FileStepCount - 1, "every named step");
   const std::error_code codes[] = {
@@ -311,8 +312,8 @@ TEST(FileErrorTextTest, EachStepNamesWhatFailedAndKeepsTheCodesMessage) {
   };
   for (const auto& entry : steps) {
     for (const std::error_code& code : codes) {
-      SCOPED_TRACE(entry.shown + " / " + code.message());
-      const std::string expected = entry.shown + ": " + code.message();
+      const std::string expected = std::string(FixedText(entry.text)) + ": " + code.message();
+      SCOPED_TRACE(expected);
       EXPECT_EQ(FileErrorText(entry.step, code), expected);
       const IoError error(code, entry.step);
       EXPECT_EQ(error.Step(), entry.step);
