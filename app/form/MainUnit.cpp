@@ -278,7 +278,7 @@ void TMainForm::ReportError(const std::exception& error) {
   // showing, and offering for edits, the page that was there before.
   view_->RenderPage();
   signals_->InDialog(
-      false, [&] { dialogs_.ShowError(host_->GetAppTitle(), std::string(error.what()) + "."); });
+      false, [&] { dialogs_.ShowError(host_->GetAppTitle(), ShownErrorText(error) + "."); });
 }
 
 // --- start-up, layout, shutdown ---

@@ -14,7 +14,7 @@ namespace quib {
 
 TBookmarkWiring::TBookmarkWiring(QMainWindow& form, const std::string& settingsFile,
                                  TDocument& document, TDocumentView& view, ViewerHost& host,
-                                 TMainMenu& menu, THandlerGuard guarded,
+                                 TMainMenu& menu, const THandlerGuard& guarded,
                                  std::function<void()> widen)
     : dock_(new TBookmarkDock(&form)),
       store_(std::make_unique<TBookmarkStore>(settingsFile)),

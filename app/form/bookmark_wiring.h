@@ -30,8 +30,8 @@ class TBookmarkWiring : public QObject {
   // nowhere). `widen` makes room for the dump beside a dock just shown. Every reference
   // outlives the wiring.
   TBookmarkWiring(QMainWindow& form, const std::string& settingsFile, TDocument& document,
-                  TDocumentView& view, ViewerHost& host, TMainMenu& menu, THandlerGuard guarded,
-                  std::function<void()> widen);
+                  TDocumentView& view, ViewerHost& host, TMainMenu& menu,
+                  const THandlerGuard& guarded, std::function<void()> widen);
   ~TBookmarkWiring() override;
 
   // The bookmarks as the document has them now, in the store, the dock and the dump.

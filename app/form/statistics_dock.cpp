@@ -93,15 +93,11 @@ TStatisticsDock::TStatisticsDock(QWidget* parent)
   connect(count_, &QPushButton::clicked, this, &TStatisticsDock::CountRequested);
 }
 
-void TStatisticsDock::ShowCounts(const TCommands::TCounted& counted) {
-  chart_->SetCounts(counted.Counts);
-  heading_->setText(
-      ToQString(std::string(FixedText(counted.Run.Selection ? TFixedText::ftOfSelection
-                                                            : TFixedText::ftOfFile)) +
-                ": " + OffsetToHex(counted.Run.From) + " +" + std::to_string(counted.Run.Length)));
+void TStatisticsDock::ShowCounts(const std::string& heading, const TByteValueCounts& counts) {
+  chart_->SetCounts(counts);
+  heading_->setText(ToQString(heading));
   QString text;
-  for (const auto& [label, value] :
-       DescribeStatistics(StatisticsOf(counted.Counts), counted.Counts)) {
+  for (const auto& [label, value] : DescribeStatistics(StatisticsOf(counts), counts)) {
     if (!text.isEmpty()) text += QLatin1Char('\n');
     text += ToQString(label) + QStringLiteral(": ") + ToQString(value);
   }

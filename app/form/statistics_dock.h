@@ -4,8 +4,8 @@
 
 #include <QDockWidget>
 #include <QWidget>
+#include <string>
 
-#include "core/command/commands.h"
 #include "core/map/byte_counts.h"
 
 class QCheckBox;
@@ -40,8 +40,8 @@ class TStatisticsDock : public QDockWidget {
   Q_OBJECT
  public:
   explicit TStatisticsDock(QWidget* parent = nullptr);
-  // Shows the counts of `counted`'s bytes and their statistics.
-  void ShowCounts(const TCommands::TCounted& counted);
+  // Shows `heading` (which bytes were counted) over the counts and their statistics.
+  void ShowCounts(const std::string& heading, const TByteValueCounts& counts);
   [[nodiscard]] THistogramChart* Chart() const { return chart_; }
   // "label: value" a line, as shown, for tests.
   [[nodiscard]] QString Summary() const;

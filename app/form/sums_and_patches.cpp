@@ -27,6 +27,12 @@ std::string TextChange(const std::vector<std::uint8_t>& old, const std::vector<s
          BytesToText(now.data(), static_cast<std::int32_t>(now.size()));
 }
 
+// Which bytes a sum or a count read: "selection: 0x10 +32".
+std::string RunHeading(const TCommands::TSummedRun& run) {
+  return std::string(FixedText(run.Selection ? TFixedText::ftOfSelection : TFixedText::ftOfFile)) +
+         ": " + OffsetToHex(run.From) + " +" + std::to_string(run.Length);
+}
+
 }  // namespace
 
 TSumsAndPatches::TSumsAndPatches(QMainWindow& form, TDocument& document, TDocumentView& view,
@@ -53,9 +59,7 @@ void TSumsAndPatches::ShowChecksums() {
   if (!sums) return;
   TTableContent table;
   table.Title = session_.Captions.Caption(TMenuItem::miChecksum);
-  table.Heading = std::string(FixedText(sums->Run.Selection ? TFixedText::ftOfSelection
-                                                            : TFixedText::ftOfFile)) +
-                  ": " + OffsetToHex(sums->Run.From) + " +" + std::to_string(sums->Run.Length);
+  table.Heading = RunHeading(sums->Run);
   table.Columns = {FixedText(TFixedText::ftColumnSum), FixedText(TFixedText::ftColumnValue)};
   for (std::size_t i = 0; i < AllSumKinds.size(); ++i) {
     table.Rows.push_back({SumName(AllSumKinds[i]), sums->Values[i]});
@@ -91,30 +95,33 @@ void TSumsAndPatches::ShowStatistics() {
 void TSumsAndPatches::CountStatistics() {
   if (const std::optional<TCommands::TCounted> counted =
           document_.Commands.CountBytes(document_.Editor)) {
-    statistics_->ShowCounts(*counted);
+    statistics_->ShowCounts(RunHeading(counted->Run), counted->Counts);
   }
 }
 
-void TSumsAndPatches::ExportEdits() {
-  if (!document_.Viewer.State().FileIsOpen) return;
+std::optional<std::string> TSumsAndPatches::AskScriptName(TMenuItem item) {
+  if (!document_.Viewer.State().FileIsOpen) return std::nullopt;
   std::string name;
   bool chosen = false;
   signals_.InDialog(false, [&] {
-    chosen = dialogs_.AskSaveFileName(session_.Captions.Caption(TMenuItem::miExportEdits),
-                                      session_.Messages[msgOpenFilter], name);
+    const std::string& caption = session_.Captions.Caption(item);
+    const std::string& filter = session_.Messages[msgOpenFilter];
+    chosen = item == TMenuItem::miExportEdits ? dialogs_.AskSaveFileName(caption, filter, name)
+                                              : dialogs_.AskOpenFileName(caption, filter, name);
   });
-  if (chosen) document_.Commands.ExportEdits(document_.Editor, name);
+  if (!chosen) return std::nullopt;
+  return name;
+}
+
+void TSumsAndPatches::ExportEdits() {
+  if (const auto name = AskScriptName(TMenuItem::miExportEdits)) {
+    document_.Commands.ExportEdits(document_.Editor, *name);
+  }
 }
 
 void TSumsAndPatches::ApplyPatch() {
-  if (!document_.Viewer.State().FileIsOpen) return;
-  std::string name;
-  bool chosen = false;
-  signals_.InDialog(false, [&] {
-    chosen = dialogs_.AskOpenFileName(session_.Captions.Caption(TMenuItem::miApplyPatch),
-                                      session_.Messages[msgOpenFilter], name);
-  });
-  if (chosen && document_.Commands.ApplyPatch(document_.Editor, name)) view_.RenderPage();
+  const auto name = AskScriptName(TMenuItem::miApplyPatch);
+  if (name && document_.Commands.ApplyPatch(document_.Editor, *name)) view_.RenderPage();
 }
 
 }  // namespace quib

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QObject>
+#include <optional>
+#include <string>
 
 #include "app/form/main_menu.h"
 
@@ -40,6 +42,9 @@ class TSumsAndPatches : public QObject {
  private:
   // The byte counts of the selection or the file into the dock.
   void CountStatistics();
+  // The script's name for Export Edits (a file to write) or Apply Patch (one to read), asked
+  // under the item's caption; nothing without a file open or when the dialog is cancelled.
+  [[nodiscard]] std::optional<std::string> AskScriptName(TMenuItem item);
 
   TStatisticsDock* statistics_;
   TDocument& document_;

@@ -33,12 +33,12 @@ class FileLayerErrorCategory : public std::error_category {
   }
 };
 
-[[noreturn]] void ThrowErrno(const char* context) {
-  throw IoError(std::error_code(errno, std::system_category()), context);
+[[noreturn]] void ThrowErrno(TFileStep step) {
+  throw IoError(std::error_code(errno, std::system_category()), step);
 }
 
-[[noreturn]] void ThrowOwn(TFileLayerError code, const char* context) {
-  throw IoError(MakeErrorCode(code), context);
+[[noreturn]] void ThrowOwn(TFileLayerError code, TFileStep step) {
+  throw IoError(MakeErrorCode(code), step);
 }
 
 // Opens `path` with `flags` without waiting: O_NONBLOCK keeps a FIFO from waiting for a writer,
@@ -85,27 +85,27 @@ class PosixDataFile : public TDataFile {
   void Open(TOpenMode mode) {
     const bool writable = mode == TOpenMode::ReadWrite;
     fd_ = OpenNonBlocking(dirFd_, name_.c_str(), writable ? O_RDWR : O_RDONLY);
-    if (fd_ < 0) ThrowErrno("Cannot open the file");
+    if (fd_ < 0) ThrowErrno(TFileStep::Open);
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) ThrowErrno("Cannot open the file");
+    if (::fstat(fd_, &info) != 0) ThrowErrno(TFileStep::Open);
     if (S_ISDIR(info.st_mode)) {
-      throw IoError(std::error_code(EISDIR, std::system_category()), "Cannot open the file");
+      throw IoError(std::error_code(EISDIR, std::system_category()), TFileStep::Open);
     }
     if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) {
-      ThrowOwn(TFileLayerError::NotFileOrDevice, "Cannot open the file");
+      ThrowOwn(TFileLayerError::NotFileOrDevice, TFileStep::Open);
     }
-    if (!ClearNonBlocking(fd_)) ThrowErrno("Cannot open the file");
+    if (!ClearNonBlocking(fd_)) ThrowErrno(TFileStep::Open);
     if (!writable) return;
     // A read-only device (losetup -r, a write-protected card) opens for writing and then
     // refuses every write.
     int readOnly = 0;
     if (S_ISBLK(info.st_mode) && ::ioctl(fd_, BLKROGET, &readOnly) == 0 && readOnly != 0) {
-      throw IoError(std::error_code(EROFS, std::system_category()), "Cannot open the file");
+      throw IoError(std::error_code(EROFS, std::system_category()), TFileStep::Open);
     }
     // The system refuses to start a program that any process holds open for writing, so the
     // writable descriptor only proved that writing is allowed; reading needs less.
     const int reader = Reopen(O_RDONLY);
-    if (reader < 0) ThrowErrno("Cannot open the file");
+    if (reader < 0) ThrowErrno(TFileStep::Open);
     CloseDescriptor(fd_);  // nothing was written through it
     fd_ = reader;
     writable_ = true;
@@ -113,11 +113,11 @@ class PosixDataFile : public TDataFile {
 
   TFileOffset Size() override {
     struct stat info {};
-    if (::fstat(fd_, &info) != 0) ThrowErrno("Cannot take the file's size");
+    if (::fstat(fd_, &info) != 0) ThrowErrno(TFileStep::Size);
     if (!S_ISBLK(info.st_mode)) return info.st_size;
     // fstat gives a device's size as 0; the device knows its own.
     std::uint64_t bytes = 0;
-    if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno("Cannot take the file's size");
+    if (::ioctl(fd_, BLKGETSIZE64, &bytes) != 0) ThrowErrno(TFileStep::Size);
     return static_cast<TFileOffset>(bytes);
   }
 
@@ -142,8 +142,7 @@ class PosixDataFile : public TDataFile {
   void Seek(TFileOffset offset) override {
     // The system judges the offset; reads and writes then take the position from here, since
     // the descriptors for reading and for writing would each keep one of their own.
-    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
-      ThrowErrno("Cannot seek in the file");
+    if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) ThrowErrno(TFileStep::Seek);
     position_ = offset;
   }
 
@@ -153,9 +152,9 @@ class PosixDataFile : public TDataFile {
       const ssize_t got = ::pread(fd_, bytes, count, static_cast<off_t>(position_));
       if (got < 0) {
         if (errno == EINTR) continue;
-        ThrowErrno("Cannot read the file");
+        ThrowErrno(TFileStep::Read);
       }
-      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, "Cannot read the file");
+      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, TFileStep::Read);
       bytes += got;
       count -= static_cast<std::size_t>(got);
       position_ += got;
@@ -165,7 +164,7 @@ class PosixDataFile : public TDataFile {
   bool ReadCachedAt(TFileOffset offset, void* dest, std::size_t count) override {
     // preadv2 takes an offset of -1 for the file's position, which this read must leave alone.
     if (offset < 0) {
-      throw IoError(std::error_code(EINVAL, std::system_category()), "Cannot read the file");
+      throw IoError(std::error_code(EINVAL, std::system_category()), TFileStep::Read);
     }
     auto* bytes = static_cast<char*>(dest);
     int flags = RWF_NOWAIT;
@@ -180,9 +179,9 @@ class PosixDataFile : public TDataFile {
           flags = 0;
           continue;
         }
-        ThrowErrno("Cannot read the file");
+        ThrowErrno(TFileStep::Read);
       }
-      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, "Cannot read the file");
+      if (got == 0) ThrowOwn(TFileLayerError::ReadBeyondEnd, TFileStep::Read);
       bytes += got;
       offset += got;
       count -= static_cast<std::size_t>(got);
@@ -192,12 +191,11 @@ class PosixDataFile : public TDataFile {
 
   void OpenForWriting() override {
     if (fd_ < 0 || !writable_) {
-      throw IoError(std::error_code(EBADF, std::system_category()),
-                    "Cannot open the file for writing");
+      throw IoError(std::error_code(EBADF, std::system_category()), TFileStep::OpenForWriting);
     }
     if (writeFd_ >= 0) return;
     const int writer = Reopen(O_WRONLY);
-    if (writer < 0) ThrowErrno("Cannot open the file for writing");
+    if (writer < 0) ThrowErrno(TFileStep::OpenForWriting);
     writeFd_ = writer;
   }
 
@@ -210,11 +208,11 @@ class PosixDataFile : public TDataFile {
         if (errno == EINTR) continue;
         // A full disk shows as a short write, then ENOSPC on the rest.
         if (partial && errno == ENOSPC) {
-          ThrowOwn(TFileLayerError::DiskFull, "Cannot write the file");
+          ThrowOwn(TFileLayerError::DiskFull, TFileStep::Write);
         }
-        ThrowErrno("Cannot write the file");
+        ThrowErrno(TFileStep::Write);
       }
-      if (put == 0) ThrowOwn(TFileLayerError::DiskFull, "Cannot write the file");
+      if (put == 0) ThrowOwn(TFileLayerError::DiskFull, TFileStep::Write);
       bytes += put;
       count -= static_cast<std::size_t>(put);
       position_ += put;
@@ -231,29 +229,29 @@ class PosixDataFile : public TDataFile {
     do {
       result = ::fdatasync(fd);
     } while (result != 0 && errno == EINTR);
-    if (result != 0) ThrowErrno("Cannot write the file");
+    if (result != 0) ThrowErrno(TFileStep::Sync);
   }
 
   void CloseForWriting() override {
     const int fd = writeFd_;
     writeFd_ = -1;
-    if (!CloseDescriptor(fd)) ThrowErrno("Cannot close the file");
+    if (!CloseDescriptor(fd)) ThrowErrno(TFileStep::Close);
   }
 
   void CheckSameFile() override {
     struct stat own {};
-    if (::fstat(fd_, &own) != 0) ThrowErrno("Cannot write the file");
+    if (::fstat(fd_, &own) != 0) ThrowErrno(TFileStep::CheckSameFile);
     // Deleted: the bytes would go into a file that nobody can reach any more.
-    if (own.st_nlink == 0) ThrowOwn(TFileLayerError::FileReplaced, "Cannot write the file");
+    if (own.st_nlink == 0) ThrowOwn(TFileLayerError::FileReplaced, TFileStep::CheckSameFile);
     struct stat now {};
     if (::fstatat(dirFd_, name_.c_str(), &now, 0) != 0) {
       // Moved, or its directory was: still a file with a name, and written where it is now.
       if (errno == ENOENT || errno == ENOTDIR) return;
-      ThrowErrno("Cannot write the file");
+      ThrowErrno(TFileStep::CheckSameFile);
     }
     // Renamed over: the name the user opened now shows another file.
     if (now.st_dev != own.st_dev || now.st_ino != own.st_ino) {
-      ThrowOwn(TFileLayerError::FileReplaced, "Cannot write the file");
+      ThrowOwn(TFileLayerError::FileReplaced, TFileStep::CheckSameFile);
     }
   }
 
@@ -267,9 +265,9 @@ class PosixDataFile : public TDataFile {
     writable_ = false;
     const bool writerClosed = CloseDescriptor(writer);
     const int writerError = errno;
-    if (!CloseDescriptor(reader)) ThrowErrno("Cannot close the file");
+    if (!CloseDescriptor(reader)) ThrowErrno(TFileStep::Close);
     if (!writerClosed) {
-      throw IoError(std::error_code(writerError, std::system_category()), "Cannot close the file");
+      throw IoError(std::error_code(writerError, std::system_category()), TFileStep::Close);
     }
   }
 
@@ -316,7 +314,7 @@ class PosixFileSystemImpl : public TFileSystem {
   std::unique_ptr<TDataFile> Open(const std::string& name, TOpenMode mode) override {
     // The system would stop at a NUL byte and open the file that the name's first part names.
     if (name.find('\0') != std::string::npos)
-      throw IoError(std::error_code(EINVAL, std::system_category()), "Cannot open the file");
+      throw IoError(std::error_code(EINVAL, std::system_category()), TFileStep::Open);
     // No O_CREAT or O_TRUNC: only existing files open, and they keep their length. No lock is
     // taken, so other programs may read and write the file meanwhile.
     auto file = std::make_unique<PosixDataFile>(name);

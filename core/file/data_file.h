@@ -25,13 +25,67 @@ enum class TFileLayerError : int {
 const std::error_category& FileLayerCategory();
 std::error_code MakeErrorCode(TFileLayerError e);
 
-// An I/O error of the file layer: the system's error code (errno) or one of TFileLayerError.
-// what() is "<context>: <the code's message>", without a final full stop.
+// The step of the file layer that failed, and what the window and the command line say of it.
+enum class TFileStep : int {
+  Open,            // TFileSystem::Open
+  Size,            // TDataFile::Size
+  Seek,            // TDataFile::Seek
+  Read,            // ReadExact, ReadCachedAt
+  OpenForWriting,  // TDataFile::OpenForWriting
+  Write,           // TDataFile::WriteExact
+  Sync,            // TDataFile::Sync
+  CheckSameFile,   // TDataFile::CheckSameFile
+  Close,           // CloseForWriting, Close
+  WriteBack,       // a page about to be written back no longer fits in the file
+  Unnamed,         // a layer that gave its own context instead (a test's)
+};
+inline constexpr int FileStepCount = static_cast<int>(TFileStep::Unnamed) + 1;
+
+// What failed, as the user reads it: "Cannot read the file"; empty for TFileStep::Unnamed. The
+// fixed-text table shows these.
+constexpr const char* FileStepText(TFileStep step) {
+  switch (step) {
+    case TFileStep::Open:
+      return "Cannot open the file";
+    case TFileStep::Size:
+      return "Cannot take the file's size";
+    case TFileStep::Seek:
+      return "Cannot seek in the file";
+    case TFileStep::Read:
+      return "Cannot read the file";
+    case TFileStep::OpenForWriting:
+      return "Cannot open the file for writing";
+    // The bytes did not reach the storage, or would have gone to another file: to the user
+    // each is a write that failed.
+    case TFileStep::Write:
+    case TFileStep::Sync:
+    case TFileStep::CheckSameFile:
+      return "Cannot write the file";
+    case TFileStep::Close:
+      return "Cannot close the file";
+    case TFileStep::WriteBack:
+      return "Cannot write the page back";
+    case TFileStep::Unnamed:
+      break;
+  }
+  return "";
+}
+
+// An I/O error of the file layer: the step that failed and the system's error code (errno) or
+// one of TFileLayerError. what() is "<context>: <the code's message>", without a final full stop.
 class IoError : public std::system_error {
  public:
+  // The context is FileStepText(step).
+  IoError(std::error_code code, TFileStep step)
+      : std::system_error(code, FileStepText(step)), step_(step) {}
+  // A context of the caller's own; the step is TFileStep::Unnamed.
   IoError(std::error_code code, const std::string& context) : std::system_error(code, context) {}
   // The errno value, or the TFileLayerError value for the layer's own codes.
   [[nodiscard]] int Code() const { return code().value(); }
+  [[nodiscard]] TFileStep Step() const { return step_; }
+
+ private:
+  TFileStep step_ = TFileStep::Unnamed;
 };
 
 enum class TOpenMode { ReadWrite, ReadOnly };

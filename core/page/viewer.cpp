@@ -224,7 +224,7 @@ void TViewer::WriteRuns(TFileOffset base, TFileOffset length, const std::uint8_t
   // Should another program have cut the file below these bytes, writing them would lengthen the
   // file again, with our bytes where the file had ended.
   if (base + length > s.DataFile->Size()) {
-    throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
+    throw IoError(MakeErrorCode(TFileLayerError::FileShortened), TFileStep::WriteBack);
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
   s.DataFile->CheckSameFile();

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/file/data_file.h"
 #include "core/text/program.h"
 
 namespace quib {
@@ -197,8 +198,24 @@ constexpr const char* FixedTexts[] = {
     "Close",                                                                 // ftReplaceClose
     "Number",                                                                // ftReplaceNumber
     "\"%1\" is no value of %2",                                              // ftReplaceNoNumber
+    // The file layer's own exceptions say the same, so the words are kept beside it.
+    FileStepText(TFileStep::Open),            // ftFileOpen
+    FileStepText(TFileStep::Size),            // ftFileSize
+    FileStepText(TFileStep::Seek),            // ftFileSeek
+    FileStepText(TFileStep::Read),            // ftFileRead
+    FileStepText(TFileStep::OpenForWriting),  // ftFileOpenForWriting
+    FileStepText(TFileStep::Write),           // ftFileWrite
+    FileStepText(TFileStep::Sync),            // ftFileSync
+    FileStepText(TFileStep::CheckSameFile),   // ftFileCheckSameFile
+    FileStepText(TFileStep::Close),           // ftFileClose
+    FileStepText(TFileStep::WriteBack),       // ftFileWriteBack
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
+// Every named step has its entry, in the same order.
+static_assert(static_cast<int>(TFixedText::ftFileWriteBack) -
+                      static_cast<int>(TFixedText::ftFileOpen) + 1 ==
+                  FileStepCount - 1 &&
+              static_cast<int>(TFileStep::WriteBack) + 1 == static_cast<int>(TFileStep::Unnamed));
 
 // The index of an enum value in a table of `count` entries, or `count` when it lies outside.
 template <typename Enum>
@@ -254,6 +271,19 @@ std::string FixedText(TFixedText text, std::initializer_list<std::string_view> v
     filled += pattern[i];
   }
   return filled;
+}
+
+std::string FileErrorText(TFileStep step, const std::error_code& code) {
+  if (step == TFileStep::Unnamed) return code.message();
+  const auto text =
+      static_cast<TFixedText>(static_cast<int>(TFixedText::ftFileOpen) + static_cast<int>(step));
+  return std::string(FixedText(text)) + ": " + code.message();
+}
+
+std::string ShownErrorText(const std::exception& error) {
+  const auto* io = dynamic_cast<const IoError*>(&error);
+  if (io == nullptr || io->Step() == TFileStep::Unnamed) return error.what();
+  return FileErrorText(io->Step(), io->code());
 }
 
 std::string AboutText() {

@@ -5,11 +5,15 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace quib {
+
+enum class TFileStep : int;  // core/file/data_file.h
 
 inline constexpr int MessageCount = 16;
 
@@ -304,9 +308,20 @@ enum class TFixedText : int {
   ftReplaceClose,
   ftReplaceNumber,    // the choice of a number's field
   ftReplaceNoNumber,  // %1 the text typed, %2 the field's name
+  // the file layer's failed steps, in TFileStep's order (FileStepText), before the code's message
+  ftFileOpen,
+  ftFileSize,
+  ftFileSeek,
+  ftFileRead,
+  ftFileOpenForWriting,
+  ftFileWrite,
+  ftFileSync,
+  ftFileCheckSameFile,
+  ftFileClose,
+  ftFileWriteBack,
 };
-inline constexpr int FixedTextCount = 142;
-static_assert(static_cast<int>(TFixedText::ftReplaceNoNumber) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 152;
+static_assert(static_cast<int>(TFixedText::ftFileWriteBack) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.
@@ -314,6 +329,14 @@ const char* FixedText(TFixedText text);
 // The fixed text `text` with each "%1" to "%9" replaced by that value of `values`, in one pass:
 // a value's own "%1" stays as it is, and so does a placeholder without a value.
 std::string FixedText(TFixedText text, std::initializer_list<std::string_view> values);
+
+// A failure of the file layer's `step` with `code` as the window shows it, without a full stop:
+// the step's fixed text, ": " and the code's message ("Cannot read the file: Input/output
+// error"). A step with no text gives the code's message alone.
+std::string FileErrorText(TFileStep step, const std::error_code& code);
+// Any error that reaches the window's error report: an IoError worded by FileErrorText, one with a
+// context of its own (TFileStep::Unnamed) and every other exception by what().
+std::string ShownErrorText(const std::exception& error);
 
 // The About text before msgAboutExtra: four lines, each ended by a carriage return.
 std::string AboutText();

@@ -849,6 +849,47 @@ TEST(FileLayerErrorTest, SystemCodesCarryTheSystemText) {
   }
 }
 
+// Each call of the real layer that fails names its own step, whatever the code.
+TEST(FileLayerErrorTest, RealFailuresNameTheirStep) {
+  TempDir dir;
+  const std::string path = dir.WriteCounting("data.bin", 16);
+  const auto stepOf = [](const std::function<void()>& action) { return IoErrorOf(action).Step(); };
+  EXPECT_EQ(stepOf([&] { PosixFileSystem().Open(dir.File("missing"), TOpenMode::ReadOnly); }),
+            TFileStep::Open);
+  {
+    auto file = PosixFileSystem().Open(path, TOpenMode::ReadOnly);
+    EXPECT_EQ(stepOf([&] { file->OpenForWriting(); }), TFileStep::OpenForWriting);
+    std::vector<std::uint8_t> bytes(32);
+    EXPECT_EQ(stepOf([&] { file->ReadExact(bytes.data(), bytes.size()); }), TFileStep::Read);
+    EXPECT_EQ(stepOf([&] { file->Seek(-1); }), TFileStep::Seek);
+    file->Close();
+  }
+  {
+    auto file = PosixFileSystem().Open(path, TOpenMode::ReadWrite);
+    file->OpenForWriting();
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_EQ(stepOf([&] { file->CheckSameFile(); }), TFileStep::CheckSameFile);
+    file->Close();
+    // Closed: every call that reaches the file fails, each as its own step.
+    const std::uint8_t byte = 0;
+    const struct {
+      std::function<void()> call;
+      TFileStep step;
+    } closed[] = {
+        {[&] { (void)file->Size(); }, TFileStep::Size},
+        {[&] { file->Seek(0); }, TFileStep::Seek},
+        {[&] { file->WriteExact(&byte, 1); }, TFileStep::Write},
+        {[&] { file->Sync(); }, TFileStep::Sync},
+    };
+    for (const auto& c : closed) {
+      SCOPED_TRACE(FileStepText(c.step));
+      const IoError error = IoErrorOf(c.call);
+      EXPECT_EQ(error.code(), std::error_code(EBADF, std::system_category()));
+      EXPECT_EQ(error.Step(), c.step);
+    }
+  }
+}
+
 TEST(FileLayerErrorTest, RealFailuresSayWhatFailed) {
   TempDir dir;
   const IoError error =

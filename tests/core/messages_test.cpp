@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/file/data_file.h"
 #include "core/text/program.h"
 
 namespace quib {
@@ -245,6 +248,16 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftReplaceClose, "Close"},
       {TFixedText::ftReplaceNumber, "Number"},
       {TFixedText::ftReplaceNoNumber, "\"%1\" is no value of %2"},
+      {TFixedText::ftFileOpen, "Cannot open the file"},
+      {TFixedText::ftFileSize, "Cannot take the file's size"},
+      {TFixedText::ftFileSeek, "Cannot seek in the file"},
+      {TFixedText::ftFileRead, "Cannot read the file"},
+      {TFixedText::ftFileOpenForWriting, "Cannot open the file for writing"},
+      {TFixedText::ftFileWrite, "Cannot write the file"},
+      {TFixedText::ftFileSync, "Cannot write the file"},
+      {TFixedText::ftFileCheckSameFile, "Cannot write the file"},
+      {TFixedText::ftFileClose, "Cannot close the file"},
+      {TFixedText::ftFileWriteBack, "Cannot write the page back"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
@@ -294,6 +307,56 @@ TEST(FixedTextTest, PlaceholdersTakeTheirValuesOnceAndInPlace) {
     }
     EXPECT_EQ(filled, c.filled);
   }
+}
+
+// Each step of the file layer is worded by its own entry of the fixed texts (their words are
+// listed above), and the code's message follows it as the system or the layer gave it; the
+// exception's own what() says the same.
+TEST(FileErrorTextTest, EachStepNamesWhatFailedAndKeepsTheCodesMessage) {
+  const struct {
+    TFileStep step;
+    TFixedText text;
+  } steps[] = {
+      {TFileStep::Open, TFixedText::ftFileOpen},
+      {TFileStep::Size, TFixedText::ftFileSize},
+      {TFileStep::Seek, TFixedText::ftFileSeek},
+      {TFileStep::Read, TFixedText::ftFileRead},
+      {TFileStep::OpenForWriting, TFixedText::ftFileOpenForWriting},
+      {TFileStep::Write, TFixedText::ftFileWrite},
+      {TFileStep::Sync, TFixedText::ftFileSync},
+      {TFileStep::CheckSameFile, TFixedText::ftFileCheckSameFile},
+      {TFileStep::Close, TFixedText::ftFileClose},
+      {TFileStep::WriteBack, TFixedText::ftFileWriteBack},
+  };
+  static_assert(std::size(steps) == FileStepCount - 1, "every named step");
+  const std::error_code codes[] = {
+      std::error_code(EIO, std::system_category()),
+      std::error_code(EACCES, std::system_category()),
+      MakeErrorCode(TFileLayerError::DiskFull),
+      MakeErrorCode(TFileLayerError::FileReplaced),
+  };
+  for (const auto& entry : steps) {
+    for (const std::error_code& code : codes) {
+      const std::string expected = std::string(FixedText(entry.text)) + ": " + code.message();
+      SCOPED_TRACE(expected);
+      EXPECT_EQ(FileErrorText(entry.step, code), expected);
+      const IoError error(code, entry.step);
+      EXPECT_EQ(error.Step(), entry.step);
+      EXPECT_EQ(error.code(), code);
+      EXPECT_EQ(ShownErrorText(error), expected);
+      EXPECT_EQ(std::string(error.what()), expected);
+    }
+  }
+}
+
+// What has no step of the file layer is shown by its own text.
+TEST(FileErrorTextTest, OtherErrorsAreShownByTheirOwnText) {
+  const std::error_code code(EIO, std::system_category());
+  EXPECT_EQ(FileErrorText(TFileStep::Unnamed, code), code.message());
+  const IoError ownContext(code, "injected failure of read");
+  EXPECT_EQ(ownContext.Step(), TFileStep::Unnamed);
+  EXPECT_EQ(ShownErrorText(ownContext), "injected failure of read: " + code.message());
+  EXPECT_EQ(ShownErrorText(std::runtime_error("Too many edits")), "Too many edits");
 }
 
 TEST(AboutTextTest, FourLinesEachEndedByACarriageReturn) {
