@@ -173,6 +173,8 @@ constexpr const char* FixedTexts[] = {
     "; the shorter file ends at ",                                          // ftCompareLengths
     "Shows the two files A and B side by side, their differences marked.",  // ftHelpCompare
     "%1: --compare needs two files, A and B",                               // ftCompareUsage
+    "%1: the first file (A)",                                               // ftCompareAskFirst
+    "%1: the second file (B)",                                              // ftCompareAskSecond
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

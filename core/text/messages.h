@@ -278,9 +278,12 @@ enum class TFixedText : int {
   ftHelpCompare,
   // %1 the command's name: --compare without two files
   ftCompareUsage,
+  // Compare With... from a window with no file: %1 the item's caption, asking for each file
+  ftCompareAskFirst,
+  ftCompareAskSecond,
 };
-inline constexpr int FixedTextCount = 121;
-static_assert(static_cast<int>(TFixedText::ftCompareUsage) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 123;
+static_assert(static_cast<int>(TFixedText::ftCompareAskSecond) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

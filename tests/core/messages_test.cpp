@@ -220,6 +220,8 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftHelpCompare,
        "Shows the two files A and B side by side, their differences marked."},
       {TFixedText::ftCompareUsage, "%1: --compare needs two files, A and B"},
+      {TFixedText::ftCompareAskFirst, "%1: the first file (A)"},
+      {TFixedText::ftCompareAskSecond, "%1: the second file (B)"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
