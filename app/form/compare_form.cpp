@@ -63,6 +63,8 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
   }
   setCentralWidget(central);
   status_ = new QLabel(this);
+  // A new text each step must not lay the window out again.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(status_, 1);
   setWindowTitle(QString::fromLatin1(ProgramName) + QStringLiteral(": ") +
                  QString::fromStdString(FileNamePart(fileA)) + QStringLiteral(" | ") +
