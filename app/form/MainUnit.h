@@ -44,6 +44,7 @@ class TMainMenu;
 class TMapWiring;
 class TMenuLists;
 class TRecentFiles;
+class TReplaceFlow;
 class TSession;
 class TSessionEnd;
 class TSignalClose;
@@ -202,6 +203,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TSumsAndPatches> sums_;
   std::unique_ptr<TFormLayout> layout_;
   std::unique_ptr<TMenuLists> lists_;
+  std::unique_ptr<TReplaceFlow> replace_;  // made at the first Edit > Replace
 };
 
 }  // namespace quib
