@@ -57,8 +57,14 @@ class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetApplicationTitle(nullptr, QStringLiteral("QUIB")); }
   void TearDown() override {
-    windows.reset();
+    CloseAll();
     SetApplicationTitle(nullptr, QString());
+  }
+
+  // Every window gone, also those a close has only marked for deletion: they hold the dialogs.
+  void CloseAll() {
+    windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   TWindowSet& Windows() {
@@ -281,7 +287,7 @@ TEST_F(WindowsTest, ACompareRemembersItsOwnPlaceAndPutsBothFilesAmongTheRecent) 
   EXPECT_EQ(stored().Geometry, single);
 
   // The next run: each window comes back where its own kind was.
-  windows.reset();
+  CloseAll();
   TCompareForm& again = Windows().OpenCompare(a, b);
   EXPECT_TRUE(again.RestoredGeometry());
   // Its height and top; the width is fitted to the test's screen, narrower than two dumps.
@@ -330,7 +336,7 @@ TEST_F(WindowsTest, CompareWithAsksForTheFilesTheWindowLacks) {
     }
     // The window that asked stays as it was.
     EXPECT_EQ(window.State().FileIsOpen, c.open.has_value());
-    windows.reset();
+    CloseAll();
   }
 }
 
@@ -388,7 +394,7 @@ TEST_F(WindowsEndTest, ASignalAsksEveryWindowWithPendingEdits) {
     EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 2u);
     EXPECT_EQ(ReadAll(run.Edited)[0], 0xAB);
     EXPECT_EQ(ReadAll(run.B)[0], 0xCD);
-    windows.reset();
+    CloseAll();
     endedBySignal.clear();
     quitRequests = 0;
   }
@@ -445,7 +451,7 @@ TEST_F(WindowsEndTest, TheSessionsEndAsksEveryWindowUnderOneLeave) {
     EXPECT_EQ(run.Compare->Side(1).State().Modified, c.bPending);
     // The session manager ends the program, not the windows.
     EXPECT_EQ(Windows().Windows().size(), 3u);
-    windows.reset();
+    CloseAll();
     dialogs.Errors.clear();
   }
 }
