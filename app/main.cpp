@@ -8,6 +8,7 @@
 #include "app/form/MainUnit.h"
 #include "app/form/start_up.h"
 #include "app/form/window_set.h"
+#include "app/platform/session_end.h"
 #include "app/platform/signal_bridge.h"
 
 // The window's main function, with the program's own argc and argv.
@@ -29,8 +30,8 @@ extern "C" __attribute__((visibility("default"))) int QuibWindowMain(int argc, c
   quib::TWindowSet windows(dialogs, options, [](QWidget& window) {
     if (auto* form = qobject_cast<quib::TMainForm*>(&window)) quib::ShowMainForm(*form);
   });
-  QObject::connect(&windows, &quib::TWindowSet::FormMade,
-                   [](quib::TMainForm* form) { quib::ConnectSessionEnd(*form); });
+  quib::ConnectSessionEnd(
+      windows, [&windows](quib::TSessionEnd& session) { windows.CommitSessionData(session); });
   signalBridge.SetClose(
       [&windows, &signalBridge] { windows.CloseForSignal(signalBridge.ClosingFor()); });
   if (command.CompareFiles.size() == 2) {

@@ -337,7 +337,10 @@ void TMainForm::CloseForSignal(int signalNumber) {
 }
 
 void TMainForm::SaveRemembered() {
-  if (options_.Embedded) return;
+  if (options_.Embedded) {
+    if (options_.Compare.Remember) options_.Compare.Remember();
+    return;
+  }
   session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_,
                             !map_->Strip()->isHidden());
 }

@@ -59,9 +59,10 @@ class TMainForm;
 
 // What a window asks of the other windows of its run; each call may be empty (a window alone).
 struct TWindowCalls {
-  std::function<void()> NewWindow;                      // File > New Window
-  std::function<void(const std::string&)> CompareWith;  // File > Compare With... a file
-  std::function<void()> QuitAll;                        // File > Quit: every window asked
+  std::function<void()> NewWindow;  // File > New Window
+  // File > Compare With...: the compare of the first file with the second
+  std::function<void(const std::string&, const std::string&)> CompareWith;
+  std::function<void()> QuitAll;  // File > Quit: every window asked
   // The windows' titles, in the order they opened, and a call that brings each one forward.
   std::function<std::vector<std::pair<QString, std::function<void()>>>()> List;
 };
@@ -71,6 +72,7 @@ struct TCompareCalls {
   std::function<void(bool)> Step;  // View > Next Difference (true) and Previous Difference
   std::function<void()> Abort;     // Edit > Abort Search reaches the difference search too
   std::function<bool()> Running;   // the difference search runs: the title is paced as a search's
+  std::function<void()> Remember;  // the compare's window remembers its place and the recent files
 };
 
 // What the window is started with; tests replace each part.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/dump/dump_view.h"
+#include "app/form/session.h"
 #include "core/command/document.h"
 #include "core/file/file_name.h"
 #include "core/text/conversions.h"
@@ -32,7 +33,15 @@ std::string Text(TFixedText text) {
 TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
                            const std::string& fileA, const std::string& fileB,
                            std::function<void(QWidget*)> closed, QWidget* parent)
-    : QMainWindow(parent), closed_(std::move(closed)) {
+    : QMainWindow(parent), closed_(std::move(closed)), session_(sideOptions.Session) {
+  // Read before the sides open their files: a run that starts with a compare has no other
+  // window to have read the recent files that the sides' files join.
+  if (session_ != nullptr) {
+    TRecentFiles kept = session_->Recent;
+    restoredGeometry_ = session_->Remembered.RestoreCompare(
+        *this, session_->RecentRestored ? kept : session_->Recent);
+    session_->RecentRestored = true;
+  }
   auto* central = new QWidget(this);
   auto* layout = new QHBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -42,11 +51,11 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
     TFormOptions options = sideOptions;
     options.Embedded = true;
     options.FileArgument = files[side];
-    // A side's own Quit ends that side; the compare's window closes when both have.
-    options.RequestQuit = [] {};
+    // A side's own close ends that side; the compare's window closes when both have.
+    options.RequestQuit = [this] { SideShutDown(); };
     options.Compare = {[this](bool forward) { Step(forward); },
                        [this] { search_.SearchAborted = true; },
-                       [this] { return search_.IsRunning(); }};
+                       [this] { return search_.IsRunning(); }, [this] { Remember(); }};
     sides_[side] = new TMainForm(dialogs, std::move(options), central);
     layout->addWidget(sides_[side], 1);
     connect(sides_[side], &TMainForm::PageRendered, this,
@@ -54,6 +63,8 @@ TCompareForm::TCompareForm(TDialogs& dialogs, const TFormOptions& sideOptions,
   }
   setCentralWidget(central);
   status_ = new QLabel(this);
+  // A new text each step must not lay the window out again.
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   statusBar()->addWidget(status_, 1);
   setWindowTitle(QString::fromLatin1(ProgramName) + QStringLiteral(": ") +
                  QString::fromStdString(FileNamePart(fileA)) + QStringLiteral(" | ") +
@@ -220,6 +231,17 @@ void TCompareForm::Step(bool forward) {
   ShowDifferences();
 }
 
+void TCompareForm::Remember() {
+  if (session_ != nullptr) session_->Remembered.SaveCompare(*this, session_->Recent);
+}
+
+void TCompareForm::SideShutDown() {
+  if (closing_ || sides_[0] == nullptr || sides_[1] == nullptr) return;
+  if (Side(0).IsShutDown() && Side(1).IsShutDown()) {
+    QTimer::singleShot(0, this, [this] { close(); });
+  }
+}
+
 void TCompareForm::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (search_.IsRunning()) {
@@ -228,9 +250,14 @@ void TCompareForm::closeEvent(QCloseEvent* event) {
     closeAfterSearch_ = true;
     return;
   }
+  closing_ = true;
   for (TMainForm* side : sides_) {
-    if (!side->IsShutDown() && !side->close()) return;
+    if (!side->IsShutDown() && !side->close()) {
+      closing_ = false;
+      return;
+    }
   }
+  closing_ = false;
   event->accept();
   if (closed_) closed_(this);
 }

@@ -17,6 +17,8 @@ class QLabel;
 
 namespace quib {
 
+class TSession;
+
 class TCompareForm : public QMainWindow {
   Q_OBJECT
  public:
@@ -39,6 +41,8 @@ class TCompareForm : public QMainWindow {
   [[nodiscard]] TFileOffset DifferingInView() const { return inView_; }
   // Both dumps' whole lines side by side, three quarters of the screen high, within the screen.
   [[nodiscard]] QSize StartSize() const;
+  // True when the settings gave the window its size and place, so start-up leaves them alone.
+  [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
   // True while the difference search runs.
   [[nodiscard]] bool Searching() const { return search_.IsRunning(); }
 
@@ -54,10 +58,17 @@ class TCompareForm : public QMainWindow {
   // Runs a search of the difference search in side A's guard; Refused when it did not run.
   TDifferenceResult RunSearch(bool forward, TFileOffset from);
   void ShowStatus();
+  // What a window remembers between runs: this window's size and place, the recent files.
+  void Remember();
+  // A side shut down: once both have, outside this window's own close, the window closes too.
+  void SideShutDown();
 
   std::array<TMainForm*, 2> sides_{};
   QLabel* status_ = nullptr;
   std::function<void(QWidget*)> closed_;
+  TSession* session_ = nullptr;  // the run's, shared with the sides; null: nothing remembered
+  bool restoredGeometry_ = false;
+  bool closing_ = false;  // in closeEvent: the sides shut down one by one
   TDifferenceSearch search_;
   std::string found_;  // what the last search said
   TFileOffset inView_ = 0;

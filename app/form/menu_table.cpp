@@ -59,15 +59,25 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        run([](TDocument& d) { d.Commands.ClearRecentFiles(); })},
       {miCompareWith, miFile, "", 0,
        [this] {
-         // The window's own file is the compare's first.
-         if (!State().FileIsOpen) return;
-         std::string name;
-         bool chosen = false;
-         signals_->InDialog(false, [&] {
-           chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(miCompareWith),
-                                             session_->Messages[msgOpenFilter], name);
-         });
-         if (chosen && options_.Windows.CompareWith) options_.Windows.CompareWith(name);
+         // The window's own file is the compare's first; a window with none asks for both.
+         std::vector<std::string> names;
+         if (State().FileIsOpen) names.push_back(State().FileName);
+         const std::string& caption = session_->Captions.Caption(miCompareWith);
+         while (names.size() < 2) {
+           const std::string title = State().FileIsOpen
+                                         ? caption
+                                         : FixedText(names.empty() ? TFixedText::ftCompareAskFirst
+                                                                   : TFixedText::ftCompareAskSecond,
+                                                     {caption});
+           std::string name;
+           bool chosen = false;
+           signals_->InDialog(false, [&] {
+             chosen = dialogs_.AskOpenFileName(title, session_->Messages[msgOpenFilter], name);
+           });
+           if (!chosen) return;
+           names.push_back(name);
+         }
+         if (options_.Windows.CompareWith) options_.Windows.CompareWith(names[0], names[1]);
        }},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},

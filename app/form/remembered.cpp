@@ -15,24 +15,40 @@ namespace quib {
 TRememberedSettings::TRememberedSettings(const std::string& path)
     : file_(QFile::decodeName(QByteArray::fromStdString(path))) {}
 
-void TRememberedSettings::Restore(QMainWindow& window, QDockWidget& inspector,
-                                  QAction& inspectorItem, TRecentFiles& recent, TWindowFont& font) {
+namespace {
+
+// A rectangle only, not saveGeometry's frame and screen: it reads back the same under every
+// platform, so that a run that moves nothing writes nothing.
+bool PlaceWindow(QMainWindow& window, const QRect& geometry, bool maximized) {
+  if (!geometry.isValid()) return false;
+  const QScreen* on = QGuiApplication::screenAt(geometry.center());
+  window.setGeometry(
+      FitOnScreen(geometry, (on != nullptr ? on : window.screen())->availableGeometry()));
+  if (maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
+  return true;
+}
+
+}  // namespace
+
+void TRememberedSettings::Read(TRecentFiles& recent) {
   remembered_ = file_.Read();
-  inspector.setVisible(remembered_.InspectorVisible);
-  inspectorItem.setChecked(remembered_.InspectorVisible);
   recent.Assign(remembered_.RecentFiles);
   // What Assign dropped is no change worth a write.
   remembered_.RecentFiles = recent.Names();
-  // A rectangle only, not saveGeometry's frame and screen: it reads back the same under every
-  // platform, so that a run that moves nothing writes nothing.
-  restoredGeometry_ = remembered_.Geometry.isValid();
-  if (restoredGeometry_) {
-    const QScreen* on = QGuiApplication::screenAt(remembered_.Geometry.center());
-    window.setGeometry(FitOnScreen(remembered_.Geometry,
-                                   (on != nullptr ? on : window.screen())->availableGeometry()));
-    if (remembered_.Maximized) window.setWindowState(window.windowState() | Qt::WindowMaximized);
-  }
+}
+
+void TRememberedSettings::Restore(QMainWindow& window, QDockWidget& inspector,
+                                  QAction& inspectorItem, TRecentFiles& recent, TWindowFont& font) {
+  Read(recent);
+  inspector.setVisible(remembered_.InspectorVisible);
+  inspectorItem.setChecked(remembered_.InspectorVisible);
+  restoredGeometry_ = PlaceWindow(window, remembered_.Geometry, remembered_.Maximized);
   font.Restore(remembered_.Font);
+}
+
+bool TRememberedSettings::RestoreCompare(QMainWindow& window, TRecentFiles& recent) {
+  Read(recent);
+  return PlaceWindow(window, remembered_.CompareGeometry, remembered_.CompareMaximized);
 }
 
 bool TRememberedSettings::RecentChanged(const TRecentFiles& recent) const {
@@ -52,6 +68,17 @@ void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& ins
   now.InspectorVisible = !inspector.isHidden();
   now.MapVisible = mapVisible;
   now.Font = font.ToRemember(remembered_.Font);
+  file_.Write(now);
+  remembered_ = now;
+}
+
+void TRememberedSettings::SaveCompare(const QMainWindow& window, const TRecentFiles& recent) {
+  TRemembered now = remembered_;
+  if (window.isVisible()) {
+    now.CompareGeometry = window.normalGeometry();
+    now.CompareMaximized = window.isMaximized();
+  }
+  now.RecentFiles = recent.Names();
   file_.Write(now);
   remembered_ = now;
 }

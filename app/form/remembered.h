@@ -25,6 +25,9 @@ class TRememberedSettings {
   // set one.
   void Restore(QMainWindow& window, QDockWidget& inspector, QAction& inspectorItem,
                TRecentFiles& recent, TWindowFont& font);
+  // A compare's window: its own size and place (true when the settings gave them) and the
+  // recent files into `recent`.
+  bool RestoreCompare(QMainWindow& window, TRecentFiles& recent);
   // The map beside the scroll bar shown, as read by Restore (shown when nothing says otherwise).
   [[nodiscard]] bool MapVisible() const { return remembered_.MapVisible; }
   // True when the settings gave the window its size and place, so start-up leaves them alone.
@@ -34,9 +37,14 @@ class TRememberedSettings {
   // Writes what the window would remember now, where it differs from the file.
   void Save(const QMainWindow& window, const QDockWidget& inspector, const TRecentFiles& recent,
             const TWindowFont& font, bool mapVisible);
+  // A compare's window: its size and place apart from the single file's, and the recent files.
+  void SaveCompare(const QMainWindow& window, const TRecentFiles& recent);
 
  private:
   TSettingsFile file_;
+  // Takes what the file remembers, the recent files into `recent`.
+  void Read(TRecentFiles& recent);
+
   TRemembered remembered_;  // as last read or written
   bool restoredGeometry_ = false;
 };

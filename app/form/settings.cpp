@@ -15,6 +15,8 @@ const QString MaximizedKey = QStringLiteral("window/maximized");
 const QString InspectorKey = QStringLiteral("window/inspector");
 const QString FontKey = QStringLiteral("window/font");
 const QString MapKey = QStringLiteral("window/map");
+const QString CompareGeometryKey = QStringLiteral("compare/geometry");
+const QString CompareMaximizedKey = QStringLiteral("compare/maximized");
 const QString RecentGroup = QStringLiteral("recent");
 const QString RecentNameKey = QStringLiteral("name");
 
@@ -60,6 +62,8 @@ TRemembered TSettingsFile::Read() {
   stored_.InspectorVisible = settings.value(InspectorKey, false).toBool();
   stored_.Font = settings.value(FontKey).toString();
   stored_.MapVisible = settings.value(MapKey, true).toBool();
+  stored_.CompareGeometry = settings.value(CompareGeometryKey).toRect();
+  stored_.CompareMaximized = settings.value(CompareMaximizedKey, false).toBool();
   stored_.RecentFiles = ReadRecent(settings);
   return stored_;
 }
@@ -76,6 +80,12 @@ void TSettingsFile::Write(const TRemembered& now) {
   }
   if (now.Font != stored_.Font) settings.setValue(FontKey, now.Font);
   if (now.MapVisible != stored_.MapVisible) settings.setValue(MapKey, now.MapVisible);
+  if (now.CompareGeometry != stored_.CompareGeometry) {
+    settings.setValue(CompareGeometryKey, now.CompareGeometry);
+  }
+  if (now.CompareMaximized != stored_.CompareMaximized) {
+    settings.setValue(CompareMaximizedKey, now.CompareMaximized);
+  }
   if (now.RecentFiles != stored_.RecentFiles) WriteRecent(settings, now.RecentFiles);
   settings.sync();
   // Should it have failed, the next write tries again; nothing is shown either way.

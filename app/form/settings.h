@@ -16,6 +16,9 @@ struct TRemembered {
   std::vector<std::string> RecentFiles;  // newest first, each name as its bytes
   QString Font;                          // QFont::toString of the font chosen; empty: none
   bool MapVisible = true;                // the map beside the scroll bar was shown
+  // A compare's window, twice a dump's width: remembered apart from the single file's window.
+  QRect CompareGeometry;
+  bool CompareMaximized = false;
   bool operator==(const TRemembered&) const = default;
 };
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/dump/dump_view.h"
@@ -115,11 +116,12 @@ TFormOptions StartOptions(const TCommandLine& command) {
   return options;
 }
 
-QMetaObject::Connection ConnectSessionEnd(TMainForm& form) {
-  return QObject::connect(qApp, &QGuiApplication::commitDataRequest, &form,
-                          [&form](QSessionManager& manager) {
+QMetaObject::Connection ConnectSessionEnd(QObject& owner,
+                                          std::function<void(TSessionEnd&)> commit) {
+  return QObject::connect(qApp, &QGuiApplication::commitDataRequest, &owner,
+                          [commit = std::move(commit)](QSessionManager& manager) {
                             TQtSessionEnd session(manager);
-                            form.CommitSessionData(session);
+                            commit(session);
                           });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 #include <memory>
 
 #include "app/form/MainUnit.h"
@@ -27,9 +28,9 @@ void SetUpApplication();
 // the one beside the running executable, the first file name when there is one, and the
 // settings file in the user's configuration folder (XDG_CONFIG_HOME or ~/.config, "quib").
 TFormOptions StartOptions(const TCommandLine& command);
-// Hands the end of the desktop session (Qt's commitDataRequest) to the window, for as long as
-// the window exists.
-QMetaObject::Connection ConnectSessionEnd(TMainForm& form);
+// Hands the end of the desktop session (Qt's commitDataRequest) to `commit`, for as long as
+// `owner` exists.
+QMetaObject::Connection ConnectSessionEnd(QObject& owner, std::function<void(TSessionEnd&)> commit);
 // Sizes the window to the dump's full width and three quarters of the screen's height, unless
 // the settings gave it its size and place, and shows it.
 void ShowMainForm(TMainForm& form);

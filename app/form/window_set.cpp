@@ -7,6 +7,8 @@
 
 #include "app/form/compare_form.h"
 #include "app/form/session.h"
+#include "app/platform/session_end.h"
+#include "app/platform/signal_bridge.h"
 
 namespace quib {
 
@@ -27,11 +29,11 @@ TFormOptions TWindowSet::OptionsFor(const std::optional<std::string>& file,
   options.Session = session_.get();
   options.RequestQuit = [this, self] { Closed(self->data()); };
   options.Windows.NewWindow = [this] { OpenWindow(std::nullopt); };
-  options.Windows.CompareWith = [this, self](const std::string& other) {
-    auto* form = qobject_cast<TMainForm*>(self->data());
-    OpenCompare(form != nullptr ? form->State().FileName : std::string(), other);
+  options.Windows.CompareWith = [this](const std::string& first, const std::string& second) {
+    OpenCompare(first, second);
   };
   options.Windows.QuitAll = [this] { QuitAll(); };
+  options.EndBySignal = [this](int signalNumber) { EndForSignal(signalNumber); };
   options.Windows.List = [this] {
     std::vector<std::pair<QString, std::function<void()>>> list;
     for (QWidget* window : Windows()) {
@@ -54,7 +56,6 @@ TMainForm& TWindowSet::OpenWindow(const std::optional<std::string>& file) {
   auto* form = new TMainForm(dialogs_, OptionsFor(file, self));
   *self = form;
   windows_.emplace_back(form);
-  emit FormMade(form);
   if (show_) {
     show_(*form);
   } else {
@@ -72,9 +73,7 @@ TCompareForm& TWindowSet::OpenCompare(const std::string& fileA, const std::strin
       new TCompareForm(dialogs_, sides, fileA, fileB, [this](QWidget* window) { Closed(window); });
   *self = compare;
   windows_.emplace_back(compare);
-  emit FormMade(&compare->Side(0));
-  emit FormMade(&compare->Side(1));
-  compare->resize(compare->StartSize());
+  if (!compare->RestoredGeometry()) compare->resize(compare->StartSize());
   compare->show();
   return *compare;
 }
@@ -111,13 +110,45 @@ void TWindowSet::QuitAll() {
 }
 
 void TWindowSet::CloseForSignal(int signalNumber) {
-  for (QWidget* window : Windows()) {
-    if (auto* form = qobject_cast<TMainForm*>(window)) {
-      form->CloseForSignal(signalNumber);
-    } else {
-      window->close();
+  endedBySignal_ = false;
+  unreached_.clear();
+  for (TMainForm* form : Forms()) unreached_.emplace_back(form);
+  // A compare's window closes itself once both its sides have.
+  while (!unreached_.empty() && !endedBySignal_) {
+    const QPointer<TMainForm> form = unreached_.front();
+    unreached_.erase(unreached_.begin());
+    if (form) form->CloseForSignal(signalNumber);
+  }
+  unreached_.clear();
+}
+
+void TWindowSet::EndForSignal(int signalNumber) {
+  // The windows this signal has not reached yet would go without a word: each with pending
+  // edits asks first, as its close does, over whatever dialog the ending window shows. Those it
+  // reached had theirs already; a second signal ends the program without asking again.
+  std::vector<QPointer<TMainForm>> asked;
+  asked.swap(unreached_);
+  for (const QPointer<TMainForm>& form : asked) {
+    if (form && !form->IsShutDown() && form->State().FileIsOpen && form->State().Modified) {
+      form->close();
     }
   }
+  for (const QPointer<TMainForm>& form : asked) {
+    // A failed write-back keeps its window open, as it does for one window alone.
+    if (form && !form->IsShutDown() && form->State().FileIsOpen && form->State().Modified) return;
+  }
+  endedBySignal_ = true;
+  if (base_.EndBySignal) {
+    base_.EndBySignal(signalNumber);
+  } else {
+    EndBySignal(signalNumber);
+  }
+}
+
+void TWindowSet::CommitSessionData(TSessionEnd& session) {
+  TSharedSessionEnd shared(session);
+  for (TMainForm* form : Forms()) form->CommitSessionData(shared);
+  shared.Finish();
 }
 
 void TWindowSet::Closed(QWidget* window) {

@@ -16,6 +16,7 @@
 namespace quib {
 
 class TCompareForm;
+class TSessionEnd;
 
 class TWindowSet : public QObject {
   Q_OBJECT
@@ -34,21 +35,25 @@ class TWindowSet : public QObject {
   // Closes every window in the order they opened, each asking about its pending edits as its
   // own close does; stops at a window that stays open (a failed write-back, a running search).
   void QuitAll();
-  // SIGTERM, SIGHUP or SIGINT: every window closes as its own signal's close says.
+  // SIGTERM, SIGHUP or SIGINT: every window, each side of a compare, closes as its own signal's
+  // close says. When one of them would end the program (a dialog no one will answer is open in
+  // it), every window it has yet to reach that holds pending edits is asked first, as its close
+  // asks; the program ends unless one of them is left holding edits (a failed write-back).
   void CloseForSignal(int signalNumber);
+  // The desktop session ends: every document's form offers its edits as one window does, under
+  // one leave to ask; edits still pending cancel the session's end.
+  void CommitSessionData(TSessionEnd& session);
   // The windows still open, in the order they opened.
   [[nodiscard]] std::vector<QWidget*> Windows() const;
   // Every document's form, the sides of the compares included.
   [[nodiscard]] std::vector<TMainForm*> Forms() const;
   [[nodiscard]] TSession& Session() const { return *session_; }
 
- signals:
-  // A form was made (a window or a side of a compare): start-up connects the session's end.
-  void FormMade(quib::TMainForm* form);
-
  private:
   TFormOptions OptionsFor(const std::optional<std::string>& file, QPointer<QWidget>* self);
   void Closed(QWidget* window);
+  // A form's signal close ends the program by `signalNumber`.
+  void EndForSignal(int signalNumber);
 
   TDialogs& dialogs_;
   TFormOptions base_;
@@ -57,6 +62,8 @@ class TWindowSet : public QObject {
   std::vector<QPointer<QWidget>> windows_;
   // Each window's own pointer, for its calls to name it by.
   std::vector<std::unique_ptr<QPointer<QWidget>>> selves_;
+  std::vector<QPointer<TMainForm>> unreached_;  // forms a signal's close has yet to reach
+  bool endedBySignal_ = false;                  // the end has run (it returns only in tests)
 };
 
 }  // namespace quib

@@ -16,4 +16,18 @@ void TQtSessionEnd::Cancel() {
   manager_.cancel();
 }
 
+bool TSharedSessionEnd::AllowsInteraction() {
+  if (cancelled_) return false;
+  if (!asked_) {
+    asked_ = true;
+    allowed_ = session_.AllowsInteraction();
+  }
+  return allowed_;
+}
+
+void TSharedSessionEnd::Finish() {
+  if (allowed_) session_.Release();
+  if (cancelled_) session_.Cancel();
+}
+
 }  // namespace quib

@@ -29,4 +29,23 @@ class TQtSessionEnd : public TSessionEnd {
   QSessionManager& manager_;
 };
 
+// One session's end offered to several windows in turn: the leave to ask is asked for once and
+// given back once, after the last window; once a window's edits stay pending (the end will be
+// cancelled), the windows after it are asked nothing.
+class TSharedSessionEnd : public TSessionEnd {
+ public:
+  explicit TSharedSessionEnd(TSessionEnd& session) : session_(session) {}
+  bool AllowsInteraction() override;
+  void Release() override {}
+  void Cancel() override { cancelled_ = true; }
+  // After the last window: releases the leave, and cancels when a window asked to.
+  void Finish();
+
+ private:
+  TSessionEnd& session_;
+  bool asked_ = false;
+  bool allowed_ = false;
+  bool cancelled_ = false;
+};
+
 }  // namespace quib

@@ -209,6 +209,8 @@ constexpr const char* FixedTexts[] = {
     FileStepText(TFileStep::CheckSameFile),   // ftFileCheckSameFile
     FileStepText(TFileStep::Close),           // ftFileClose
     FileStepText(TFileStep::WriteBack),       // ftFileWriteBack
+    "%1: the first file (A)",                 // ftCompareAskFirst
+    "%1: the second file (B)",                // ftCompareAskSecond
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 // Every named step has its entry, in the same order.

@@ -319,9 +319,12 @@ enum class TFixedText : int {
   ftFileCheckSameFile,
   ftFileClose,
   ftFileWriteBack,
+  // Compare With... from a window with no file: %1 the item's caption, asking for each file
+  ftCompareAskFirst,
+  ftCompareAskSecond,
 };
-inline constexpr int FixedTextCount = 152;
-static_assert(static_cast<int>(TFixedText::ftFileWriteBack) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 154;
+static_assert(static_cast<int>(TFixedText::ftCompareAskSecond) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

@@ -3,24 +3,30 @@
 // both together and steps from run to run with F7 and Shift+F7.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+
 #include <QTest>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/dump/mark_colours.h"
 #include "app/form/compare_form.h"
+#include "app/form/settings.h"
 #include "app/form/window_set.h"
 #include "app/platform/app_title.h"
+#include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
 #include "tests/app/form_fixture.h"
 #include "tests/app/scripted_dialogs.h"
@@ -51,8 +57,14 @@ class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override { SetApplicationTitle(nullptr, QStringLiteral("QUIB")); }
   void TearDown() override {
-    windows.reset();
+    CloseAll();
     SetApplicationTitle(nullptr, QString());
+  }
+
+  // Every window gone, also those a close has only marked for deletion: they hold the dialogs.
+  void CloseAll() {
+    windows.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   TWindowSet& Windows() {
@@ -60,7 +72,8 @@ class WindowsTest : public ::testing::Test {
       TFormOptions options;
       options.LanguageFile = languageFile.empty() ? dir.File("absent/QUIB.LNG") : languageFile;
       options.RequestQuit = [this] { ++quitRequests; };
-      options.EndBySignal = [](int) {};
+      options.EndBySignal = [this](int signalNumber) { endedBySignal.push_back(signalNumber); };
+      options.SettingsFile = settingsFile;
       windows = std::make_unique<TWindowSet>(dialogs, options);
     }
     return *windows;
@@ -87,7 +100,9 @@ class WindowsTest : public ::testing::Test {
   TempDir dir;
   TScriptedDialogs dialogs;
   int quitRequests = 0;
+  std::vector<int> endedBySignal;
   std::string languageFile;  // before the first window; by default none
+  std::string settingsFile;  // before the first window; by default none: nothing remembered
   std::unique_ptr<TWindowSet> windows;
 };
 
@@ -241,6 +256,204 @@ TEST_F(WindowsTest, IdenticalFilesSaySoWhenTheCompareOpens) {
   TCompareForm& compare = Compare(a, a);
   QTRY_VERIFY(compare.StatusText().startsWith(QStringLiteral("Identical up to the shorter")));
   EXPECT_TRUE(compare.Side(0).Memo()->Differences().empty());
+}
+
+// A run that only compares remembers as a single file's run does: both files join the recent
+// ones at once, and the compare's window, twice a dump wide, keeps a place of its own.
+TEST_F(WindowsTest, ACompareRemembersItsOwnPlaceAndPutsBothFilesAmongTheRecent) {
+  settingsFile = dir.File("config/quib.conf");
+  const auto stored = [this] { return TSettingsFile(QString::fromStdString(settingsFile)).Read(); };
+  const std::string old = dir.WriteCounting("old.bin", 16);
+  const QRect single(10, 20, 700, 400);
+  TRemembered before;
+  before.Geometry = single;
+  before.RecentFiles = {old};
+  TSettingsFile(QString::fromStdString(settingsFile)).Write(before);
+  const std::string a = dir.WriteCounting("a.bin", 64);
+  const std::string b = dir.WriteCounting("b.bin", 80);
+
+  TCompareForm& compare = Windows().OpenCompare(a, b);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&compare));
+  EXPECT_FALSE(compare.RestoredGeometry());
+  EXPECT_EQ(stored().RecentFiles, (std::vector<std::string>{b, a, old}));
+  const QRect place(30, 40, 1300, 500);
+  compare.setGeometry(place);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(compare.normalGeometry(), place);
+  compare.close();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(quitRequests, 1);
+  EXPECT_EQ(stored().CompareGeometry, place);
+  EXPECT_EQ(stored().Geometry, single);
+
+  // The next run: each window comes back where its own kind was.
+  CloseAll();
+  TCompareForm& again = Windows().OpenCompare(a, b);
+  EXPECT_TRUE(again.RestoredGeometry());
+  // Its height and top; the width is fitted to the test's screen, narrower than two dumps.
+  EXPECT_EQ(again.normalGeometry().top(), place.top());
+  EXPECT_EQ(again.normalGeometry().height(), place.height());
+  const TMainForm& plain = Windows().OpenWindow(std::nullopt);
+  EXPECT_EQ(plain.normalGeometry(), single);
+  EXPECT_EQ(plain.RecentFiles().Names(), (std::vector<std::string>{b, a, old}));
+}
+
+// Compare With... compares the window's file with one chosen; a window with none asks for both.
+TEST_F(WindowsTest, CompareWithAsksForTheFilesTheWindowLacks) {
+  const std::string a = dir.WriteCounting("a.bin", 64);
+  const std::string b = dir.Write("b.bin", WithChanged(Counting(64), {9}));
+  const std::string first = "AskOpenFileName(Compare With...: the first file (A))";
+  const std::string second = "AskOpenFileName(Compare With...: the second file (B))";
+  const struct {
+    const char* name;
+    std::optional<std::string> open;  // the window's file
+    std::vector<std::optional<std::string>> answers;
+    std::vector<std::string> asked;
+    bool compared;
+  } cases[] = {
+      {"no file, both chosen", std::nullopt, {a, b}, {first, second}, true},
+      {"no file, the first cancelled", std::nullopt, {std::nullopt}, {first}, false},
+      {"no file, the second cancelled", std::nullopt, {a, std::nullopt}, {first, second}, false},
+      {"a file open", a, {b}, {"AskOpenFileName(Compare With...)"}, true},
+      {"a file open, cancelled", a, {std::nullopt}, {"AskOpenFileName(Compare With...)"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMainForm& window = Windows().OpenWindow(c.open);
+    dialogs.Log.clear();
+    dialogs.FileAnswers = {c.answers.begin(), c.answers.end()};
+    window.MenuAction(TMenuItem::miCompareWith)->trigger();
+    EXPECT_EQ(dialogs.LogOf("AskOpenFileName"), c.asked);
+    EXPECT_TRUE(dialogs.FileAnswers.empty());
+    const std::vector<QWidget*> open = Windows().Windows();
+    ASSERT_EQ(open.size(), c.compared ? 2u : 1u);
+    if (c.compared) {
+      const auto* compare = qobject_cast<TCompareForm*>(open[1]);
+      ASSERT_NE(compare, nullptr);
+      EXPECT_EQ(compare->Side(0).State().FileName, a);
+      EXPECT_EQ(compare->Side(1).State().FileName, b);
+      EXPECT_EQ(compare->Side(0).Memo()->Differences(), (Runs{{9, 1}}));
+    }
+    // The window that asked stays as it was.
+    EXPECT_EQ(window.State().FileIsOpen, c.open.has_value());
+    CloseAll();
+  }
+}
+
+// Two windows, one with pending edits, and a compare whose side B holds one: the run's windows,
+// each side of the compare, with the edited files and what the edits typed.
+struct TEditedRun {
+  std::string Edited;  // the second window's file, AB typed over its first byte
+  std::string B;       // the compare's side B, CD typed over its first byte
+  TMainForm* First = nullptr;
+  TCompareForm* Compare = nullptr;
+};
+
+class WindowsEndTest : public WindowsTest {
+ protected:
+  TEditedRun OpenEditedRun() {
+    TEditedRun run;
+    run.Edited = dir.WriteCounting("edited.bin", 64);
+    run.B = dir.WriteCounting("b.bin", 64);
+    run.First = &Windows().OpenWindow(dir.WriteCounting("clean.bin", 64));
+    TMainForm& second = Windows().OpenWindow(run.Edited);
+    run.Compare = &Windows().OpenCompare(dir.WriteCounting("a.bin", 64), run.B);
+    QTest::keyClicks(second.Memo(), QStringLiteral("AB"));
+    QTest::keyClicks(run.Compare->Side(1).Memo(), QStringLiteral("CD"));
+    EXPECT_TRUE(second.State().Modified);
+    EXPECT_TRUE(run.Compare->Side(1).State().Modified);
+    dialogs.Log.clear();
+    return run;
+  }
+};
+
+// A signal reaches every window and both sides of a compare, each asking as its own close asks.
+// One that would end the program at once (no edits of its own, under a dialog no one answers)
+// lets the windows the signal has yet to reach ask first.
+TEST_F(WindowsEndTest, ASignalAsksEveryWindowWithPendingEdits) {
+  for (const bool underNotice : {false, true}) {
+    SCOPED_TRACE(underNotice ? "a notice open in the first window" : "no dialog open");
+    const TEditedRun run = OpenEditedRun();
+    TSignalBridge bridge;
+    bridge.SetClose([this, &bridge] { Windows().CloseForSignal(bridge.ClosingFor()); });
+    dialogs.YesNoAnswers = {true, true};
+    if (underNotice) {
+      dialogs.WhileNotice = [this] {
+        ::kill(::getpid(), SIGTERM);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !endedBySignal.empty(); }, 10000));
+      };
+      run.First->MenuAction(TMenuItem::miHelpMe)->trigger();
+      dialogs.WhileNotice = {};
+      EXPECT_EQ(endedBySignal, std::vector<int>{SIGTERM});
+    } else {
+      ::kill(::getpid(), SIGTERM);
+      EXPECT_TRUE(QTest::qWaitFor([this] { return Windows().Windows().empty(); }, 10000));
+      EXPECT_TRUE(endedBySignal.empty());
+      EXPECT_EQ(quitRequests, 1);
+    }
+    EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), 2u);
+    EXPECT_EQ(ReadAll(run.Edited)[0], 0xAB);
+    EXPECT_EQ(ReadAll(run.B)[0], 0xCD);
+    CloseAll();
+    endedBySignal.clear();
+    quitRequests = 0;
+  }
+}
+
+// The session's end asks every window with pending edits, under one leave to ask; a window
+// whose edits stay pending cancels the end, and those after it are asked nothing.
+TEST_F(WindowsEndTest, TheSessionsEndAsksEveryWindowUnderOneLeave) {
+  const std::uint8_t same = Counting(1)[0];
+  const struct {
+    const char* name;
+    bool interaction;
+    bool writeFails;  // the second window's file is taken away under its edit
+    std::vector<bool> answers;
+    std::vector<std::string> calls;
+    std::size_t asked;
+    std::uint8_t edited, b;  // the files' first bytes afterwards
+    bool bPending;
+  } cases[] = {
+      {"Yes, then No",
+       true,
+       false,
+       {true, false},
+       {"AllowsInteraction", "Release"},
+       2,
+       0xAB,
+       same,
+       false},
+      {"no leave to ask", false, false, {}, {"AllowsInteraction"}, 0, same, same, true},
+      {"a failed write-back",
+       true,
+       true,
+       {true},
+       {"AllowsInteraction", "Release", "Cancel"},
+       1,
+       same,
+       same,
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TEditedRun run = OpenEditedRun();
+    if (c.writeFails) std::filesystem::remove(run.Edited);
+    dialogs.YesNoAnswers = {c.answers.begin(), c.answers.end()};
+    TRecordingSession session(c.interaction);
+    Windows().CommitSessionData(session);
+    EXPECT_EQ(session.Calls, c.calls);
+    EXPECT_EQ(dialogs.LogOf("AskYesNo").size(), c.asked);
+    EXPECT_EQ(dialogs.Errors.size(), c.writeFails ? 1u : 0u);
+    if (!c.writeFails) {
+      EXPECT_EQ(ReadAll(run.Edited)[0], c.edited);
+    }
+    EXPECT_EQ(ReadAll(run.B)[0], c.b);
+    EXPECT_EQ(run.Compare->Side(1).State().Modified, c.bPending);
+    // The session manager ends the program, not the windows.
+    EXPECT_EQ(Windows().Windows().size(), 3u);
+    CloseAll();
+    dialogs.Errors.clear();
+  }
 }
 
 TEST(DifferenceColoursTest, StandOutFromTheBackgroundAndFromTheMark) {

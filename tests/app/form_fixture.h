@@ -19,17 +19,34 @@
 #include <QLabel>
 #include <QScrollBar>
 
-#include "app/form/MainUnit.h"
 #include "app/dump/dump_view.h"
+#include "app/form/MainUnit.h"
 #include "app/form/settings.h"
-#include "core/edit/byte_editor.h"
+#include "app/platform/session_end.h"
 #include "core/command/recent_files.h"
+#include "core/edit/byte_editor.h"
 #include "core/search/search_engine.h"
 #include "tests/app/scripted_dialogs.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/temp_dir.h"
 
 namespace quib::test {
+
+// A session manager that records what the windows do with it.
+class TRecordingSession : public TSessionEnd {
+ public:
+  explicit TRecordingSession(bool interaction) : interaction_(interaction) {}
+  bool AllowsInteraction() override {
+    Calls.push_back("AllowsInteraction");
+    return interaction_;
+  }
+  void Release() override { Calls.push_back("Release"); }
+  void Cancel() override { Calls.push_back("Cancel"); }
+  std::vector<std::string> Calls;
+
+ private:
+  bool interaction_;
+};
 
 // Names a parameterised case by its `name` field.
 struct CaseName {

@@ -5,30 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/session_end.h"
 #include "app/form/start_up.h"
+#include "app/platform/session_end.h"
 #include "tests/app/form_fixture.h"
 
 namespace quib::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-// A session manager that records what the window does with it.
-class TRecordingSession : public TSessionEnd {
- public:
-  explicit TRecordingSession(bool interaction) : interaction_(interaction) {}
-  bool AllowsInteraction() override {
-    Calls.push_back("AllowsInteraction");
-    return interaction_;
-  }
-  void Release() override { Calls.push_back("Release"); }
-  void Cancel() override { Calls.push_back("Cancel"); }
-  std::vector<std::string> Calls;
-
- private:
-  bool interaction_;
-};
 
 class SessionEndTest : public FormTest {
  protected:
@@ -100,7 +84,8 @@ TEST_F(SessionEndTest, QtsCommitDataRequestReachesTheWindow) {
   auto* manager = qApp->findChild<QSessionManager*>();
   if (manager == nullptr) GTEST_SKIP() << "this Qt has no session manager";
   ASSERT_FALSE(manager->allowsInteraction());
-  const QMetaObject::Connection connection = ConnectSessionEnd(*form);
+  const QMetaObject::Connection connection =
+      ConnectSessionEnd(*form, [this](TSessionEnd& session) { form->CommitSessionData(session); });
   EXPECT_TRUE(connection);
   dialogs.Log.clear();
   emit qApp->commitDataRequest(*manager);

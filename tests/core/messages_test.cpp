@@ -258,6 +258,8 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftFileCheckSameFile, "Cannot write the file"},
       {TFixedText::ftFileClose, "Cannot close the file"},
       {TFixedText::ftFileWriteBack, "Cannot write the page back"},
+      {TFixedText::ftCompareAskFirst, "%1: the first file (A)"},
+      {TFixedText::ftCompareAskSecond, "%1: the second file (B)"},
   };
   static_assert(std::size(texts) == FixedTextCount);
   for (const auto& entry : texts) EXPECT_EQ(FixedText(entry.text), entry.shown);
