@@ -17,6 +17,7 @@
 #include "app/form/bookmark_dock.h"
 #include "app/form/bookmark_store.h"
 #include "app/form/document_view.h"
+#include "app/form/find_all_dock.h"
 #include "app/form/form_host.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
@@ -111,6 +112,12 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   view_->Rendered = [this] { emit PageRendered(); };
+  findAll_ = new TFindAllDock(
+      *document_, [this](const std::function<void()>& handler) { Guarded(handler); },
+      [this] { view_->RenderPage(); }, this);
+  addDockWidget(Qt::BottomDockWidgetArea, findAll_);
+  findAll_->hide();
+  connect(this, &TMainForm::PageRendered, findAll_, &TFindAllDock::PageShown);
   ShowMenuCaptions();
   menu_->Action(TMenuItem::miNewWindow)->setEnabled(bool(options_.Windows.NewWindow));
   menu_->Action(TMenuItem::miCompareWith)->setEnabled(bool(options_.Windows.CompareWith));
@@ -241,6 +248,7 @@ void TMainForm::ShowMenuCaptions() {
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
   bookmarkDock_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
   statistics_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
+  findAll_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miFindAll)));
 }
 
 // --- the guard around every handler ---

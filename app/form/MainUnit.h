@@ -37,6 +37,7 @@ class TDocument;
 class TDocumentView;
 class TDumpView;
 class TFileMapStrip;
+class TFindAllDock;
 class TFileSystem;
 class TFormHost;
 class TInspectorDock;
@@ -145,6 +146,8 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] TBookmarkDock* Bookmarks() const { return bookmarkDock_; }
   // The open file's bookmarks.
   [[nodiscard]] const TBookmarkList& BookmarkList() const;
+  // Edit > Find All's dock; hidden until Find All runs.
+  [[nodiscard]] TFindAllDock* FindAll() const { return findAll_; }
   // The map of the file beside the scroll bar; shown unless View > Map hid it.
   [[nodiscard]] TFileMapStrip* Map() const { return map_; }
   // The recent files as they are now, newest first.
@@ -236,6 +239,7 @@ class TMainForm : public QMainWindow {
   std::uint64_t mappedOpenCount_ = 0;     // the file the map shows, by TViewerState::OpenCount
   bool mapped_ = false;                   // the map has been started for that file
   TStatisticsDock* statistics_ = nullptr;
+  TFindAllDock* findAll_ = nullptr;
 };
 
 }  // namespace quib

@@ -88,6 +88,10 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Next Difference");
     case TMenuItem::miPreviousDifference:
       return QStringLiteral("&Previous Difference");
+    case TMenuItem::miFindAll:
+      return QStringLiteral("&Find All");
+    case TMenuItem::miSearchNumber:
+      return QStringLiteral("S&earch(Number)");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -9,6 +9,7 @@
 #include "app/form/MainUnit.h"
 #include "app/form/bookmark_dock.h"
 #include "app/form/document_view.h"
+#include "app/form/find_all_dock.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
 #include "app/form/session.h"
@@ -108,6 +109,7 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
        search([](TDocument& d) { d.Commands.SearchPrevious(); })},
+      {miFindAll, miEdit, "Ctrl+Shift+F", 0, [this] { findAll_->Run(); }},
       {miAbortSearch, miEdit, "F4", 0,
        [this] {
          document_->Commands.AbortSearch();

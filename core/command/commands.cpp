@@ -211,6 +211,27 @@ void TCommands::SearchPrevious() {
   search_.RunSearchBackward(viewer_, window_);
 }
 
+void TCommands::FindAll(TFindAllCalls calls) {
+  if (!viewer_.CanSearch()) return;
+  viewer_.OfferPendingEdits();
+  // One list at a time: a Find All inside another's event pass would fill it with two lists.
+  runner_.RunOrDefer([this, calls = std::move(calls)] {
+    if (!viewer_.CanSearch() || !search_.CanStart()) return;
+    if (calls.Started) calls.Started(viewer_.State().PatternLength);
+    const TFoundMatches found = search_.FindAll(viewer_, window_, calls.Filled);
+    if (calls.Done) calls.Done(found);
+  });
+}
+
+bool TCommands::ShowMatch(TFileOffset offset, TFileOffset length) {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  viewer_.MoveViewTo(offset);
+  viewer_.MarkMatch(offset, length);
+  viewer_.MarkEveryMatch(true);
+  return true;
+}
+
 void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search) {
   const TViewerState& s = viewer_.State();
   const auto before = std::pair(s.TopOffset, viewer_.MarkedRun());

@@ -124,6 +124,25 @@ class TCommands {
   // that found nothing, or was held back until a running one ends, moves no cursor.
   void CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search);
 
+  // What Find All tells its list: `Started` just before the first block, with the pattern's
+  // length; `Filled` after each block that added to the list; `Done` with the list at the end,
+  // also when it was stopped. Each may be empty.
+  struct TFindAllCalls {
+    std::function<void(TFileOffset)> Started;
+    std::function<void(const TFoundMatches&)> Filled;
+    std::function<void(const TFoundMatches&)> Done;
+  };
+  // Edit > Find All: with a file open and a pattern set, offers the pending edits and lists
+  // every match of the pattern (TSearchEngine::FindAll, inside its Within when set). While a
+  // search runs it waits for that one's end (the running one is aborted), so that one list fills
+  // at a time. Without a file or a pattern, or at MaxRunningSearches, nothing is called.
+  void FindAll(TFindAllCalls calls);
+
+  // A match of Find All's list chosen: with a file open, offers the pending edits, shows the
+  // line of `offset` at the top and marks the `length` bytes there as the match, and every match
+  // in view. True when the page must be rendered.
+  [[nodiscard]] bool ShowMatch(TFileOffset offset, TFileOffset length);
+
   // Abort Search: a running search ends after the block it reads.
   void AbortSearch();
 

@@ -40,7 +40,7 @@ constexpr const char* DefaultCaptions[] = {
     // From line 46 on.
     "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark", "Checksum",
     "Pending Edits", "Export Edits", "Apply Patch", "Statistics", "New Window", "Compare With...",
-    "Window", "Next Difference", "Previous Difference"};
+    "Window", "Next Difference", "Previous Difference", "Find All", "Search(Number)"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -173,6 +173,26 @@ constexpr const char* FixedTexts[] = {
     "; the shorter file ends at ",                                          // ftCompareLengths
     "Shows the two files A and B side by side, their differences marked.",  // ftHelpCompare
     "%1: --compare needs two files, A and B",                               // ftCompareUsage
+    // Find All's list and the search dialogs' options
+    "Offset",                                   // ftMatchColumnOffset
+    "Decimal",                                  // ftMatchColumnDecimal
+    "Bytes",                                    // ftMatchColumnBytes
+    "Characters",                               // ftMatchColumnText
+    "1 match",                                  // ftMatchCountOne
+    "%1 matches",                               // ftMatchCount
+    "%1 matches; the list holds the first %2",  // ftMatchListFull
+    "Searching: %1 matches so far",             // ftMatchSearching
+    "Stopped: %1 matches before the stop",      // ftMatchStopped
+    "Match case",                               // ftMatchCase
+    "Encoding",                                 // ftTextEncoding
+    "Windows-1252",                             // ftEncodingWindows1252
+    "UTF-8",                                    // ftEncodingUtf8
+    "UTF-16 LE",                                // ftEncodingUtf16Le
+    "UTF-16 BE",                                // ftEncodingUtf16Be
+    "Input Number",                             // ftInputNumber
+    "Type",                                     // ftNumberType
+    "Only in the selection",                    // ftInSelection
+    "%1 is not a value of the type %2",         // ftNumberRefused
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 

@@ -85,16 +85,19 @@ enum class TMenuItem : int {
   miWindow,
   miNextDifference,
   miPreviousDifference,
+  // Every match listed, numbers searched: lines 61 and 62.
+  miFindAll,
+  miSearchNumber,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 41;
+inline constexpr int MenuItemCount = 43;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miPreviousDifference) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miSearchNumber) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -278,9 +281,29 @@ enum class TFixedText : int {
   ftHelpCompare,
   // %1 the command's name: --compare without two files
   ftCompareUsage,
+  // Find All's list and the search dialogs' options
+  ftMatchColumnOffset,   // the list's column of offsets in hex
+  ftMatchColumnDecimal,  // its column of offsets in decimal
+  ftMatchColumnBytes,    // its column of the bytes around each match in hex
+  ftMatchColumnText,     // the same bytes as characters
+  ftMatchCountOne,       // the list's count of one match
+  ftMatchCount,          // %1 the count of matches
+  ftMatchListFull,       // %1 the count, %2 how many the list holds
+  ftMatchSearching,      // %1 the matches so far, while Find All runs
+  ftMatchStopped,        // %1 the matches found before F4 stopped Find All
+  ftMatchCase,           // Search(String)'s box: letters only in the case typed
+  ftTextEncoding,        // Search(String)'s label of the text's encoding
+  ftEncodingWindows1252,
+  ftEncodingUtf8,
+  ftEncodingUtf16Le,
+  ftEncodingUtf16Be,
+  ftInputNumber,    // Search(Number)'s prompt
+  ftNumberType,     // Search(Number)'s label of the number's type
+  ftInSelection,    // the box that keeps a search inside the selection
+  ftNumberRefused,  // %1 the text, %2 the type: a number that is no value of the type
 };
-inline constexpr int FixedTextCount = 121;
-static_assert(static_cast<int>(TFixedText::ftCompareUsage) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 140;
+static_assert(static_cast<int>(TFixedText::ftNumberRefused) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

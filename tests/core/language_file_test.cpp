@@ -516,15 +516,16 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
   for (int item = 0; item < MenuItemCount; ++item) {
     captions.push_back(DefaultMenuCaption(static_cast<TMenuItem>(item)));
   }
-  EXPECT_THAT(captions,
-              ElementsAre("File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)",
-                          "Search(String)", "Search Next", "Abort Search", "Edit(Hex)",
-                          "Edit(String)", "View", "Font", "Help", "Help", "About", "Open Recent",
-                          "Clear", "Undo", "Redo", "Copy as C Array", "Select All", "Go to Offset",
-                          "Search Previous", "Inspector", "Map", "Bookmarks", "Set Bookmark",
-                          "Next Bookmark", "Previous Bookmark", "Checksum", "Pending Edits",
-                          "Export Edits", "Apply Patch", "Statistics", "New Window",
-                          "Compare With...", "Window", "Next Difference", "Previous Difference"));
+  EXPECT_THAT(
+      captions,
+      ElementsAre("File", "Open", "Save Buffer", "Quit", "Edit", "Jump", "Search(Hex)",
+                  "Search(String)", "Search Next", "Abort Search", "Edit(Hex)", "Edit(String)",
+                  "View", "Font", "Help", "Help", "About", "Open Recent", "Clear", "Undo", "Redo",
+                  "Copy as C Array", "Select All", "Go to Offset", "Search Previous", "Inspector",
+                  "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark",
+                  "Checksum", "Pending Edits", "Export Edits", "Apply Patch", "Statistics",
+                  "New Window", "Compare With...", "Window", "Next Difference",
+                  "Previous Difference", "Find All", "Search(Number)"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }
