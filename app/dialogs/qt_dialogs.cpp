@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/dialogs/search_dialog.h"
 #include "app/dialogs/text_dialog.h"
 #include "app/platform/code_page.h"
 #include "core/text/messages.h"
@@ -138,6 +139,13 @@ bool TQtDialogs::AskText(const std::string& caption, const std::string& prompt, 
   dialog.CentreOnScreen();
   if (dialog.exec() != QDialog::Accepted) return false;
   text = FromQString(dialog.Text());
+  return true;
+}
+
+bool TQtDialogs::AskSearch(TSearchQuestion& question) {
+  TSearchDialog dialog(question, owner_);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.Answer(question);
   return true;
 }
 

@@ -112,6 +112,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   view_->Rendered = [this] { emit PageRendered(); };
+  document_->Commands.RememberPatternsIn(&session_->Patterns);
   findAll_ = new TFindAllDock(
       *document_, [this](const std::function<void()>& handler) { Guarded(handler); },
       [this] { view_->RenderPage(); }, this);

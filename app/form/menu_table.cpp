@@ -103,9 +103,17 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
       {miGoToOffset, miEdit, "Ctrl+G", 0,
        render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
       {miSearchHex, miEdit, "F1", mfSeparatorBefore,
-       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
+       search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::Hex, d.Editor.Selection());
+       })},
       {miSearchString, miEdit, "F2", 0,
-       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
+       search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::String, d.Editor.Selection());
+       })},
+      {miSearchNumber, miEdit, "", 0,
+       search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::Number, d.Editor.Selection());
+       })},
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
        search([](TDocument& d) { d.Commands.SearchPrevious(); })},

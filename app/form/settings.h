@@ -4,8 +4,11 @@
 
 #include <QRect>
 #include <QString>
+#include <array>
 #include <string>
 #include <vector>
+
+#include "core/page/viewer_host.h"
 
 namespace quib {
 
@@ -16,6 +19,8 @@ struct TRemembered {
   std::vector<std::string> RecentFiles;  // newest first, each name as its bytes
   QString Font;                          // QFont::toString of the font chosen; empty: none
   bool MapVisible = true;                // the map beside the scroll bar was shown
+  // The search dialogs' last patterns, by TSearchForm, each newest first.
+  std::array<std::vector<std::string>, SearchFormCount> Patterns;
   bool operator==(const TRemembered&) const = default;
 };
 

@@ -47,7 +47,9 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const search_run::TSearchSubject subject = search_run::TakeSubject(s, Within);
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
-  const TFileOffset searchStart = std::max(AddOffset(s.TopOffset, BytesPerLine), subject.lowest);
+  const bool atWithin = std::exchange(StartAtWithin, false) && Within.has_value();
+  const TFileOffset searchStart =
+      atWithin ? subject.lowest : std::max(AddOffset(s.TopOffset, BytesPerLine), subject.lowest);
   const TFileOffset end = subject.highest;
   const TFileOffset lastStart = end - patternLength;
   THoleMap holes(s);

@@ -52,6 +52,9 @@ class TSearchEngine {
   // When set, a search starting now finds only matches that lie whole inside these bytes (the
   // selection, for a search in it); taken at its start.
   std::optional<TSearchBounds> Within;
+  // When set with Within, the next forward search starts at Within's start, not at the view's
+  // second line (the first search inside a selection); that search clears it.
+  bool StartAtWithin = false;
 
   // Searches the open file for the pattern from the view's second line; a match's line becomes the
   // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The
