@@ -102,16 +102,13 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        render([](TDocument& d) { return d.Commands.Jump(); })},
       {miGoToOffset, miEdit, "Ctrl+G", 0,
        render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
-      {miSearchHex, miEdit, "F1", mfSeparatorBefore,
-       search([](TDocument& d) {
+      {miSearchHex, miEdit, "F1", mfSeparatorBefore, search([](TDocument& d) {
          d.Commands.SearchWithNewPattern(TSearchForm::Hex, d.Editor.Selection());
        })},
-      {miSearchString, miEdit, "F2", 0,
-       search([](TDocument& d) {
+      {miSearchString, miEdit, "F2", 0, search([](TDocument& d) {
          d.Commands.SearchWithNewPattern(TSearchForm::String, d.Editor.Selection());
        })},
-      {miSearchNumber, miEdit, "", 0,
-       search([](TDocument& d) {
+      {miSearchNumber, miEdit, "", 0, search([](TDocument& d) {
          d.Commands.SearchWithNewPattern(TSearchForm::Number, d.Editor.Selection());
        })},
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},

@@ -76,7 +76,8 @@ void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& ins
   now.Font = font.ToRemember(remembered_.Font);
   if (patterns_ != nullptr) {
     for (int form = 0; form < SearchFormCount; ++form) {
-      now.Patterns.at(static_cast<std::size_t>(form)) = patterns_->Of(static_cast<TSearchForm>(form));
+      now.Patterns.at(static_cast<std::size_t>(form)) =
+          patterns_->Of(static_cast<TSearchForm>(form));
     }
   }
   file_.Write(now);

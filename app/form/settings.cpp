@@ -19,9 +19,9 @@ const QString MapKey = QStringLiteral("window/map");
 const QString RecentGroup = QStringLiteral("recent");
 const QString RecentNameKey = QStringLiteral("name");
 // The remembered patterns of each search form, in TSearchForm's order.
-const std::array<QString, SearchFormCount> PatternGroups = {
-    QStringLiteral("patterns-hex"), QStringLiteral("patterns-string"),
-    QStringLiteral("patterns-number")};
+const std::array<QString, SearchFormCount> PatternGroups = {QStringLiteral("patterns-hex"),
+                                                            QStringLiteral("patterns-string"),
+                                                            QStringLiteral("patterns-number")};
 const QString PatternKey = QStringLiteral("pattern");
 
 std::vector<std::string> ReadList(QSettings& settings, const QString& group, const QString& key) {

@@ -225,8 +225,8 @@ void TCommands::SearchWithNewPattern(TSearchForm form, std::optional<TByteRun> s
     const std::optional<std::vector<std::uint8_t>> bytes =
         NumberToBytes(question.NumberType, question.Text);
     if (!bytes) {
-      host_.ShowNotice(FixedText(TFixedText::ftNumberRefused,
-                                 {question.Text, FieldName(question.NumberType)}));
+      host_.ShowNotice(
+          FixedText(TFixedText::ftNumberRefused, {question.Text, FieldName(question.NumberType)}));
       return;
     }
     pattern = TBytePattern(*bytes);
