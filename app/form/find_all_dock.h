@@ -12,7 +12,6 @@
 
 #include "core/command/match_list.h"
 #include "core/file/file_offset.h"
-#include "core/search/search_engine.h"
 
 class QLabel;
 class QTableView;
@@ -20,6 +19,7 @@ class QTableView;
 namespace quib {
 
 class TDocument;
+struct TFoundMatches;
 
 // The list's rows over the offsets alone: an entry's texts are read when the view asks for
 // them, so a list of MaxListedMatches costs a vector of offsets, not a widget an entry.

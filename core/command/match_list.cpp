@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/page/dump_layout.h"
+#include "core/page/viewer.h"
 #include "core/text/conversions.h"
 
 namespace quib {

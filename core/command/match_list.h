@@ -6,9 +6,10 @@
 #include <string>
 
 #include "core/file/file_offset.h"
-#include "core/page/viewer.h"
 
 namespace quib {
+
+class TViewer;
 
 // An entry shows this many bytes: up to MatchBytesBefore before the match, then the match and
 // what follows it.
