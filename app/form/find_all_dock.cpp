@@ -17,7 +17,7 @@ namespace quib {
 
 namespace {
 
-enum TMatchColumn : int { mcOffset, mcDecimal, mcBytes, mcText, mcCount };
+enum TMatchColumn : int { ColumnOffset, ColumnDecimal, ColumnBytes, ColumnText, ColumnCount };
 
 // Entries whose texts are kept: a few screens of the list.
 constexpr std::size_t CachedRows = 1024;
@@ -48,7 +48,7 @@ void TMatchModel::Append(const TFileOffset* offsets, std::size_t count) {
 void TMatchModel::BytesChanged() {
   cache_.clear();
   if (offsets_.empty()) return;
-  emit dataChanged(index(0, mcBytes), index(rowCount() - 1, mcText));
+  emit dataChanged(index(0, ColumnBytes), index(rowCount() - 1, ColumnText));
 }
 
 TFileOffset TMatchModel::OffsetAt(int row) const {
@@ -61,7 +61,7 @@ int TMatchModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TMatchModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : mcCount;
+  return parent.isValid() ? 0 : ColumnCount;
 }
 
 const TMatchRowTexts& TMatchModel::Texts(int row) const {
@@ -79,19 +79,19 @@ const TMatchRowTexts& TMatchModel::Texts(int row) const {
 
 QVariant TMatchModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount()) return {};
-  if (role == Qt::TextAlignmentRole && index.column() == mcDecimal) {
+  if (role == Qt::TextAlignmentRole && index.column() == ColumnDecimal) {
     return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
   }
   if (role != Qt::DisplayRole) return {};
   const TMatchRowTexts& texts = Texts(index.row());
   switch (index.column()) {
-    case mcOffset:
+    case ColumnOffset:
       return ToQString(texts.HexOffset);
-    case mcDecimal:
+    case ColumnDecimal:
       return QString::number(OffsetAt(index.row()));
-    case mcBytes:
+    case ColumnBytes:
       return ToQString(texts.Hex);
-    case mcText:
+    case ColumnText:
       return ToQString(texts.Text);
     default:
       return {};
@@ -103,7 +103,7 @@ QVariant TMatchModel::headerData(int section, Qt::Orientation orientation, int r
   static constexpr TFixedText Headings[] = {
       TFixedText::ftMatchColumnOffset, TFixedText::ftMatchColumnDecimal,
       TFixedText::ftMatchColumnBytes, TFixedText::ftMatchColumnText};
-  if (section < 0 || section >= mcCount) return {};
+  if (section < 0 || section >= ColumnCount) return {};
   return ToQString(FixedText(Headings[section]));
 }
 
