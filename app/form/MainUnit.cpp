@@ -2,8 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
@@ -11,23 +9,25 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/dump/dump_glyphs.h"
 #include "app/dump/dump_view.h"
 #include "app/dump/file_map_strip.h"
 #include "app/form/bookmark_dock.h"
-#include "app/form/bookmark_store.h"
+#include "app/form/bookmark_wiring.h"
 #include "app/form/document_view.h"
 #include "app/form/find_all_dock.h"
 #include "app/form/form_host.h"
+#include "app/form/form_layout.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
+#include "app/form/map_wiring.h"
+#include "app/form/menu_lists.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
 #include "app/form/statistics_dock.h"
 #include "app/form/status_fields.h"
+#include "app/form/sums_and_patches.h"
 #include "app/form/window_font.h"
 #include "app/platform/code_page.h"
-#include "app/platform/drop_files.h"
 #include "app/platform/session_end.h"
 #include "app/platform/signal_bridge.h"
 #include "core/command/document.h"
@@ -64,18 +64,10 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   inspector_ = new TInspectorDock(this);
   addDockWidget(Qt::RightDockWidgetArea, inspector_);
   inspector_->hide();
-  bookmarkDock_ = new TBookmarkDock(this);
-  addDockWidget(Qt::RightDockWidgetArea, bookmarkDock_);
-  bookmarkDock_->hide();
-  bookmarkStore_ = std::make_unique<TBookmarkStore>(options_.SettingsFile);
-  statistics_ = new TStatisticsDock(this);
-  addDockWidget(Qt::RightDockWidgetArea, statistics_);
-  statistics_->hide();
   font_ = std::make_unique<TWindowFont>(ui_->centralwidget, this);
-  map_ = new TFileMapStrip(ui_->centralwidget);
   status_ = std::make_unique<TStatusFields>(ui_->StatusBar, ClockOr(options_.FrameClock));
   menu_ = new TMainMenu(ui_->MainMenu, MenuEntries(), session_->Captions,
-                        [this](const std::function<void()>& handler) { Guarded(handler); });
+                        [this](const std::function<void()>& handler) { RunGuarded(handler); });
   signals_ = std::make_unique<TSignalClose>(TSignalCloseCalls{
       [this] { close(); },
       [this](int signalNumber) {
@@ -89,7 +81,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       [this] { return State().FileIsOpen && State().Modified; },
       [this] {
         bool pending = true;
-        Guarded([&] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
+        RunGuarded([&] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
         return pending;
       },
       [this] { return IsShutDown(); }});
@@ -98,7 +90,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
       options_.FrameClock,
       TFormHostCalls{[this] {
                        view_->RenderPage();
-                       ShowMap();
+                       map_->Show();
                      },
                      [this] { return State().FileIsOpen; }, [this] { view_->UpdateStatus(); },
                      [this] {
@@ -112,10 +104,22 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   view_ = std::make_unique<TDocumentView>(*document_, *session_, ui_->Memo, *status_, *inspector_,
                                           *menu_);
   view_->Rendered = [this] { emit PageRendered(); };
+  const THandlerGuard guarded = [this](const std::function<void()>& handler) {
+    RunGuarded(handler);
+  };
+  // The docks stand in the order they are added.
+  bookmarks_ =
+      std::make_unique<TBookmarkWiring>(*this, options_.SettingsFile, *document_, *view_, *host_,
+                                        *menu_, guarded, [this] { layout_->WidenForDump(); });
+  sums_ = std::make_unique<TSumsAndPatches>(*this, *document_, *view_, *session_, dialogs_,
+                                            *signals_, *menu_, guarded);
+  map_ = std::make_unique<TMapWiring>(ui_->centralwidget, *document_, *view_, options_.MapFiles,
+                                      guarded);
+  layout_ = std::make_unique<TFormLayout>(*this, ui_->centralwidget, ui_->Memo, ui_->ScrollBar,
+                                          *map_, *document_, *view_, guarded);
   document_->Commands.RememberPatternsIn(&session_->Patterns);
   findAll_ = new TFindAllDock(
-      *document_, [this](const std::function<void()>& handler) { Guarded(handler); },
-      [this] { view_->RenderPage(); }, this);
+      *document_, guarded, [this] { view_->RenderPage(); }, this);
   addDockWidget(Qt::BottomDockWidgetArea, findAll_);
   findAll_->hide();
   connect(this, &TMainForm::PageRendered, findAll_, &TFindAllDock::PageShown);
@@ -136,14 +140,13 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
   ui_->ScrollBar->setAccessibleName(QString::fromLatin1(FixedText(TFixedText::ftNameScrollBar)));
   dialogs_.SetOwner(this);
   ConnectControls();
-  Guarded([this] { FormCreate(); });
+  RunGuarded([this] { FormCreate(); });
 }
 
 TMainForm::~TMainForm() {
   dialogs_.SetOwner(nullptr);
   // QWidget's destructor hides the dock after the menu is gone: it must not reach the menu then.
   disconnect(inspector_, nullptr, this, nullptr);
-  disconnect(bookmarkDock_, nullptr, this, nullptr);
 }
 
 const TViewerState& TMainForm::State() const {
@@ -155,7 +158,7 @@ SearchWindow& TMainForm::Window() const {
 }
 
 void TMainForm::ShowTopOffset(TFileOffset offset) {
-  Guarded([this, offset] {
+  RunGuarded([this, offset] {
     TViewer& viewer = document_->Viewer;
     if (!State().FileIsOpen || State().TopOffset == offset) return;
     viewer.OfferPendingEdits();
@@ -165,7 +168,7 @@ void TMainForm::ShowTopOffset(TFileOffset offset) {
 }
 
 void TMainForm::ShowRunAtTop(TFileOffset offset) {
-  Guarded([this, offset] {
+  RunGuarded([this, offset] {
     if (!State().FileIsOpen) return;
     TViewer& viewer = document_->Viewer;
     viewer.OfferPendingEdits();
@@ -176,10 +179,6 @@ void TMainForm::ShowRunAtTop(TFileOffset offset) {
     document_->Editor.Place({TDumpField::Hex, static_cast<std::int32_t>(index)}, false);
     view_->RenderPage();
   });
-}
-
-void TMainForm::SetDifferences(std::vector<TByteRun> runs) {
-  ui_->Memo->SetDifferences(std::move(runs));
 }
 
 QString TMainForm::ListTitle() const {
@@ -219,8 +218,16 @@ QMenu* TMainForm::RecentMenu() const {
   return menu_->Menu(TMenuItem::miOpenRecent);
 }
 
+TBookmarkDock* TMainForm::Bookmarks() const {
+  return bookmarks_->Dock();
+}
+
 const TBookmarkList& TMainForm::BookmarkList() const {
   return document_->Bookmarks;
+}
+
+TFileMapStrip* TMainForm::Map() const {
+  return map_->Strip();
 }
 
 const TRecentFiles& TMainForm::RecentFiles() const {
@@ -236,10 +243,7 @@ const QFont& TMainForm::WindowFont() const {
 }
 
 int TMainForm::LineHeight() const {
-  // The font's line spacing is not always the distance the text area really puts between its
-  // lines, so the text area measures it, on a line that holds every character a
-  // dump line can: a character the font lacks is drawn in another font, which may be taller.
-  return ui_->Memo->LinePitch(DumpCharacters());
+  return layout_->LineHeight();
 }
 
 void TMainForm::ShowMenuCaptions() {
@@ -247,14 +251,15 @@ void TMainForm::ShowMenuCaptions() {
     menu_->ShowCaption(static_cast<TMenuItem>(item), session_->Captions);
   }
   inspector_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miInspector)));
-  bookmarkDock_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
-  statistics_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
+  bookmarks_->Dock()->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
+  sums_->Statistics()->setWindowTitle(
+      ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
   findAll_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miFindAll)));
 }
 
 // --- the guard around every handler ---
 
-void TMainForm::Guarded(const std::function<void()>& handler) {
+void TMainForm::RunGuarded(const std::function<void()>& handler) {
   // Of several windows, the one whose handler runs owns the dialogs it opens.
   dialogs_.SetOwner(window());
   document_->Runner.Run(handler);
@@ -268,74 +273,11 @@ void TMainForm::Guarded(const std::function<void()>& handler) {
   view_->ShowCursor();
   view_->UpdateStatus();
   view_->ShowHistoryCaptions();
-  ShowMap();
-  if (!IsShutDown()) KeepBookmarks();
+  map_->Show();
+  if (!IsShutDown()) bookmarks_->Keep();
   // A file opened or a list cleared is remembered at once, not only at a clean end.
   if (!IsShutDown() && session_->Remembered.RecentChanged(session_->Recent)) SaveRemembered();
   signals_->AfterHandler();
-}
-
-void TMainForm::ShowMap() {
-  const TViewerState& s = State();
-  const bool shown = !map_->isHidden() && !IsShutDown();
-  const bool open = s.FileIsOpen && shown;
-  if (!open) {
-    if (mapped_) map_->ShowFile(nullptr, {}, 0);
-    mapped_ = false;
-    return;
-  }
-  if (!mapped_ || s.OpenCount != mappedOpenCount_) {
-    const std::string& name = document_->Commands.OpenFileName();
-    // Rendered in the middle of its open, the file has no name yet: the end of the handler maps it.
-    if (name.empty()) return;
-    // A layer of its own: the map's reads on its thread are no step of a command.
-    map_->ShowFile(options_.MapFiles != nullptr ? options_.MapFiles : &PosixFileSystem(), name,
-                   s.FileLength);
-    mapped_ = true;
-    mappedOpenCount_ = s.OpenCount;
-  }
-  std::vector<std::uint8_t> pending;
-  if (s.Modified && s.PageBuffer) {
-    pending.assign(s.PageBuffer.get(), s.PageBuffer.get() + s.PageLength);
-  }
-  map_->ShowPendingEdits(s.TopOffset, std::move(pending));
-  map_->ShowView(s.TopOffset, std::min<TFileOffset>(s.ViewSize, s.FileLength - s.TopOffset));
-}
-
-void TMainForm::KeepBookmarks() {
-  const TViewerState& s = State();
-  TBookmarkList& bookmarks = document_->Bookmarks;
-  const std::string& name = document_->Commands.OpenFileName();
-  if (!s.FileIsOpen) {
-    if (bookmarksFile_.empty() && keptBookmarks_.empty() && bookmarks.Empty()) return;
-    bookmarks = TBookmarkList();
-    bookmarksFile_.clear();
-    keptBookmarks_.clear();
-  } else if (s.OpenCount != bookmarksOpenCount_ && !name.empty()) {
-    bookmarksOpenCount_ = s.OpenCount;
-    bookmarksFile_ = name;
-    bookmarks = bookmarkStore_->Load(name);
-    keptBookmarks_ = bookmarks.Items();
-    const std::size_t dropped = bookmarks.FitInto(s.FileLength);
-    if (dropped > 0) {
-      host_->ShowNotice(std::to_string(dropped) +
-                        FixedText(dropped == 1 ? TFixedText::ftBookmarkDroppedOne
-                                               : TFixedText::ftBookmarkDroppedMany));
-    }
-    // Offered again: the dock opens with a file that has bookmarks.
-    if (!bookmarks.Empty()) {
-      bookmarkDock_->show();
-      WidenForDump();
-    }
-  } else if (bookmarks.Items() == keptBookmarks_) {
-    return;
-  }
-  if (!bookmarksFile_.empty() && bookmarks.Items() != keptBookmarks_) {
-    bookmarkStore_->Save(bookmarksFile_, bookmarks);
-  }
-  keptBookmarks_ = bookmarks.Items();
-  bookmarkDock_->ShowBookmarks(bookmarks);
-  view_->ShowBookmarks();
 }
 
 void TMainForm::ReportError(const std::exception& error) {
@@ -361,43 +303,14 @@ void TMainForm::FormCreate() {
                                  session_->RecentRestored ? kept : session_->Recent, *font_);
     session_->RecentRestored = true;
   }
-  map_->setVisible(session_->Remembered.MapVisible());
+  map_->Strip()->setVisible(session_->Remembered.MapVisible());
   MenuAction(TMenuItem::miMap)->setChecked(session_->Remembered.MapVisible());
   setWindowTitle(QString::fromLatin1(ProgramName));
   document_->Viewer.InitViewerState();
   setAcceptDrops(true);
   // Laid out once before any file opens: an open renders into the view as it is then.
-  FormResize();
+  layout_->Resize();
   if (options_.FileArgument) document_->Commands.Open({*options_.FileArgument});
-}
-
-void TMainForm::FormResize() {
-  const QRect client = ui_->centralwidget->rect();
-  const int barWidth = ui_->ScrollBar->width();
-  const int mapWidth = map_->isHidden() ? 0 : TFileMapStrip::StripWidth;
-  // One repaint for the new layout, not one for each control moved.
-  ui_->centralwidget->setUpdatesEnabled(false);
-  ui_->Memo->setGeometry(0, 0, client.width() - barWidth - mapWidth, client.height());
-  map_->setGeometry(client.width() - barWidth - mapWidth, 0, mapWidth, client.height());
-  ui_->ScrollBar->setGeometry(client.width() - barWidth, 0, barWidth, client.height());
-  ui_->centralwidget->setUpdatesEnabled(true);
-
-  // The dump is drawn in the viewport, which the text area's frame surrounds; above the
-  // horizontal scroll bar when the window is narrower than the dump's line.
-  TViewer& viewer = document_->Viewer;
-  viewer.SetViewSize(ViewSizeFor(ui_->Memo->LinesHeight(), LineHeight()));
-  ui_->ScrollBar->setPageStep(viewer.PageStep());
-  view_->RenderPage();
-}
-
-void TMainForm::FormClose(QCloseEvent* event) {
-  event->ignore();
-  if (document_->Search.IsRunning()) {
-    document_->Runner.RunOrDefer([this] { close(); });
-    return;
-  }
-  ShutDown();
-  event->setAccepted(IsShutDown());
 }
 
 void TMainForm::ShutDown() {
@@ -421,7 +334,7 @@ void TMainForm::CommitSessionData(TSessionEnd& session) {
   // A failed write-back is reported inside the guard and leaves the edits pending, as No does
   // not: either way the session's end must not take them.
   bool pending = true;
-  Guarded([this, &pending] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
+  RunGuarded([this, &pending] { pending = document_->Commands.OfferEditsBeforeSessionEnd(); });
   session.Release();
   if (pending) session.Cancel();
 }
@@ -432,7 +345,8 @@ void TMainForm::CloseForSignal(int signalNumber) {
 
 void TMainForm::SaveRemembered() {
   if (options_.Embedded) return;
-  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_, !map_->isHidden());
+  session_->Remembered.Save(*this, *inspector_, session_->Recent, *font_,
+                            !map_->Strip()->isHidden());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -441,31 +355,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   event->ignore();
-  Guarded([this, event] { FormClose(event); });
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui_->centralwidget && event->type() == QEvent::Resize) {
-    Guarded([this] { FormResize(); });
-  }
-  return QMainWindow::eventFilter(watched, event);
-}
-
-// --- dropped files ---
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedFileNames(*event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TMainForm::dragMoveEvent(QDragMoveEvent* event) {
-  if (!DroppedFileNames(*event->mimeData()).empty()) event->acceptProposedAction();
-}
-
-void TMainForm::dropEvent(QDropEvent* event) {
-  std::vector<std::string> names = DroppedFileNames(*event->mimeData());
-  if (names.empty()) return;
-  event->acceptProposedAction();
-  Guarded([this, &names] { document_->Commands.Open(names); });
+  RunGuarded([this, event] {
+    if (document_->Search.IsRunning()) {
+      document_->Runner.RunOrDefer([this] { close(); });
+      return;
+    }
+    ShutDown();
+    event->setAccepted(IsShutDown());
+  });
 }
 
 }  // namespace quib

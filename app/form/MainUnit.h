@@ -17,7 +17,6 @@
 #include "core/edit/bookmark_list.h"
 #include "core/file/file_offset.h"
 #include "core/page/document_state.h"
-#include "core/page/page_diff.h"
 #include "core/text/messages.h"
 
 class QMenu;
@@ -31,7 +30,7 @@ class TMainForm;
 namespace quib {
 
 class TBookmarkDock;
-class TBookmarkStore;
+class TBookmarkWiring;
 class TByteEditor;
 class TDocument;
 class TDocumentView;
@@ -40,14 +39,17 @@ class TFileMapStrip;
 class TFindAllDock;
 class TFileSystem;
 class TFormHost;
+class TFormLayout;
 class TInspectorDock;
-class TStatisticsDock;
 class TMainMenu;
+class TMapWiring;
+class TMenuLists;
 class TRecentFiles;
 class TSession;
 class TSessionEnd;
 class TSignalClose;
 class TStatusFields;
+class TSumsAndPatches;
 class TWindowFont;
 class SearchWindow;
 struct TMenuEntry;
@@ -115,16 +117,16 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] TDocument& Document() const { return *document_; }
   // The window's side of a search: title, events, progress.
   [[nodiscard]] SearchWindow& Window() const;
-  // Runs `handler` as a menu item's is run (errors to the error report, what changed shown).
-  void RunGuarded(const std::function<void()>& handler) { Guarded(handler); }
+  // Every handler runs through the command runner: an escaping error goes to the error report,
+  // and commands deferred during a search run once no search and no other handler runs.
+  // Afterwards the window shows what the handler changed.
+  void RunGuarded(const std::function<void()>& handler);
   // Shows the line of `offset` at the top, the pending edits offered first; nothing when it is
   // there already or no file is open.
   void ShowTopOffset(TFileOffset offset);
   // Brings the line of `offset` to the top with the cursor on its byte (the last shown byte
   // when the file ends before it), the pending edits offered first.
   void ShowRunAtTop(TFileOffset offset);
-  // Marks page bytes as differing from the other side of a compare (page index runs).
-  void SetDifferences(std::vector<TByteRun> runs);
   // The title the window shows in the Window menu: its file's name, or "QUIB".
   [[nodiscard]] QString ListTitle() const;
   // The cursor, the selection and the edit history, for reading.
@@ -143,13 +145,13 @@ class TMainForm : public QMainWindow {
   // View > Inspector's dock; closed unless shown or remembered shown.
   [[nodiscard]] TInspectorDock* Inspector() const { return inspector_; }
   // View > Bookmarks' dock; closed unless shown, or opened with a file that has bookmarks.
-  [[nodiscard]] TBookmarkDock* Bookmarks() const { return bookmarkDock_; }
+  [[nodiscard]] TBookmarkDock* Bookmarks() const;
   // The open file's bookmarks.
   [[nodiscard]] const TBookmarkList& BookmarkList() const;
   // Edit > Find All's dock; hidden until Find All runs.
   [[nodiscard]] TFindAllDock* FindAll() const { return findAll_; }
   // The map of the file beside the scroll bar; shown unless View > Map hid it.
-  [[nodiscard]] TFileMapStrip* Map() const { return map_; }
+  [[nodiscard]] TFileMapStrip* Map() const;
   // The recent files as they are now, newest first.
   [[nodiscard]] const TRecentFiles& RecentFiles() const;
   // True when the settings gave the window its size and place, so start-up leaves them alone.
@@ -165,54 +167,20 @@ class TMainForm : public QMainWindow {
   void PageRendered();
 
  protected:
+  // Asks as File > Quit does; a search still running closes the window once it ends.
   void closeEvent(QCloseEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dragMoveEvent(QDragMoveEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The menu's one table: each item's place, shortcuts and the core verb it calls.
   [[nodiscard]] std::vector<TMenuEntry> MenuEntries();
-  // The menu's captions as the session has them, and the inspector's title.
+  // The menu's captions as the session has them, and the docks' titles.
   void ShowMenuCaptions();
-  // The dump's keys, clicks and drags, the inspector and the scroll bar, each to its verb.
+  // The dump's keys, clicks and drags, the inspector, the scroll bar, dropped files and the
+  // client area's resizes, each to its verb.
   void ConnectControls();
-  // The entries of Open Recent, a missing file marked as such.
-  void FillRecentMenu();
-  // The entries of the Window menu: every window of the run.
-  void FillWindowMenu();
-  // A shown window too narrow for the whole dump line grows to fit it, up to the screen's width.
-  void WidenForDump();
-  // Ctrl+F6: the focus goes from the dump to the inspector's values and back.
-  void MoveFocusToOtherPane();
-  // The map as the document is now: mapped again for another file, the page's pending edits
-  // counted in it, the view's place drawn on it; stopped while it is hidden.
-  void ShowMap();
-  // The bookmarks as the document has them now: those kept for a file just opened taken (the
-  // ones past its end dropped, with a notice), a change kept at once, the dock and the dump's
-  // underlines showing them.
-  void KeepBookmarks();
-
-  // Edit > Checksum: the sums of the selection or the file, in a table with a Copy button each.
-  void ShowChecksums();
-  // Edit > Pending Edits: the page's changed runs in a table, or a notice that there are none.
-  void ShowPendingEdits();
-  // File > Export Edits and Apply Patch: the script's name asked, then the core's verb.
-  void ExportEdits();
-  void ApplyPatch();
-  // View > Statistics and its Count button: the byte counts into the dock.
-  void CountStatistics();
-
-  // Every handler runs through the command runner: an escaping error goes to the error report,
-  // and commands deferred during a search run once no search and no other handler runs.
-  // Afterwards the window shows what the handler changed.
-  void Guarded(const std::function<void()>& handler);
   void ReportError(const std::exception& error);
 
   void FormCreate();
-  void FormResize();
-  void FormClose(QCloseEvent* event);
   void ShutDown();
 
   void SaveRemembered();
@@ -230,15 +198,11 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TDocumentView> view_;
   TMainMenu* menu_ = nullptr;
   TInspectorDock* inspector_ = nullptr;
-  TFileMapStrip* map_ = nullptr;
-  TBookmarkDock* bookmarkDock_ = nullptr;
-  std::unique_ptr<TBookmarkStore> bookmarkStore_;
-  std::uint64_t bookmarksOpenCount_ = 0;  // the file the bookmarks are of, by OpenCount
-  std::string bookmarksFile_;             // its name, as the store keys it
-  std::vector<TBookmark> keptBookmarks_;  // as last kept and shown
-  std::uint64_t mappedOpenCount_ = 0;     // the file the map shows, by TViewerState::OpenCount
-  bool mapped_ = false;                   // the map has been started for that file
-  TStatisticsDock* statistics_ = nullptr;
+  std::unique_ptr<TMapWiring> map_;
+  std::unique_ptr<TBookmarkWiring> bookmarks_;
+  std::unique_ptr<TSumsAndPatches> sums_;
+  std::unique_ptr<TFormLayout> layout_;
+  std::unique_ptr<TMenuLists> lists_;
   TFindAllDock* findAll_ = nullptr;
 };
 

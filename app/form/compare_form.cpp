@@ -114,7 +114,7 @@ void TCompareForm::ShowDifferences() {
       }
       inView_ = std::max(inView_, differing);
     }
-    Side(side).SetDifferences(std::move(runs));
+    Side(side).Memo()->SetDifferences(std::move(runs));
   }
   // One scroll bar for both: the longer file's, which reaches every line of either.
   const bool longerA = Side(0).State().FileLength > Side(1).State().FileLength;

@@ -1,88 +1,82 @@
 // The window's controls wired to the core: the dump's keys, clicks and drags, the inspector,
-// the scroll bar, Open Recent's entries; and what the window does around them of its own.
+// the scroll bar, dropped files; and what the window does around them of its own.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QGuiApplication>
-#include <QLayout>
-#include <QMenu>
-#include <QScreen>
 #include <QTableWidget>
-#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/dump/dump_view.h"
-#include "app/dump/file_map_strip.h"
 #include "app/dump/scroll_bar_adapter.h"
 #include "app/form/MainUnit.h"
-#include "app/form/bookmark_dock.h"
 #include "app/form/document_view.h"
+#include "app/form/form_layout.h"
 #include "app/form/inspector_dock.h"
-#include "app/form/main_menu.h"
+#include "app/form/menu_lists.h"
 #include "app/form/session.h"
-#include "app/form/statistics_dock.h"
 #include "app/platform/byte_clipboard.h"
 #include "app/platform/code_page.h"
+#include "app/platform/drop_files.h"
 #include "core/command/document.h"
 #include "ui_MainForm.h"
 
 namespace quib {
 
+namespace {
+
+// Ctrl+F6: the focus goes from the dump to the inspector's values and back.
+void MoveFocusToOtherPane(TInspectorDock& inspector, TDumpView& memo) {
+  if (inspector.isHidden()) return;
+  if (!memo.hasFocus()) {
+    memo.setFocus(Qt::ShortcutFocusReason);
+    return;
+  }
+  QTableWidget* table = inspector.Table();
+  if (table->currentRow() < 0) table->setCurrentCell(0, 1);  // the first value
+  table->setFocus(Qt::ShortcutFocusReason);
+}
+
+}  // namespace
+
 void TMainForm::ConnectControls() {
-  ui_->centralwidget->installEventFilter(this);
-  connect(RecentMenu(), &QMenu::aboutToShow, this, [this] { FillRecentMenu(); });
-  connect(menu_->Menu(TMenuItem::miWindow), &QMenu::aboutToShow, this,
-          [this] { FillWindowMenu(); });
+  ui_->centralwidget->installEventFilter(layout_.get());
+  lists_ = std::make_unique<TMenuLists>(
+      *menu_, session_->Recent, *document_, options_.Windows.List, [this] { return ListTitle(); },
+      [this](const std::function<void()>& handler) { RunGuarded(handler); });
+  installEventFilter(new TFileDrop(
+      [this](const std::vector<std::string>& names) {
+        RunGuarded([this, &names] { document_->Commands.Open(names); });
+      },
+      this));
   TDocument& d = *document_;
   connect(inspector_, &TInspectorDock::FieldEdited, this,
           [this, &d](TInspectorField field, const std::string& typed) {
-            Guarded([&] {
+            RunGuarded([&] {
               if (d.Commands.EditInspected(d.Editor, field, typed)) view_->RenderPage();
             });
           });
   // Closed with its own button, the dock unchecks its menu item.
   connect(inspector_, &QDockWidget::visibilityChanged, this,
           [this] { MenuAction(TMenuItem::miInspector)->setChecked(!inspector_->isHidden()); });
-  connect(map_, &TFileMapStrip::MoveRequested, this, [this, &d](TFileOffset offset) {
-    Guarded([&] {
-      if (d.Commands.ShowOffset(offset)) view_->RenderPage();
-    });
-  });
-  connect(bookmarkDock_, &TBookmarkDock::GoRequested, this, [this, &d](std::size_t index) {
-    Guarded([&] {
-      if (d.Commands.GoToBookmarkAt(d.Editor, d.Bookmarks, index)) view_->RenderPage();
-    });
-  });
-  connect(bookmarkDock_, &TBookmarkDock::RenameRequested, this, [this, &d](std::size_t index) {
-    Guarded([&] { (void)d.Commands.RenameBookmark(d.Bookmarks, index); });
-  });
-  connect(bookmarkDock_, &TBookmarkDock::RecolourRequested, this,
-          [this, &d](std::size_t index) { Guarded([&] { d.Bookmarks.NextColour(index); }); });
-  connect(bookmarkDock_, &TBookmarkDock::RemoveRequested, this,
-          [this, &d](std::size_t index) { Guarded([&] { d.Bookmarks.Remove(index); }); });
-  connect(bookmarkDock_, &QDockWidget::visibilityChanged, this,
-          [this] { MenuAction(TMenuItem::miBookmarks)->setChecked(!bookmarkDock_->isHidden()); });
-  connect(statistics_, &QDockWidget::visibilityChanged, this,
-          [this] { MenuAction(TMenuItem::miStatistics)->setChecked(!statistics_->isHidden()); });
-  connect(statistics_, &TStatisticsDock::CountRequested, this,
-          [this] { Guarded([this] { CountStatistics(); }); });
   TDumpView* memo = ui_->Memo;
   // A window made narrower than the dump's line still reaches all of it.
   memo->SetScrollsSideways(true);
   connect(memo, &TDumpView::ByteClicked, this, [this, &d](TCaretByte byte) {
     // The press has put the cursor there already.
     const TTextKind kind = byte.Field == TDumpField::Hex ? TTextKind::Hex : TTextKind::String;
-    Guarded([&] {
+    RunGuarded([&] {
       if (d.Commands.EditAtByte(kind, byte.Index)) view_->RenderPage();
     });
   });
   connect(memo, &TDumpView::BytePressed, this, [this, &d](TCaretByte byte, bool extend) {
-    Guarded([&] { d.Editor.Place(byte, extend); });
+    RunGuarded([&] { d.Editor.Place(byte, extend); });
   });
   connect(memo, &TDumpView::ByteDragged, this,
-          [this, &d](TCaretByte byte) { Guarded([&] { d.Editor.Place(byte, true); }); });
+          [this, &d](TCaretByte byte) { RunGuarded([&] { d.Editor.Place(byte, true); }); });
   connect(memo, &TDumpView::CursorKey, this, [this, &d](TCursorMove move, bool extend) {
-    Guarded([&] {
+    RunGuarded([&] {
       if (d.Editor.Move(move, extend)) view_->RenderPage();
     });
   });
@@ -92,7 +86,7 @@ void TMainForm::ConnectControls() {
           [this, &d](QAbstractSlider::SliderAction action, bool extend) {
             const std::optional<TScrollCode> code = ScrollCodeFor(action);
             if (!code) return;
-            Guarded([&] {
+            RunGuarded([&] {
               const TByteEditor::TKeyScroll scroll =
                   d.Editor.ScrollKey(*code, ui_->ScrollBar->value(), extend);
               if (scroll.Moved) view_->RenderPage();
@@ -100,9 +94,9 @@ void TMainForm::ConnectControls() {
             });
           });
   connect(memo, &TDumpView::FieldSwitchRequested, this,
-          [this, &d] { Guarded([&] { d.Editor.SwitchField(); }); });
+          [this, &d] { RunGuarded([&] { d.Editor.SwitchField(); }); });
   connect(memo, &TDumpView::SelectionClearRequested, this, [this, &d] {
-    Guarded([&] {
+    RunGuarded([&] {
       d.Editor.ClearSelection();
       // Escape puts away the marks of every match too.
       if (d.Viewer.State().EveryMatchMarked) {
@@ -113,14 +107,14 @@ void TMainForm::ConnectControls() {
   });
   connect(memo, &TDumpView::Typed, this, [this, &d](const QString& text) {
     const TCodePageText typed = ToCodePagePrefix(text);
-    Guarded([&] {
+    RunGuarded([&] {
       const TCommands::TTyping typing = d.Commands.Type(d.Editor, typed.Bytes, typed.Whole);
       if (typing.Render) view_->RenderPage();
       if (typing.Refused) QApplication::beep();
     });
   });
   connect(memo, &TDumpView::CopyRequested, this, [this, &d] {
-    Guarded([&] {
+    RunGuarded([&] {
       TClipboardCopy copy;
       if (d.Commands.CopyToClipboard(d.Editor, copy)) {
         QGuiApplication::clipboard()->setMimeData(copy.TakeData());
@@ -128,7 +122,7 @@ void TMainForm::ConnectControls() {
     });
   });
   connect(memo, &TDumpView::PasteRequested, this, [this, &d] {
-    Guarded([&] {
+    RunGuarded([&] {
       const auto pasted = PastedData(QGuiApplication::clipboard()->mimeData());
       if (pasted && d.Commands.PasteFromClipboard(d.Editor, *pasted)) view_->RenderPage();
     });
@@ -140,7 +134,7 @@ void TMainForm::ConnectControls() {
   new TScrollBarAdapter(
       ui_->ScrollBar,
       [this, &d](TScrollCode code, std::int32_t position) {
-        Guarded([&] {
+        RunGuarded([&] {
           if (d.Viewer.Scroll(code, position)) view_->RenderPage();
         });
       },
@@ -151,74 +145,9 @@ void TMainForm::ConnectControls() {
   nextPane->setObjectName(QStringLiteral("NextPane"));
   nextPane->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F6));
   addAction(nextPane);
-  connect(nextPane, &QAction::triggered, this, [this] { MoveFocusToOtherPane(); });
+  connect(nextPane, &QAction::triggered, this,
+          [this] { MoveFocusToOtherPane(*inspector_, *ui_->Memo); });
   memo->setFocus();
-}
-
-void TMainForm::FillWindowMenu() {
-  QMenu* menu = menu_->Menu(TMenuItem::miWindow);
-  for (QAction* action : menu->actions()) {
-    menu->removeAction(action);
-    action->deleteLater();
-  }
-  if (!options_.Windows.List) {
-    menu->addAction(ListTitle())->setEnabled(false);
-    return;
-  }
-  for (auto& [title, raise] : options_.Windows.List()) {
-    QString text = title;
-    text.replace(u'&', QStringLiteral("&&"));
-    QAction* action = menu->addAction(text);
-    connect(action, &QAction::triggered, this, raise);
-  }
-}
-
-void TMainForm::FillRecentMenu() {
-  QMenu* menu = RecentMenu();
-  for (QAction* action : menu->actions()) {
-    if (action->isSeparator()) break;
-    menu->removeAction(action);
-    action->deleteLater();
-  }
-  QAction* before = menu->actions().isEmpty() ? nullptr : menu->actions().front();
-  const std::vector<std::string>& names = session_->Recent.Names();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    QString text = QFile::decodeName(QByteArray::fromStdString(names[i]));
-    text.replace(u'&', QStringLiteral("&&"));
-    if (!document_->Viewer.Files().Exists(names[i])) {
-      text += u' ' + QString::fromLatin1(FixedText(TFixedText::ftMissingFile));
-    }
-    auto* action = new QAction(text, menu);
-    action->setObjectName(QStringLiteral("RecentFile%1").arg(i));
-    connect(action, &QAction::triggered, this,
-            [this, i] { Guarded([this, i] { document_->Commands.OpenRecent(i); }); });
-    menu->insertAction(before, action);
-  }
-  MenuAction(TMenuItem::miClearRecent)->setEnabled(!names.empty());
-}
-
-void TMainForm::WidenForDump() {
-  if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0) return;
-  // The dock and the dump share the width: lay them out now, then make up what the dump lacks,
-  // as far as the screen allows.
-  layout()->activate();
-  const int needed = ui_->Memo->DumpLineWidth() + 2 * ui_->Memo->frameWidth() +
-                     ui_->ScrollBar->width() + (map_->isHidden() ? 0 : TFileMapStrip::StripWidth);
-  const int lacking = needed - ui_->centralwidget->width();
-  if (lacking <= 0) return;
-  const QRect screenArea = screen()->availableGeometry();
-  resize(std::min(width() + lacking, screenArea.width()), height());
-}
-
-void TMainForm::MoveFocusToOtherPane() {
-  if (inspector_->isHidden()) return;
-  if (!ui_->Memo->hasFocus()) {
-    ui_->Memo->setFocus(Qt::ShortcutFocusReason);
-    return;
-  }
-  QTableWidget* table = inspector_->Table();
-  if (table->currentRow() < 0) table->setCurrentCell(0, 1);  // the first value
-  table->setFocus(Qt::ShortcutFocusReason);
 }
 
 }  // namespace quib

@@ -102,8 +102,7 @@ QString MenuText(TMenuItem item, const std::string& caption) {
 }
 
 TMainMenu::TMainMenu(QMenuBar* bar, std::span<const TMenuEntry> entries,
-                     const TMenuCaptions& captions,
-                     const std::function<void(const std::function<void()>&)>& guard)
+                     const TMenuCaptions& captions, const THandlerGuard& guard)
     : QObject(bar) {
   for (const TMenuEntry& entry : entries) {
     const auto index = static_cast<std::size_t>(entry.Item);

@@ -33,6 +33,10 @@ struct TMenuEntry {
   std::function<void()> Handler;  // run when triggered; empty for a menu
 };
 
+// Runs a handler as a menu item's is run: an escaping error to the error report, what changed
+// shown afterwards.
+using THandlerGuard = std::function<void(const std::function<void()>&)>;
+
 // The built-in captions as the menu shows them, each with an access key no other item of its
 // menu uses; a caption from the language file is shown as it is, its own '&' included.
 QString MenuText(TMenuItem item, const std::string& caption);
@@ -43,7 +47,7 @@ class TMainMenu : public QObject {
   // Builds `bar`'s menus from `entries` in their order, parents before the items in them, and
   // shows `captions`. Each handler runs through `guard`.
   TMainMenu(QMenuBar* bar, std::span<const TMenuEntry> entries, const TMenuCaptions& captions,
-            const std::function<void(const std::function<void()>&)>& guard);
+            const THandlerGuard& guard);
 
   // The action of `item`: a menu's own action for a menu; null for an item the table lacks.
   [[nodiscard]] QAction* Action(TMenuItem item) const;

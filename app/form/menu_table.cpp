@@ -7,14 +7,16 @@
 
 #include "app/dump/file_map_strip.h"
 #include "app/form/MainUnit.h"
-#include "app/form/bookmark_dock.h"
+#include "app/form/bookmark_wiring.h"
 #include "app/form/document_view.h"
 #include "app/form/find_all_dock.h"
+#include "app/form/form_layout.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
+#include "app/form/map_wiring.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
-#include "app/form/statistics_dock.h"
+#include "app/form/sums_and_patches.h"
 #include "app/form/window_font.h"
 #include "app/platform/byte_clipboard.h"
 #include "core/command/document.h"
@@ -69,8 +71,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        }},
       {miSaveBuffer, miFile, "Ctrl+S", mfStartsDisabled,
        run([](TDocument& d) { d.Viewer.WritePage(); })},
-      {miExportEdits, miFile, "", mfSeparatorBefore, [this] { ExportEdits(); }},
-      {miApplyPatch, miFile, "", 0, [this] { ApplyPatch(); }},
+      {miExportEdits, miFile, "", mfSeparatorBefore, [this] { sums_->ExportEdits(); }},
+      {miApplyPatch, miFile, "", 0, [this] { sums_->ApplyPatch(); }},
       {miQuit, miFile, "Ctrl+Q", mfSeparatorBefore,
        [this] {
          document_->Runner.RunOrDefer([this] {
@@ -96,8 +98,8 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          }
        }},
       {miSelectAll, miEdit, "Ctrl+Shift+A", 0, run([](TDocument& d) { d.Editor.SelectAll(); })},
-      {miPendingEdits, miEdit, "", 0, [this] { ShowPendingEdits(); }},
-      {miChecksum, miEdit, "", 0, [this] { ShowChecksums(); }},
+      {miPendingEdits, miEdit, "", 0, [this] { sums_->ShowPendingEdits(); }},
+      {miChecksum, miEdit, "", 0, [this] { sums_->ShowChecksums(); }},
       {miJump, miEdit, "Ctrl+J", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.Jump(); })},
       {miGoToOffset, miEdit, "Ctrl+G", 0,
@@ -138,30 +140,22 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
          signals_->InDialog(false, [&] { confirmed = dialogs_.AskFont(chosen); });
          if (confirmed) {
            font_->Choose(chosen);
-           WidenForDump();
+           layout_->WidenForDump();
          }
-         FormResize();
+         layout_->Resize();
        }},
       {miInspector, miView, "Ctrl+I", mfCheckable,
        [this] {
          inspector_->setVisible(menu_->Action(miInspector)->isChecked());
-         if (!inspector_->isHidden()) WidenForDump();
+         if (!inspector_->isHidden()) layout_->WidenForDump();
        }},
-      {miBookmarks, miView, "", mfCheckable,
-       [this] {
-         bookmarkDock_->setVisible(menu_->Action(miBookmarks)->isChecked());
-         if (!bookmarkDock_->isHidden()) WidenForDump();
-       }},
+      {miBookmarks, miView, "", mfCheckable, [this] { bookmarks_->ShowDock(); }},
       {miMap, miView, "", mfCheckable,
        [this] {
-         map_->setVisible(menu_->Action(miMap)->isChecked());
-         FormResize();
+         map_->Strip()->setVisible(menu_->Action(miMap)->isChecked());
+         layout_->Resize();
        }},
-      {miStatistics, miView, "", mfCheckable,
-       [this] {
-         statistics_->setVisible(menu_->Action(miStatistics)->isChecked());
-         if (!statistics_->isHidden()) CountStatistics();
-       }},
+      {miStatistics, miView, "", mfCheckable, [this] { sums_->ShowStatistics(); }},
       {miNextDifference, miView, "F7", mfSeparatorBefore,
        [this] {
          if (options_.Compare.Step) options_.Compare.Step(true);

@@ -1,10 +1,11 @@
-// The handlers of Edit > Checksum, Edit > Pending Edits, File > Export Edits and File > Apply
-// Patch: each asks the core's verb and shows what it gives.
+#include "app/form/sums_and_patches.h"
+
+#include <QAction>
+#include <QMainWindow>
 #include <string>
 #include <vector>
 
 #include "app/dialogs/dialogs.h"
-#include "app/form/MainUnit.h"
 #include "app/form/document_view.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
@@ -28,11 +29,30 @@ std::string TextChange(const std::vector<std::uint8_t>& old, const std::vector<s
 
 }  // namespace
 
-void TMainForm::ShowChecksums() {
-  const std::optional<TCommands::TSums> sums = document_->Commands.Checksum(document_->Editor);
+TSumsAndPatches::TSumsAndPatches(QMainWindow& form, TDocument& document, TDocumentView& view,
+                                 const TSession& session, TDialogs& dialogs,
+                                 TSignalClose& signalClose, TMainMenu& menu,
+                                 const THandlerGuard& guarded)
+    : statistics_(new TStatisticsDock(&form)),
+      document_(document),
+      view_(view),
+      session_(session),
+      dialogs_(dialogs),
+      signals_(signalClose),
+      menu_(menu) {
+  form.addDockWidget(Qt::RightDockWidgetArea, statistics_);
+  statistics_->hide();
+  connect(statistics_, &QDockWidget::visibilityChanged, this,
+          [this] { menu_.Action(TMenuItem::miStatistics)->setChecked(!statistics_->isHidden()); });
+  connect(statistics_, &TStatisticsDock::CountRequested, this,
+          [this, guarded] { guarded([this] { CountStatistics(); }); });
+}
+
+void TSumsAndPatches::ShowChecksums() {
+  const std::optional<TCommands::TSums> sums = document_.Commands.Checksum(document_.Editor);
   if (!sums) return;
   TTableContent table;
-  table.Title = session_->Captions.Caption(TMenuItem::miChecksum);
+  table.Title = session_.Captions.Caption(TMenuItem::miChecksum);
   table.Heading = std::string(FixedText(sums->Run.Selection ? TFixedText::ftOfSelection
                                                             : TFixedText::ftOfFile)) +
                   ": " + OffsetToHex(sums->Run.From) + " +" + std::to_string(sums->Run.Length);
@@ -42,55 +62,59 @@ void TMainForm::ShowChecksums() {
   }
   table.CopyColumn = 1;
   table.CopyCaption = FixedText(TFixedText::ftCopy);
-  signals_->InDialog(false, [&] { dialogs_.ShowTable(table); });
+  signals_.InDialog(false, [&] { dialogs_.ShowTable(table); });
 }
 
-void TMainForm::ShowPendingEdits() {
-  if (!document_->Viewer.State().FileIsOpen) return;
-  const std::vector<TCommands::TPendingEdit> edits = document_->Commands.PendingEdits();
+void TSumsAndPatches::ShowPendingEdits() {
+  if (!document_.Viewer.State().FileIsOpen) return;
+  const std::vector<TCommands::TPendingEdit> edits = document_.Commands.PendingEdits();
   if (edits.empty()) {
-    signals_->InDialog(false,
-                       [&] { dialogs_.ShowNotice(FixedText(TFixedText::ftNoPendingEdits)); });
+    signals_.InDialog(false, [&] { dialogs_.ShowNotice(FixedText(TFixedText::ftNoPendingEdits)); });
     return;
   }
   TTableContent table;
-  table.Title = session_->Captions.Caption(TMenuItem::miPendingEdits);
+  table.Title = session_.Captions.Caption(TMenuItem::miPendingEdits);
   table.Columns = {FixedText(TFixedText::ftStatusOffset), FixedText(TFixedText::ftColumnBytes),
                    FixedText(TFixedText::ftColumnText)};
   for (const TCommands::TPendingEdit& edit : edits) {
     table.Rows.push_back(
         {OffsetToHex(edit.Offset), HexChange(edit.Old, edit.New), TextChange(edit.Old, edit.New)});
   }
-  signals_->InDialog(false, [&] { dialogs_.ShowTable(table); });
+  signals_.InDialog(false, [&] { dialogs_.ShowTable(table); });
 }
 
-void TMainForm::CountStatistics() {
+void TSumsAndPatches::ShowStatistics() {
+  statistics_->setVisible(menu_.Action(TMenuItem::miStatistics)->isChecked());
+  if (!statistics_->isHidden()) CountStatistics();
+}
+
+void TSumsAndPatches::CountStatistics() {
   if (const std::optional<TCommands::TCounted> counted =
-          document_->Commands.CountBytes(document_->Editor)) {
+          document_.Commands.CountBytes(document_.Editor)) {
     statistics_->ShowCounts(*counted);
   }
 }
 
-void TMainForm::ExportEdits() {
-  if (!document_->Viewer.State().FileIsOpen) return;
+void TSumsAndPatches::ExportEdits() {
+  if (!document_.Viewer.State().FileIsOpen) return;
   std::string name;
   bool chosen = false;
-  signals_->InDialog(false, [&] {
-    chosen = dialogs_.AskSaveFileName(session_->Captions.Caption(TMenuItem::miExportEdits),
-                                      session_->Messages[msgOpenFilter], name);
+  signals_.InDialog(false, [&] {
+    chosen = dialogs_.AskSaveFileName(session_.Captions.Caption(TMenuItem::miExportEdits),
+                                      session_.Messages[msgOpenFilter], name);
   });
-  if (chosen) document_->Commands.ExportEdits(document_->Editor, name);
+  if (chosen) document_.Commands.ExportEdits(document_.Editor, name);
 }
 
-void TMainForm::ApplyPatch() {
-  if (!document_->Viewer.State().FileIsOpen) return;
+void TSumsAndPatches::ApplyPatch() {
+  if (!document_.Viewer.State().FileIsOpen) return;
   std::string name;
   bool chosen = false;
-  signals_->InDialog(false, [&] {
-    chosen = dialogs_.AskOpenFileName(session_->Captions.Caption(TMenuItem::miApplyPatch),
-                                      session_->Messages[msgOpenFilter], name);
+  signals_.InDialog(false, [&] {
+    chosen = dialogs_.AskOpenFileName(session_.Captions.Caption(TMenuItem::miApplyPatch),
+                                      session_.Messages[msgOpenFilter], name);
   });
-  if (chosen && document_->Commands.ApplyPatch(document_->Editor, name)) view_->RenderPage();
+  if (chosen && document_.Commands.ApplyPatch(document_.Editor, name)) view_.RenderPage();
 }
 
 }  // namespace quib

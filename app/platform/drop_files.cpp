@@ -1,8 +1,10 @@
 #include "app/platform/drop_files.h"
 
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quib {
@@ -20,6 +22,23 @@ std::vector<std::string> DroppedFileNames(const QMimeData& data) {
     if (!path.isEmpty()) names.push_back(path.toStdString());
   }
   return names;
+}
+
+TFileDrop::TFileDrop(std::function<void(const std::vector<std::string>&)> open, QObject* parent)
+    : QObject(parent), open_(std::move(open)) {}
+
+bool TFileDrop::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+    return QObject::eventFilter(watched, event);
+  }
+  // A drag enter and a drag move are drop events too.
+  auto* drop = static_cast<QDropEvent*>(event);
+  const std::vector<std::string> names = DroppedFileNames(*drop->mimeData());
+  if (names.empty()) return QObject::eventFilter(watched, event);
+  drop->acceptProposedAction();
+  if (type == QEvent::Drop) open_(names);
+  return true;
 }
 
 }  // namespace quib
