@@ -81,7 +81,8 @@ class TSearchEngine {
                         std::span<TByteConsumer* const> consumers);
   // Every match of the pattern in the open file (inside Within when set), overlapping ones too,
   // in increasing order, read in blocks of SearchBlockSize bytes from the file's start with the
-  // title, the progress, the event pass and the abort of RunSearch before each; `filled` is
+  // title, the progress, the event pass and the abort of RunSearch before each, and read and
+  // examined ahead on helper threads as RunSearch's blocks are; `filled` is
   // called after each block that added to the list, so that the list fills while it runs. The
   // view does not move and nothing is marked. With MaxRunningSearches already running, without a
   // file or a pattern, it finds nothing and reads nothing. File failures pass on as IoError with
