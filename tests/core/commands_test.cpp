@@ -590,7 +590,7 @@ TEST_F(CommandsTest, AbortSearchStopsTheRunningSearchAfterItsBlock) {
 // once none is left there.
 TEST_F(CommandsTest, FindAllListsWhatRepeatedSearchNextFinds) {
   const std::int32_t big = 3 * SearchBlockSize + 77;
-  const auto put = [](Bytes bytes, const std::string& text, std::vector<std::int32_t> at) {
+  const auto put = [](Bytes bytes, const std::string& text, const std::vector<std::int32_t>& at) {
     for (const std::int32_t offset : at) {
       std::copy(text.begin(), text.end(), bytes.begin() + offset);
     }
