@@ -125,7 +125,7 @@ CONFIGURE_TSAN := cmake -S . -B $(TSAN_DIR) $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=R
 test-tsan: deps
 	@$(CONFIGURE_TSAN) >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target search_engine_test search_backward_test block_reader_test \
-	  masked_search_test cli_test map_builder_test byte_sums_test
+	  masked_search_test cli_test map_builder_test byte_sums_test replace_test
 	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure --no-tests=error -j $(JOBS) -L threads
 

@@ -2,9 +2,14 @@
 // machine's description for the figures.
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -78,6 +83,48 @@ inline std::string CpuModel() {
     if (line.rfind("model name", 0) == 0) return line.substr(line.find(':') + 2);
   }
   return "unknown";
+}
+
+// Writes the file's dirty pages to the storage and waits for them: a file read while its pages
+// are still being written back reads at a fraction of the page cache's speed, which would
+// weigh on the first rounds measured and not on the later ones.
+inline void SyncToStorage(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::system_category(), "cannot open " + path);
+  const int synced = fsync(fd);
+  const int error = errno;
+  close(fd);
+  if (synced != 0) throw std::system_error(error, std::system_category(), "cannot sync " + path);
+}
+
+// The share of the file's pages in the page cache, 0 to 1 (mincore over a mapping of it).
+inline double ResidentShare(const std::string& path) {
+  const auto fail = [&](const char* what) {
+    throw std::system_error(errno, std::system_category(), what + (" " + path));
+  };
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open");
+  struct stat info {};
+  if (fstat(fd, &info) != 0) {
+    close(fd);
+    fail("cannot take the size of");
+  }
+  const auto length = static_cast<std::size_t>(info.st_size);
+  if (length == 0) {
+    close(fd);
+    return 1;
+  }
+  void* map = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) fail("cannot map");
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((length + page - 1) / page);
+  const int error = mincore(map, length, resident.data());
+  munmap(map, length);
+  if (error != 0) fail("cannot see the pages of");
+  const auto in =
+      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
+  return static_cast<double>(in) / static_cast<double>(resident.size());
 }
 
 // The 1, 5 and 15 minute load averages.

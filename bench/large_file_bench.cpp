@@ -2,9 +2,15 @@
 // 64 MiB of data in three places against the same search over those 64 MiB alone; a 4 GiB file
 // with no holes against a 1 GiB one, per byte; and a scroll step (the page load and its dump
 // lines) at the end of a 1 TiB file against one in a 1 MiB file. Every figure is a median of
-// interleaved rounds, each ratio one of the same run; page-cached files.
+// interleaved rounds, each ratio one of the same run.
 //
-//   large_file_bench [directory [rounds]]   (defaults: the system's temporary directory, 7)
+//   large_file_bench [directory [rounds [cold]]]   (defaults: the system's temporary directory, 7)
+//
+// The 1 GiB and 4 GiB searches take turns, the first of each round alternating, so that a
+// change of the machine's load between rounds weighs on both sizes alike; the ratio is given
+// with its spread over the rounds. Page-cached files: each round checks (mincore) that every page
+// of both is still in the page cache and says so when one was not. With `cold`, both are
+// evicted before each of their searches instead.
 //
 // Run it under taskset -c N for one processor and -c N,M for two: the search reads ahead on
 // helper threads where a processor is free.
@@ -68,6 +74,15 @@ double Median(std::vector<double> values) {
   return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Drops the file's pages from the page cache, as after a reboot.
+void Evict(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  const int error = ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+  if (error != 0) throw std::runtime_error("cannot evict " + path);
+}
+
 double Seconds(const std::function<void()>& run) {
   const auto start = Clock::now();
   run();
@@ -105,6 +120,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path parent =
         argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path();
     const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
+    const bool cold = argc > 3 && std::string(argv[3]) == "cold";
+    if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
     quib::bench::TScratchDir dir(parent, "quib-large");
     const std::string holes = dir.File("holes.bin");
     const std::string data64 = dir.File("data64.bin");
@@ -119,9 +136,14 @@ int main(int argc, char** argv) {
     WriteFile(tiny, MiB, {{0, MiB}});
     const std::vector<std::uint8_t> pattern = {0xF1, 0xF2, 0xF3, 0xF4};
 
-    std::printf("load average at the start: %s; files in %s\n", quib::bench::LoadAverage().c_str(),
-                parent.c_str());
+    std::printf("load average at the start: %s; files in %s; %s\n",
+                quib::bench::LoadAverage().c_str(), parent.c_str(),
+                cold ? "1 GiB and 4 GiB evicted before each search" : "page-cached");
     std::vector<double> holesTimes, data64Times, oneTimes, fourTimes, bigStep, smallStep;
+    std::vector<double> perByte;  // each round's 4 GiB time / 4 / its 1 GiB time
+    // The least share of each file's pages found in the page cache just before its search.
+    double oneResident = 1;
+    double fourResident = 1;
     const auto search = [&](const std::string& path) {
       return Seconds([&] {
         if (!quib::bench::RunSearchFindsNothing(path, pattern)) {
@@ -129,13 +151,31 @@ int main(int argc, char** argv) {
         }
       });
     };
+    const auto sized = [&](const std::string& path, double& resident) {
+      if (cold) {
+        Evict(path);
+      } else {
+        resident = std::min(resident, quib::bench::ResidentShare(path));
+      }
+      return search(path);
+    };
     // One untimed pass brings every file into the page cache.
     for (const std::string* path : {&holes, &data64, &oneGiB, &fourGiB}) search(*path);
     for (int round = 0; round < rounds; ++round) {
       holesTimes.push_back(search(holes));
       data64Times.push_back(search(data64));
-      oneTimes.push_back(search(oneGiB));
-      fourTimes.push_back(search(fourGiB));
+      double one = 0;
+      double four = 0;
+      if (round % 2 == 0) {
+        one = sized(oneGiB, oneResident);
+        four = sized(fourGiB, fourResident);
+      } else {
+        four = sized(fourGiB, fourResident);
+        one = sized(oneGiB, oneResident);
+      }
+      oneTimes.push_back(one);
+      fourTimes.push_back(four);
+      perByte.push_back(four / 4 / one);
       bigStep.push_back(ScrollSteps(holes, 20000));
       smallStep.push_back(ScrollSteps(tiny, 20000));
     }
@@ -153,12 +193,21 @@ int main(int argc, char** argv) {
     std::printf("%-44s %12.4f\n", "scroll step at the end of 1 TiB", 1e3 * Median(bigStep));
     std::printf("%-44s %12.4f\n", "scroll step at the end of 1 MiB", 1e3 * Median(smallStep));
     const double sparse = ratioOfRounds(holesTimes, data64Times, 1);
-    const double perByte = ratioOfRounds(fourTimes, oneTimes, 4);
     const double step = ratioOfRounds(bigStep, smallStep, 1);
+    std::printf("\n4 GiB / 1 GiB per byte, each round:");
+    for (const double ratio : perByte) std::printf(" %.3f", ratio);
+    std::printf("\n  median %.3f, lowest %.3f, highest %.3f (target 1)\n", Median(perByte),
+                *std::min_element(perByte.begin(), perByte.end()),
+                *std::max_element(perByte.begin(), perByte.end()));
+    if (!cold) {
+      std::printf("  least share of pages cached before a search: 1 GiB %.4f, 4 GiB %.4f%s\n",
+                  oneResident, fourResident,
+                  std::min(oneResident, fourResident) < 1 ? " (NOT all page-cached)" : "");
+    }
     std::printf("\nratios of the same rounds (median):\n");
     std::printf("  1 TiB sparse / its 64 MiB alone:         %.3f (target at most 1.2)\n", sparse);
-    std::printf("  4 GiB / 1 GiB, per byte:                 %.3f (target 1)\n", perByte);
     std::printf("  scroll step at 1 TiB / at 1 MiB:         %.3f (target at most 1.05)\n", step);
+    std::printf("load average at the end: %s\n", quib::bench::LoadAverage().c_str());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "large_file_bench: %s\n", error.what());

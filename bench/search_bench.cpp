@@ -12,8 +12,6 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,13 +34,13 @@
 
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
-#include "core/text/conversions.h"
 #include "core/file/data_file.h"
-#include "core/text/messages.h"
+#include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
 #include "core/search/pattern_finder.h"
 #include "core/search/search_engine.h"
-#include "core/page/viewer_host.h"
-#include "core/page/viewer.h"
+#include "core/text/conversions.h"
+#include "core/text/messages.h"
 
 namespace {
 using quib::bench::CpuModel;
@@ -159,26 +157,6 @@ void Evict(const std::string& path) {
   const int error = posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
   close(fd);
   if (error != 0) throw std::system_error(error, std::system_category(), "cannot evict " + path);
-}
-
-// The share of the file's pages in the page cache, 0 to 1.
-double ResidentShare(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) ThrowErrno("cannot open " + path);
-  struct stat info {};
-  if (fstat(fd, &info) != 0) ThrowErrno("cannot take the size of " + path);
-  const auto length = static_cast<std::size_t>(info.st_size);
-  void* map = mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
-  close(fd);
-  if (map == MAP_FAILED) ThrowErrno("cannot map " + path);
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::vector<unsigned char> resident((length + page - 1) / page);
-  const int error = mincore(map, length, resident.data());
-  munmap(map, length);
-  if (error != 0) ThrowErrno("cannot see the pages of " + path);
-  const auto in =
-      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return (r & 1) != 0; });
-  return static_cast<double>(in) / static_cast<double>(resident.size());
 }
 
 using TBlockFinder = std::function<std::int32_t(const std::uint8_t*, std::int32_t,
@@ -566,7 +544,7 @@ int Run(const std::filesystem::path& parent, std::int64_t length, int rounds) {
   std::printf("Evicted: %zu figures a round\n", cold.size());
   TimeRounds(cold, rounds, [&](const TFigure&) {
     Evict(randomFile);
-    mostResident = std::max(mostResident, ResidentShare(randomFile));
+    mostResident = std::max(mostResident, quib::bench::ResidentShare(randomFile));
   });
 
   std::printf("\nMB/s (10^6 bytes a second) of the file's length; best and median of the rounds\n");

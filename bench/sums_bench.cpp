@@ -1,12 +1,14 @@
 // Edit > Checksum's engine against its peers on a page-cached file of 1 GiB, in the same run:
 // SHA-256 alone against `sha256sum`, CRC-32 alone against the read floor (a loop of 64 KiB
-// read() calls), and all six sums together as the window takes them, against the floor too.
+// read() calls into a buffer that begins on a page), and all six sums together as the window
+// takes them, against the floor too.
 //
 //   sums_bench [directory [MiB [rounds]]]   (defaults: the system's temporary directory,
 //                                            1024 MiB, 5 rounds)
 //
 // Each figure is the median wall time of the rounds; a round runs every row once, one after the
-// other, after one read of the whole file has put it in the page cache. A ratio is the peer's
+// other, after the file was written to the storage and one read of it has put it in the page
+// cache (checked with mincore before the rounds and after them). A ratio is the peer's
 // time over QUIB's (at least 1: QUIB as fast or faster), the median of the rounds' ratios.
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
+#include "core/file/read_buffer.h"
 #include "core/sums/byte_sums.h"
 
 namespace {
@@ -39,7 +42,7 @@ double ReadLoop(const std::string& path) {
   const auto before = std::chrono::steady_clock::now();
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::system_category(), "open " + path);
-  const auto buffer = std::make_unique_for_overwrite<std::uint8_t[]>(LoopBlock);
+  const quib::TReadBuffer buffer = quib::MakeReadBuffer(LoopBlock);
   for (;;) {
     const ssize_t got = read(fd, buffer.get(), LoopBlock);
     if (got < 0) throw std::system_error(errno, std::system_category(), "read");
@@ -105,7 +108,11 @@ int main(int argc, char** argv) {
         b = static_cast<std::uint8_t>(x >> 24);
       }
     });
+    quib::bench::SyncToStorage(path);
     ReadLoop(path);
+    if (quib::bench::ResidentShare(path) < 1) {
+      throw std::runtime_error("the file does not stay in the page cache");
+    }
 
     struct TRow {
       const char* name;
@@ -131,11 +138,16 @@ int main(int argc, char** argv) {
     std::printf("sums_bench: %lld MiB page-cached, %d rounds, %s, load %s\n",
                 static_cast<long long>(args.length >> 20), args.rounds,
                 quib::bench::CpuModel().c_str(), quib::bench::LoadAverage().c_str());
-    std::printf("%-22s %10s %10s %8s\n", "row", "quib s", "peer s", "ratio");
+    std::printf("%-22s %10s %10s %8s %16s\n", "row", "quib s", "peer s", "ratio",
+                "lowest, highest");
     for (const TRow& row : rows) {
-      std::printf("%-22s %10.3f %10.3f %8.2f\n", row.name, Median(row.quib), Median(row.peer),
-                  Median(row.ratio));
+      std::printf("%-22s %10.3f %10.3f %8.2f %8.2f %7.2f\n", row.name, Median(row.quib),
+                  Median(row.peer), Median(row.ratio),
+                  *std::min_element(row.ratio.begin(), row.ratio.end()),
+                  *std::max_element(row.ratio.begin(), row.ratio.end()));
     }
+    std::printf("share of the file's pages cached after the rounds: %.4f; load at the end %s\n",
+                quib::bench::ResidentShare(path), quib::bench::LoadAverage().c_str());
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "sums_bench: %s\n", error.what());

@@ -6,7 +6,8 @@
 //
 //   window_search_bench [rounds [directory [MiB]]]   (defaults: 7, the temporary directory, 1024)
 //   window_search_bench growth [rounds [directory]]  (offscreen: the search at 16 MiB, 1 GiB and
-//                                                     2 GiB - 1, Open at 1 MiB, 1 GiB, 2 GiB - 1)
+//                                                     2 GiB - 1; Open at 1 MiB, 1 GiB, and 4 GiB,
+//                                                     1 TiB, 16 TiB - 4 KiB sparse)
 //   window_search_bench map [rounds [directory]]     (offscreen, 1 GiB: the window's search with
 //                                                     the map hidden, and with it mapping the
 //                                                     file anew from the search's start)
@@ -115,6 +116,10 @@ class TTimedDialogs : public quib::TDialogs {
   }
   void ShowTable(const quib::TTableContent&) override {}
   bool AskFont(QFont&) override { return false; }
+  quib::TReplaceChoice AskReplace(const std::string&, const std::string&,
+                                  quib::TReplaceTexts&) override {
+    return quib::TReplaceChoice::Close;
+  }
   void ShowError(const std::string& caption, const std::string& text) override {
     Errors.push_back(caption + ": " + text);
   }
@@ -538,7 +543,30 @@ int RunGrowth(int rounds, const std::filesystem::path& parent) {
   WriteSevenBitFile(medium, 16 * MiB);
   WriteSevenBitFile(large, 1024 * MiB);
   WriteSparseFile(largest, Largest, 16 * MiB);
-  for (const std::string& path : {small, medium, large, largest}) ReadWhole(path);
+  for (const std::string& path : {small, medium, large, largest}) {
+    quib::bench::SyncToStorage(path);
+    ReadWhole(path);
+  }
+  // Open's larger files, sparse, with the same 16 MiB at their start; the largest where this
+  // file system takes it (ext4: 16 TiB - 4 KiB).
+  std::vector<std::string> opened = {small, large};
+  std::vector<std::string> names = {"1 MiB", "1 GiB"};
+  const std::pair<const char*, std::int64_t> sparse[] = {
+      {"4 GiB sparse", std::int64_t{4} << 30},
+      {"1 TiB sparse", std::int64_t{1} << 40},
+      {"16 TiB-4KiB sparse", (std::int64_t{16} << 40) - 4096}};
+  for (const auto& [name, length] : sparse) {
+    const std::string path = dir.File((std::string(name) + ".bin").c_str());
+    try {
+      WriteSparseFile(path, length, 16 * MiB);
+    } catch (const std::exception& error) {
+      std::printf("%s: not made here (%s)\n", name, error.what());
+      continue;
+    }
+    quib::bench::SyncToStorage(path);  // Open reads only its first page: not the whole file
+    opened.push_back(path);
+    names.emplace_back(name);
+  }
   std::printf("\nMachine: %u processors, %s; load average %s\n",
               std::thread::hardware_concurrency(), CpuModel().c_str(), LoadAverage().c_str());
   std::printf("Offscreen; window %dx%d; %d rounds; medians [min - max of the rounds' ratios]\n\n",
@@ -560,19 +588,19 @@ int RunGrowth(int rounds, const std::filesystem::path& parent) {
       "\nOpen from the menu, the files in turns in one child process: time to the first\n"
       "page shown, its ratio to the 1 MiB file's in the same round and to the floor\n"
       "(open, fstat, one 4096-byte read, close) beside it; resident set after the open:\n");
-  const std::vector<std::string> opened = {small, large, largest};
-  const char* names[] = {"1 MiB", "1 GiB", "2 GiB - 1, sparse"};
-  const auto text = RunChildProcess(
-      {OpenChildFlag, std::to_string(rounds), opened[0], opened[1], opened[2]}, offscreen);
+  std::vector<std::string> childArgs = {OpenChildFlag, std::to_string(rounds)};
+  childArgs.insert(childArgs.end(), opened.begin(), opened.end());
+  const auto text = RunChildProcess(childArgs, offscreen);
   if (!text) return 2;
   // Per file: times, floors, resident sets, in round order.
-  std::vector<std::vector<double>> times(3), floors(3), resident(3);
+  const std::size_t count = opened.size();
+  std::vector<std::vector<double>> times(count), floors(count), resident(count);
   for (const std::string& line : Tagged(*text, OpenTag)) {
     std::size_t which = 0;
     double seconds = 0, floor = 0;
     long kib = 0;
     if (std::sscanf(line.c_str(), "%zu %lf %lf %ld", &which, &seconds, &floor, &kib) != 4 ||
-        which >= 3) {
+        which >= count) {
       continue;
     }
     times[which].push_back(seconds);
@@ -582,7 +610,7 @@ int RunGrowth(int rounds, const std::filesystem::path& parent) {
   for (const auto& t : times) {
     if (t.size() != std::size_t(rounds)) return 2;
   }
-  for (std::size_t k = 0; k < 3; ++k) {
+  for (std::size_t k = 0; k < count; ++k) {
     std::vector<double> toSmall, toFloor;
     for (std::size_t r = 0; r < times[k].size(); ++r) {
       toSmall.push_back(times[k][r] / times[0][r]);
@@ -591,7 +619,7 @@ int RunGrowth(int rounds, const std::filesystem::path& parent) {
     std::printf(
         "%-18s open %7.3f ms  / 1 MiB's %.3fx [%.3f - %.3f]  floor %6.1f us, open / floor "
         "%6.0fx  RSS %6.1f MiB (%+.2f MiB)\n",
-        names[k], Median(times[k]) * 1e3, Median(toSmall),
+        names[k].c_str(), Median(times[k]) * 1e3, Median(toSmall),
         *std::min_element(toSmall.begin(), toSmall.end()),
         *std::max_element(toSmall.begin(), toSmall.end()), Median(floors[k]) * 1e6, Median(toFloor),
         Median(resident[k]) / 1024, (Median(resident[k]) - Median(resident[0])) / 1024);

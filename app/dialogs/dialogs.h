@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command/replace_texts.h"
 #include "core/page/viewer_host.h"
 
 class QWidget;
@@ -22,6 +23,9 @@ struct TTableContent {
   int CopyColumn = -1;
   std::string CopyCaption;
 };
+
+// The button the Replace dialog was closed with; Close also for Escape and the window's close.
+enum class TReplaceChoice { Replace, ReplaceAll, Close };
 
 class TDialogs {
  public:
@@ -53,6 +57,11 @@ class TDialogs {
   virtual void ShowTable(const TTableContent& table) = 0;
   // The font dialog, opening on `font` (the window's own). True when confirmed: `font` is set.
   virtual bool AskFont(QFont& font) = 0;
+  // The Replace dialog titled `caption`, its Replace button captioned `replaceCaption`: the
+  // pattern and the replacement, as hex or text, start as `texts` holds them and are put back
+  // there, whichever button closes it.
+  virtual TReplaceChoice AskReplace(const std::string& caption, const std::string& replaceCaption,
+                                    TReplaceTexts& texts) = 0;
   // The default error report: a critical box captioned `caption` showing `text`, OK only.
   virtual void ShowError(const std::string& caption, const std::string& text) = 0;
 };

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <algorithm>
 
+#include "app/dialogs/replace_dialog.h"
 #include "app/dialogs/search_dialog.h"
 #include "app/dialogs/text_dialog.h"
 #include "app/platform/code_page.h"
@@ -204,6 +205,16 @@ bool TQtDialogs::AskFont(QFont& font) {
   if (dialog.exec() != QDialog::Accepted) return false;
   font = dialog.selectedFont();
   return true;
+}
+
+TReplaceChoice TQtDialogs::AskReplace(const std::string& caption, const std::string& replaceCaption,
+                                      TReplaceTexts& texts) {
+  TReplaceDialog dialog(ToQString(caption),
+                        replaceCaption.empty() ? ToQString(caption) : ToQString(replaceCaption),
+                        texts, owner_);
+  dialog.exec();
+  texts = dialog.Texts();
+  return dialog.Choice();
 }
 
 void TQtDialogs::ShowError(const std::string& caption, const std::string& text) {

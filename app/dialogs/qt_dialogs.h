@@ -28,6 +28,8 @@ class TQtDialogs : public TDialogs {
                        std::string& fileName) override;
   void ShowTable(const TTableContent& table) override;
   bool AskFont(QFont& font) override;
+  TReplaceChoice AskReplace(const std::string& caption, const std::string& replaceCaption,
+                            TReplaceTexts& texts) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 
  private:

@@ -21,6 +21,7 @@
 #include "app/form/main_menu.h"
 #include "app/form/map_wiring.h"
 #include "app/form/menu_lists.h"
+#include "app/form/replace_flow.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
 #include "app/form/statistics_dock.h"

@@ -45,6 +45,7 @@ class TMainMenu;
 class TMapWiring;
 class TMenuLists;
 class TRecentFiles;
+class TReplaceFlow;
 class TSession;
 class TSessionEnd;
 class TSignalClose;
@@ -204,6 +205,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TFormLayout> layout_;
   std::unique_ptr<TMenuLists> lists_;
   TFindAllDock* findAll_ = nullptr;
+  std::unique_ptr<TReplaceFlow> replace_;  // made at the first Edit > Replace
 };
 
 }  // namespace quib

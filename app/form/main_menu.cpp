@@ -92,6 +92,8 @@ QString MenuText(TMenuItem item, const std::string& caption) {
       return QStringLiteral("&Find All");
     case TMenuItem::miSearchNumber:
       return QStringLiteral("S&earch(Number)");
+    case TMenuItem::miReplace:
+      return QStringLiteral("Rep&lace");
     case TMenuItem::miHelp:  // the menu and its first item
     case TMenuItem::miHelpMe:
       return QStringLiteral("&Help");

@@ -14,6 +14,7 @@
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
 #include "app/form/map_wiring.h"
+#include "app/form/replace_flow.h"
 #include "app/form/session.h"
 #include "app/form/signal_close.h"
 #include "app/form/sums_and_patches.h"
@@ -121,6 +122,13 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        [this] {
          document_->Commands.AbortSearch();
          if (options_.Compare.Abort) options_.Compare.Abort();
+       }},
+      {miReplace, miEdit, "Ctrl+R", 0,
+       [this] {
+         if (!replace_) {
+           replace_ = std::make_unique<TReplaceFlow>(dialogs_, *signals_, session_->Captions);
+         }
+         replace_->Open(*document_, [this](const std::function<void()>& h) { RunGuarded(h); });
        }},
       {miEditHex, miEdit, "F5", mfSeparatorBefore,
        render([](TDocument& d) { return d.Commands.EditAt(TTextKind::Hex); })},

@@ -7,7 +7,9 @@
 
 #include "core/cli/commands.h"
 #include "core/cli/match_scanner.h"
+#include "core/file/read_buffer.h"
 #include "core/search/block_reader.h"
+#include "core/search/hole_map.h"
 #include "core/search/search_engine.h"
 #include "core/text/data_inspector.h"
 
@@ -90,25 +92,50 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     return request.mode != TFindMode::First;
   };
 
-  // The blocks in the walk's direction: forward from the start, or backward from the end.
+  // The blocks in the walk's direction: forward from the start, or backward from the end. The
+  // holes the file system tells of are not read: a hole reads as zeros, so the starts whose
+  // match would lie wholly in one either all match (the pattern takes a zero at each position),
+  // a block of `zeroStarts` starts and no bytes, or none does and they are passed over.
   struct TBlock {
     TFileOffset start = 0;
     std::int32_t size = 0;
+    TFileOffset zeroStarts = 0;
   };
+  THoleMap holes(file, length);
+  const bool zeros =
+      request.pattern.Matches(std::vector<std::uint8_t>(static_cast<std::size_t>(m), 0).data());
   const auto forwardFrom = [&](TFileOffset start) -> std::optional<TBlock> {
     if (length - start < m) return std::nullopt;
-    return TBlock{start,
-                  static_cast<std::int32_t>(std::min<TFileOffset>(FindBlockSize, length - start))};
+    if (const std::optional<TFileOffset> holeEnd = holes.HoleEnd(start);
+        holeEnd && start + m <= *holeEnd) {
+      // The first start whose match reaches into the data after the hole.
+      const TFileOffset past = *holeEnd - m + 1;
+      if (zeros) return TBlock{start, 0, past - start};
+      start = past;
+      if (length - start < m) return std::nullopt;
+    }
+    return TBlock{
+        start, static_cast<std::int32_t>(std::min<TFileOffset>(FindBlockSize, length - start)), 0};
   };
+  // The block whose last start's match ends at `end`.
   const auto backwardTo = [&](TFileOffset end) -> std::optional<TBlock> {
     if (end < m) return std::nullopt;
+    if (const std::optional<TFileOffset> holeEnd = holes.HoleEnd(end - m);
+        holeEnd && end <= *holeEnd) {
+      const TFileOffset holeStart = holes.HoleStart(end - m);
+      if (zeros) return TBlock{holeStart, 0, end - m - holeStart + 1};
+      // Down to the last start whose match reaches into the data before the hole.
+      end = holeStart + m - 1;
+      if (end < m) return std::nullopt;
+    }
     const TFileOffset start = std::max<TFileOffset>(0, end - FindBlockSize);
-    return TBlock{start, static_cast<std::int32_t>(end - start)};
+    return TBlock{start, static_cast<std::int32_t>(end - start), 0};
   };
   const auto next = [&](const TBlock& block) -> std::optional<TBlock> {
     if (request.backward) {
       return block.start == 0 ? std::nullopt : backwardTo(block.start + m - 1);
     }
+    if (block.zeroStarts > 0) return forwardFrom(block.start + block.zeroStarts);
     return forwardFrom(block.start + block.size - m + 1);
   };
   const std::optional<TBlock> first = request.backward ? backwardTo(length) : forwardFrom(0);
@@ -126,16 +153,33 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     return result;
   };
 
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(FindBlockSize));
+  const TReadBuffer block = MakeReadBuffer(static_cast<std::size_t>(FindBlockSize));
   std::vector<TFileOffset> found;
   TBlockReader reader(static_cast<std::size_t>(FindBlockSize), FindHelpers,
                       TSearchEngine::DefaultReadAheadPatience, examine);
   if (first) file.AdviseSequential();
   for (std::optional<TBlock> at = first; at; at = next(*at)) {
+    if (at->zeroStarts > 0) {
+      // Every start of the run matches, unread, in the walk's order.
+      const TFileOffset last = at->start + at->zeroStarts - 1;
+      if (request.mode == TFindMode::First) {
+        take(request.backward ? last : at->start);
+        break;
+      }
+      if (request.mode == TFindMode::Count) {
+        count += at->zeroStarts;
+        continue;
+      }
+      for (TFileOffset i = 0; i < at->zeroStarts; ++i) {
+        take(request.backward ? last - i : at->start + i);
+      }
+      continue;
+    }
     const auto size = static_cast<std::size_t>(at->size);
     std::optional<std::int32_t> result = reader.TakeAhead(file, at->start, size, true);
     if (!result) {
-      for (std::optional<TBlock> ahead = next(*at); ahead; ahead = next(*ahead)) {
+      for (std::optional<TBlock> ahead = next(*at); ahead && ahead->zeroStarts == 0;
+           ahead = next(*ahead)) {
         if (!reader.ReadAhead(file, ahead->start, static_cast<std::size_t>(ahead->size))) break;
       }
       result = reader.ExamineHere(file, at->start, size);
@@ -153,9 +197,9 @@ bool FindInFile(const TFindRequest& request, const TMatchScanner& scanner, TData
     }
     // A block with matches is read again here for their offsets: the helpers only count.
     file.Seek(at->start);
-    file.ReadExact(block.data(), size);
+    file.ReadExact(block.get(), size);
     found.clear();
-    scanner.Scan(block.data(), at->size, [&](std::int32_t p) {
+    scanner.Scan(block.get(), at->size, [&](std::int32_t p) {
       found.push_back(at->start + p);
       return true;
     });

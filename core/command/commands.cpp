@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "core/command/replace.h"
 #include "core/edit/patch_script.h"
 #include "core/file/file_name.h"
 #include "core/text/offset_parser.h"
@@ -443,10 +444,16 @@ bool AfterHistoryStep(ViewerHost& host, THistoryResult result) {
 }  // namespace
 
 bool TCommands::Undo(TByteEditor& editor) {
+  if (editor.History().NextWritten(false) != nullptr) {
+    return ApplyWrittenStep(viewer_, host_, search_, window_, editor, false);
+  }
   return AfterHistoryStep(host_, editor.Undo());
 }
 
 bool TCommands::Redo(TByteEditor& editor) {
+  if (editor.History().NextWritten(true) != nullptr) {
+    return ApplyWrittenStep(viewer_, host_, search_, window_, editor, true);
+  }
   return AfterHistoryStep(host_, editor.Redo());
 }
 

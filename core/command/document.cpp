@@ -11,6 +11,7 @@ TDocument::TDocument(ViewerHost& host, SearchWindow& window, const TMessages& me
       Runner([this] { return Search.IsRunning(); }, [this] { Search.SearchAborted = true; },
              std::move(reportError)),
       Commands(Viewer, host, Search, window, Runner, captions, &recent),
+      Replace(Viewer, host, Search, window, Runner),
       Editor(Viewer) {}
 
 }  // namespace quib

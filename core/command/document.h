@@ -10,6 +10,7 @@
 #include "core/command/command_runner.h"
 #include "core/command/commands.h"
 #include "core/command/recent_files.h"
+#include "core/command/replace.h"
 #include "core/edit/bookmark_list.h"
 #include "core/edit/byte_editor.h"
 #include "core/file/data_file.h"
@@ -34,6 +35,7 @@ class TDocument {
   TSearchEngine Search;  // holds SearchAborted
   TCommandRunner Runner;
   TCommands Commands;
+  TReplaceCommands Replace;
   TByteEditor Editor;
   TBookmarkList Bookmarks;  // the open file's; the window reads and keeps them
 };

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/edit/byte_cursor.h"
 #include "core/edit/byte_selection.h"
@@ -111,6 +113,13 @@ class TByteEditor : private PageEditObserver {
   // Undo and redo through the history; the cursor goes to the step's first byte when shown.
   THistoryResult Undo();
   THistoryResult Redo();
+  // A step already written to the file (Replace All) into the history, and the end of its undo
+  // or redo (TEditHistory::RecordWritten, SettleWritten).
+  void RecordWritten(TEditStep step) { history_.RecordWritten(std::move(step)); }
+  void SettleWritten(bool redo, const std::vector<std::size_t>& applied,
+                     const std::vector<std::size_t>& left) {
+    history_.SettleWritten(redo, applied, left);
+  }
 
  private:
   // PageEditObserver: the history hears of the page's edits; a new file starts afresh.

@@ -18,10 +18,11 @@ namespace {
 // steps stay within the bound too.
 std::size_t Charge(const TEditStep& step) {
   constexpr std::size_t DequeShare = 3;
-  const std::size_t capacity = step.Bytes.capacity();
-  const std::size_t block =
-      capacity == 0 ? 0 : std::max<std::size_t>(32, (capacity + 8 + 15) & ~std::size_t{15});
-  return sizeof(TEditStep) + DequeShare + block;
+  const auto heapBlock = [](std::size_t capacity) {
+    return capacity == 0 ? 0 : std::max<std::size_t>(32, (capacity + 8 + 15) & ~std::size_t{15});
+  };
+  return sizeof(TEditStep) + DequeShare + heapBlock(step.Bytes.capacity()) +
+         heapBlock(step.Matches.capacity() * sizeof(TFileOffset));
 }
 
 std::size_t ChargeOf(const std::deque<TEditStep>& steps) {
@@ -40,6 +41,10 @@ const char* KindName(TEditKind kind) {
       break;
     case TEditKind::Patch:
       return FixedText(TFixedText::ftStepPatch);
+    case TEditKind::Replace:
+      return FixedText(TFixedText::ftStepReplace);
+    case TEditKind::ReplaceAll:
+      return FixedText(TFixedText::ftStepReplaceAll);
   }
   return FixedText(TFixedText::ftStepEdit);
 }
@@ -56,6 +61,14 @@ std::vector<std::uint8_t> TEditStep::Side(bool after) const {
   return side;
 }
 
+std::vector<std::uint8_t> TEditStep::RunSide(std::size_t index, bool after) const {
+  const auto length = static_cast<std::size_t>(RunLength());
+  std::vector<std::uint8_t> side(length);
+  const std::size_t first = 2 * length * index;
+  for (std::size_t i = 0; i < length; ++i) side[i] = Bytes[first + 2 * i + (after ? 1 : 0)];
+  return side;
+}
+
 std::string DescribeStep(const TStepSummary& step) {
   return FixedText(step.Count == 1 ? TFixedText::ftStepOne : TFixedText::ftStepMany,
                    {KindName(step.Kind), std::to_string(step.Count), OffsetToHex(step.Offset)});
@@ -68,7 +81,7 @@ void TEditHistory::Record(TEditKind kind, TFileOffset offset,
   if (count == 0) return;
   BeginPending();
   CutAt(done_);
-  TEditStep step{offset, kind, {}};
+  TEditStep step{offset, kind, {}, {}};
   step.Bytes.resize(2 * count);
   for (std::size_t i = 0; i < count; ++i) {
     step.Bytes[2 * i] = oldBytes[i];
@@ -209,6 +222,7 @@ bool TEditHistory::Reach(TViewer& viewer, TFileOffset offset, std::int32_t count
 THistoryResult TEditHistory::Apply(TViewer& viewer, bool redo) {
   if (redo ? done_ == steps_.size() : done_ == 0) return THistoryResult::Nothing;
   const std::size_t at = redo ? done_ : done_ - 1;
+  if (steps_[at].Written()) return THistoryResult::Written;
   const TFileOffset offset = steps_[at].Offset;
   const std::int32_t count = steps_[at].Count();
   if (!Reach(viewer, offset, count)) return THistoryResult::Dropped;
@@ -242,6 +256,80 @@ THistoryResult TEditHistory::Undo(TViewer& viewer) {
 
 THistoryResult TEditHistory::Redo(TViewer& viewer) {
   return Apply(viewer, true);
+}
+
+void TEditHistory::ForEachDone(const std::function<void(const TEditStep&)>& visit) const {
+  for (std::size_t i = 0; i < done_; ++i) {
+    const TEditStep& step = steps_[i];
+    if (!step.Written()) {
+      visit(step);
+      continue;
+    }
+    const auto length = static_cast<std::size_t>(step.RunLength());
+    for (std::size_t run = 0; run < step.Matches.size(); ++run) {
+      TEditStep part{step.Matches[run], step.Kind, {}, {}};
+      const auto first = static_cast<std::ptrdiff_t>(2 * length * run);
+      part.Bytes.assign(step.Bytes.begin() + first,
+                        step.Bytes.begin() + first + static_cast<std::ptrdiff_t>(2 * length));
+      visit(part);
+    }
+  }
+}
+
+void TEditHistory::RecordWritten(TEditStep step) {
+  if (!step.Written() || step.Bytes.empty()) return;
+  CutAt(done_);
+  step.Offset = step.Matches.front();
+  Append(std::move(step));
+}
+
+const TEditStep* TEditHistory::NextWritten(bool redo) const {
+  if (redo ? done_ == steps_.size() : done_ == 0) return nullptr;
+  const TEditStep& step = steps_[redo ? done_ : done_ - 1];
+  return step.Written() ? &step : nullptr;
+}
+
+void TEditHistory::SettleWritten(bool redo, const std::vector<std::size_t>& applied,
+                                 const std::vector<std::size_t>& left) {
+  if (NextWritten(redo) == nullptr) return;
+  const std::size_t at = redo ? done_ : done_ - 1;
+  const TEditStep& step = steps_[at];
+  const auto part = [&step](const std::vector<std::size_t>& runs) {
+    TEditStep made{0, step.Kind, {}, {}};
+    const std::ptrdiff_t length = std::ptrdiff_t{2} * step.RunLength();
+    for (const std::size_t run : runs) {
+      made.Matches.push_back(step.Matches[run]);
+      const auto first = step.Bytes.begin() + length * static_cast<std::ptrdiff_t>(run);
+      made.Bytes.insert(made.Bytes.end(), first, first + length);
+    }
+    if (!made.Matches.empty()) made.Offset = made.Matches.front();
+    return made;
+  };
+  TEditStep appliedStep = part(applied);
+  TEditStep leftStep = part(left);
+  charged_ -= Charge(steps_[at]);
+  steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(at));
+  // This side of the present: the steps before `at`, then what is still as it was.
+  std::size_t insertAt = at;
+  std::size_t doneNow = at;
+  const auto insert = [&](TEditStep made) {
+    if (made.Matches.empty()) return false;
+    charged_ += Charge(made);
+    steps_.insert(steps_.begin() + static_cast<std::ptrdiff_t>(insertAt++), std::move(made));
+    return true;
+  };
+  if (redo) {
+    // Redone runs are done, after the steps before; the runs not reached stay to redo.
+    if (insert(std::move(appliedStep))) ++doneNow;
+    insert(std::move(leftStep));
+  } else {
+    // The runs not reached are still done; the undone ones are the first to redo.
+    if (insert(std::move(leftStep))) ++doneNow;
+    insert(std::move(appliedStep));
+  }
+  done_ = doneNow;
+  ++generation_;
+  KeepWithinBound();
 }
 
 std::optional<TStepSummary> TEditHistory::UndoStep() const {

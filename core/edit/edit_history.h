@@ -16,15 +16,28 @@
 
 namespace quib {
 
-// Typing and pasting in place, and the edits of the dialogs (F5, F6 and a click in the dump).
-enum class TEditKind { Typing, Paste, DialogEdit, Patch };
+// Typing and pasting in place, and the edits of the dialogs (F5, F6 and a click in the dump);
+// Replace's one match, and Replace All's matches, written to the file at once.
+enum class TEditKind { Typing, Paste, DialogEdit, Patch, Replace, ReplaceAll };
 
 // One edit: at `Offset`, the bytes before and after, interleaved (old, new, old, new, ...) so
-// that a typed run grows at its end.
+// that a typed run grows at its end. A step written to the file at once (Replace All) holds
+// several runs of one length, at the offsets of `Matches` in order, their bytes one run after
+// the other; `Offset` is the first of them.
 struct TEditStep {
   TFileOffset Offset = 0;
   TEditKind Kind = TEditKind::Typing;
   std::vector<std::uint8_t> Bytes;
+  std::vector<TFileOffset> Matches;
+
+  // True for a step that went to the file at once rather than into the page.
+  [[nodiscard]] bool Written() const { return !Matches.empty(); }
+  // The length of each run of a written step.
+  [[nodiscard]] std::int32_t RunLength() const {
+    return Written() ? static_cast<std::int32_t>(Bytes.size() / 2 / Matches.size()) : Count();
+  }
+  // Run `index` of a written step: the bytes before it (`after` false) or after it.
+  [[nodiscard]] std::vector<std::uint8_t> RunSide(std::size_t index, bool after) const;
 
   // The number of file bytes the step changes.
   [[nodiscard]] std::int32_t Count() const { return static_cast<std::int32_t>(Bytes.size() / 2); }
@@ -52,6 +65,9 @@ enum class THistoryResult {
   // The bytes at the step are no longer those it left there (another program wrote them, or
   // they were dropped unseen): undoing it would write stale bytes. The history is cleared.
   Stale,
+  // The step was written to the file at once: its undo and redo write it back the same way
+  // (TEditHistory::NextWritten), not through the page.
+  Written,
 };
 
 // Bytes a history holds at most, its own bookkeeping counted: the oldest steps fall off first.
@@ -87,10 +103,21 @@ class TEditHistory : public PageEditObserver {
 
   // Bytes charged to the history now: the steps' bytes and their bookkeeping.
   [[nodiscard]] std::size_t ChargedBytes() const { return charged_; }
-  // Calls `visit` with each step that is in the page or the file, oldest first.
-  void ForEachDone(const std::function<void(const TEditStep&)>& visit) const {
-    for (std::size_t i = 0; i < done_; ++i) visit(steps_[i]);
-  }
+  // Calls `visit` with each step that is in the page or the file, oldest first; a written
+  // step's runs each as a step of its own.
+  void ForEachDone(const std::function<void(const TEditStep&)>& visit) const;
+
+  // Records a step already written to the file (its Matches set), not pending in the page:
+  // takes the place of every step that was undone. Nothing for a step without runs.
+  void RecordWritten(TEditStep step);
+  // The step Undo (`redo` false) or Redo would take next when it is a written one; else none.
+  [[nodiscard]] const TEditStep* NextWritten(bool redo) const;
+  // That step's undo or redo went to the file as far as these runs (indexes into its Matches):
+  // the `applied` runs now hold the other side; the `left` ones still hold what they held. Every
+  // other run is forgotten (another program's bytes stood there). The applied runs become a
+  // step on the far side of the history's present, the left ones stay on this side.
+  void SettleWritten(bool redo, const std::vector<std::size_t>& applied,
+                     const std::vector<std::size_t>& left);
   // Steps held, undone ones included.
   [[nodiscard]] std::size_t StepCount() const { return steps_.size(); }
 

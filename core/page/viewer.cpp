@@ -208,9 +208,21 @@ void TViewer::WriteBack() {
   // Bytes the user did not change are left to the file: another program may have written
   // them since the page was read.
   if (runs.empty()) return;
-  // Should another program have cut the file below the page, writing it would lengthen the file
-  // again, with the page's bytes where the file had ended.
-  if (s.TopOffset + s.PageLength > s.DataFile->Size()) {
+  WriteRuns(s.TopOffset, s.PageLength, s.PageBuffer.get(), runs);
+  // Only now are the runs written: after a failed sync every one of them stays pending, and the
+  // next write-back writes and syncs them again.
+  for (const TByteRun& run : runs) {
+    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start,
+                static_cast<std::size_t>(run.Length));
+  }
+}
+
+void TViewer::WriteRuns(TFileOffset base, TFileOffset length, const std::uint8_t* bytes,
+                        const std::vector<TByteRun>& runs) {
+  TViewerState& s = state_;
+  // Should another program have cut the file below these bytes, writing them would lengthen the
+  // file again, with our bytes where the file had ended.
+  if (base + length > s.DataFile->Size()) {
     throw IoError(MakeErrorCode(TFileLayerError::FileShortened), "Cannot write the page back");
   }
   // A file renamed over or deleted since it was opened would take the bytes into the void.
@@ -221,8 +233,8 @@ void TViewer::WriteBack() {
   s.DataFile->OpenForWriting();
   try {
     for (const TByteRun& run : runs) {
-      s.DataFile->Seek(s.TopOffset + run.Start);
-      s.DataFile->WriteExact(s.PageBuffer.get() + run.Start, static_cast<std::size_t>(run.Length));
+      s.DataFile->Seek(base + run.Start);
+      s.DataFile->WriteExact(bytes + run.Start, static_cast<std::size_t>(run.Length));
     }
     // No error shown means the bytes are on the disk.
     s.DataFile->Sync();
@@ -235,12 +247,40 @@ void TViewer::WriteBack() {
     }
     throw;
   }
-  // Only now are the runs written: after a failed sync every one of them stays pending, and the
-  // next write-back writes and syncs them again.
-  for (const TByteRun& run : runs) {
-    std::memcpy(s.PageAsRead.get() + run.Start, s.PageBuffer.get() + run.Start,
-                static_cast<std::size_t>(run.Length));
+}
+
+std::int32_t TViewer::RewriteBytes(TFileOffset offset, std::int32_t count,
+                                   const std::function<void(std::uint8_t*)>& change) {
+  TViewerState& s = state_;
+  if (!s.FileIsOpen || s.AccessMode == amReadOnly || count <= 0 || offset < 0 ||
+      offset + count > s.FileLength) {
+    return 0;
   }
+  std::vector<std::uint8_t> read(static_cast<std::size_t>(count));
+  s.DataFile->Seek(offset);
+  s.DataFile->ReadExact(read.data(), read.size());
+  std::vector<std::uint8_t> changed = read;
+  change(changed.data());
+  const std::vector<TByteRun> runs = ChangedRuns(read.data(), changed.data(), count);
+  if (runs.empty()) return 0;
+  WriteRuns(offset, count, changed.data(), runs);
+  // The page follows the file where it holds no edit of its own: a pending edit there is the
+  // user's later word and is written over these bytes at the next write-back.
+  const TFileOffset from = std::max(offset, s.TopOffset);
+  const TFileOffset to = std::min<TFileOffset>(offset + count, s.TopOffset + s.PageLength);
+  std::int32_t written = 0;
+  for (const TByteRun& run : runs) written += static_cast<std::int32_t>(run.Length);
+  bool shown = false;
+  for (TFileOffset at = from; at < to; ++at) {
+    const auto page = static_cast<std::size_t>(at - s.TopOffset);
+    const auto here = static_cast<std::size_t>(at - offset);
+    if (read[here] == changed[here]) continue;
+    if (s.PageBuffer[page] == s.PageAsRead[page]) s.PageBuffer[page] = changed[here];
+    s.PageAsRead[page] = changed[here];
+    shown = true;
+  }
+  if (shown) ++s.PageChanges;
+  return written;
 }
 
 void TViewer::CloseDataFile() {

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/file/data_file.h"
 #include "core/page/document_state.h"
@@ -120,6 +122,15 @@ class TViewer {
   // them now where the page holds none, read again through the file layer (failures pass out
   // as IoError). Another program's writes since the page was read show there.
   void ReadAsWritten(std::int32_t index, std::int32_t count, std::uint8_t* dest);
+  // Writes over file bytes straight, not through the page: reads the `count` bytes from `offset`
+  // on again through the file layer, lets `change` alter them in place, then writes the runs
+  // that differ from what it read and syncs them, with the write-back's refusals (a file cut
+  // below them, a file replaced); nothing is written or synced when none differ. The page
+  // follows: its bytes there that hold no pending edit take the new values. Returns the bytes
+  // written; 0 without a file, for a read-only one or for bytes outside it. File failures pass
+  // out as IoError.
+  std::int32_t RewriteBytes(TFileOffset offset, std::int32_t count,
+                            const std::function<void(std::uint8_t*)>& change);
   // The observer told of write-backs and dropped edits from now on; nullptr for none.
   void SetPageEditObserver(PageEditObserver* observer) { observer_ = observer; }
 
@@ -163,6 +174,11 @@ class TViewer {
   // Writes the runs of changed bytes over the bytes they came from and syncs them, then takes
   // them as read; refuses when the file has become shorter or is no longer the one opened.
   void WriteBack();
+  // The `runs` of the `length` bytes at `bytes`, which stand at file offset `base`: written
+  // over the file and synced, refused when the file is shorter than they reach or no longer
+  // the one opened.
+  void WriteRuns(TFileOffset base, TFileOffset length, const std::uint8_t* bytes,
+                 const std::vector<TByteRun>& runs);
   // Puts the page back as it was read and renders it.
   void DropEdits();
   // Forgets the open file, then closes it.

@@ -80,7 +80,7 @@ struct TBlockReader::TSlot {
 struct TBlockReader::THelper {
   THelper(TBlockReader& owner, std::size_t capacity, std::uint32_t bit)
       : reader(owner),
-        bytes(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)),
+        bytes(MakeReadBuffer(capacity)),
         examine(owner.examine_),
         seen(owner.round_.load(std::memory_order_relaxed)),
         tookPartBit(bit) {}
@@ -105,7 +105,7 @@ struct TBlockReader::THelper {
   }
 
   TBlockReader& reader;
-  std::unique_ptr<std::uint8_t[]> bytes;
+  TReadBuffer bytes;
   TExamine examine;    // the caller's, copied before the thread starts
   std::uint32_t seen;  // the last round this thread looked at
   std::uint32_t tookPartBit;
@@ -117,7 +117,7 @@ TBlockReader::TBlockReader(std::size_t capacity, int helpers, std::chrono::micro
     : capacity_(capacity),
       patience_(patience),
       examine_(std::move(examine)),
-      here_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)),
+      here_(MakeReadBuffer(capacity)),
       slots_(MostRoundBlocks),
       mostHelpers_(std::clamp(UsableProcessors() - 1, 0, std::max(0, helpers))),
       awake_(mostHelpers_),

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/file/data_file.h"
+#include "core/file/read_buffer.h"
 
 namespace quib {
 
@@ -88,7 +89,7 @@ class TBlockReader {
   std::size_t capacity_;
   std::chrono::microseconds patience_;
   TExamine examine_;
-  std::unique_ptr<std::uint8_t[]> here_;  // the caller's own block
+  TReadBuffer here_;  // the caller's own block
   std::vector<TSlot> slots_;
   std::vector<std::unique_ptr<THelper>> helpers_;
   int mostHelpers_ = 0;  // threads the process has processors for

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/file/read_buffer.h"
 #include "core/search/block_reader.h"
 #include "core/search/search_engine.h"
 #include "core/search/search_run.h"
@@ -32,7 +33,7 @@ class TFanOut {
  public:
   explicit TFanOut(std::span<TByteConsumer* const> consumers) {
     for (auto& slot : slots_) {
-      slot.bytes = std::make_unique_for_overwrite<std::uint8_t[]>(ByteWalkBlockSize);
+      slot.bytes = MakeReadBuffer(static_cast<std::size_t>(ByteWalkBlockSize));
     }
     threads_.reserve(consumers.size());
     for (TByteConsumer* consumer : consumers) {
@@ -78,7 +79,7 @@ class TFanOut {
 
  private:
   struct TSlot {
-    std::unique_ptr<std::uint8_t[]> bytes;
+    TReadBuffer bytes;
     std::size_t count = 0;
     std::size_t busy = 0;  // consumers that have yet to take the block
   };
@@ -134,13 +135,23 @@ TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFil
   const TFileOffset start = std::clamp<TFileOffset>(from, 0, s.FileIsOpen ? s.FileLength : 0);
   const TFileOffset end = start + std::clamp<TFileOffset>(length, 0, s.FileLength - start);
 
-  // A consumer's thread is worth it only beside a processor of its own for the reads.
+  // A consumer's thread is worth it only beside a processor of its own for the reads, and only
+  // for a consumer slower than they are.
+  std::vector<TByteConsumer*> onTheirOwn;
+  std::vector<TByteConsumer*> onThisThread;
+  for (TByteConsumer* consumer : consumers) {
+    (consumer->KeepsUpWithReads() ? onThisThread : onTheirOwn).push_back(consumer);
+  }
+  if (UsableProcessors() <= 1) {
+    onThisThread.insert(onThisThread.end(), onTheirOwn.begin(), onTheirOwn.end());
+    onTheirOwn.clear();
+  }
   std::unique_ptr<TFanOut> fanOut;
-  std::unique_ptr<std::uint8_t[]> here;
-  if (UsableProcessors() > 1 && !consumers.empty()) {
-    fanOut = std::make_unique<TFanOut>(consumers);
+  TReadBuffer here;
+  if (!onTheirOwn.empty()) {
+    fanOut = std::make_unique<TFanOut>(onTheirOwn);
   } else {
-    here = std::make_unique_for_overwrite<std::uint8_t[]>(ByteWalkBlockSize);
+    here = MakeReadBuffer(static_cast<std::size_t>(ByteWalkBlockSize));
   }
 
   TWalkResult result = TWalkResult::Done;
@@ -159,23 +170,22 @@ TWalkResult TSearchEngine::WalkBytes(TViewer& viewer, SearchWindow& window, TFil
     const TFileOffset count = std::min(ByteWalkBlockSize, end - at);
     std::uint8_t* const buffer = fanOut ? fanOut->NextBuffer() : here.get();
     // Out of the page cache, reads of 64 KiB copy faster than larger ones.
+    // The consumers on this thread take each part while it is still in this processor's cache.
     bool whole = true;
     for (TFileOffset part = 0; part < count && whole; part += ReadPartSize) {
       const auto partCount =
           static_cast<std::int32_t>(std::min<TFileOffset>(ReadPartSize, count - part));
       whole = viewer.ReadBytes(at + part, partCount, buffer + part) == partCount;
+      if (!whole) break;
+      for (TByteConsumer* consumer : onThisThread) {
+        consumer->Consume(buffer + part, static_cast<std::size_t>(partCount));
+      }
     }
     if (!whole) {
       result = TWalkResult::Changed;
       break;
     }
-    if (fanOut) {
-      fanOut->Publish(static_cast<std::size_t>(count));
-    } else {
-      for (TByteConsumer* consumer : consumers) {
-        consumer->Consume(buffer, static_cast<std::size_t>(count));
-      }
-    }
+    if (fanOut) fanOut->Publish(static_cast<std::size_t>(count));
     at += count;
   }
   if (fanOut) fanOut->Drain();

@@ -19,6 +19,10 @@ class TByteConsumer {
   TByteConsumer& operator=(const TByteConsumer&) = delete;
   virtual ~TByteConsumer() = default;
   virtual void Consume(const std::uint8_t* bytes, std::size_t count) = 0;
+  // True for a consumer that takes bytes about as fast as they are read, or faster: it runs on
+  // the walk's own thread, on each part just read, since a thread of its own would first have to
+  // fetch the bytes out of the reading processor's cache, and that costs more than it saves.
+  [[nodiscard]] virtual bool KeepsUpWithReads() const { return false; }
 };
 
 // Bytes a walk reads between two event passes: large enough that the hand-over to the

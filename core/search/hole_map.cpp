@@ -7,17 +7,19 @@
 namespace quib {
 
 std::optional<TExtent> THoleMap::ExtentAt(TFileOffset offset) {
-  if (state_.WriteBacks != writeBacks_) {
-    writeBacks_ = state_.WriteBacks;
+  if (state_ && state_->WriteBacks != writeBacks_) {
+    writeBacks_ = state_->WriteBacks;
     from_ = to_ = 0;
   }
   if (offset >= from_ && offset < to_) return TExtent{hole_, to_};
-  if (!state_.DataFile || offset < 0 || offset >= state_.FileLength) return std::nullopt;
-  const std::optional<TExtent> extent = state_.DataFile->ExtentAt(offset);
+  TDataFile* const file = state_ ? state_->DataFile.get() : file_;
+  const TFileOffset length = state_ ? state_->FileLength : length_;
+  if (!file || offset < 0 || offset >= length) return std::nullopt;
+  const std::optional<TExtent> extent = file->ExtentAt(offset);
   // An answer beyond the length taken at the open counts only up to it.
   if (!extent || extent->End <= offset) return std::nullopt;
   from_ = offset;
-  to_ = std::min(extent->End, state_.FileLength);
+  to_ = std::min(extent->End, length);
   hole_ = extent->Hole;
   return TExtent{hole_, to_};
 }

@@ -15,7 +15,9 @@ namespace quib {
 class THoleMap {
  public:
   // Over the open file of `state`, which must stay the one open while the map is asked.
-  explicit THoleMap(const TViewerState& state) : state_(state) {}
+  explicit THoleMap(const TViewerState& state) : state_(&state) {}
+  // Over `file` of `length` bytes, which nothing writes to while the map is asked.
+  THoleMap(TDataFile& file, TFileOffset length) : file_(&file), length_(length) {}
 
   // The end of the hole that byte `offset` lies in; nothing when it lies in data, or when the
   // file layer cannot tell. Asks the layer again only outside the run it last told of, and
@@ -29,7 +31,9 @@ class THoleMap {
  private:
   std::optional<TExtent> ExtentAt(TFileOffset offset);
 
-  const TViewerState& state_;
+  const TViewerState* state_ = nullptr;
+  TDataFile* file_ = nullptr;  // without a state
+  TFileOffset length_ = 0;
   std::uint64_t writeBacks_ = 0;
   // The run last told of: bytes [from_, to_) are all hole or all data.
   TFileOffset from_ = 0;

@@ -39,6 +39,31 @@ struct TFoundMatches {
   bool Stopped = false;
 };
 
+// One match that WriteMatches wrote: at `Offset`, the bytes the file held there and those it
+// holds now.
+struct TMatchWrite {
+  TFileOffset Offset = 0;
+  std::vector<std::uint8_t> Before;
+  std::vector<std::uint8_t> After;
+};
+
+// How far WriteMatches came, filled as it goes, so that a failure leaves what it did.
+struct TMatchWrites {
+  std::vector<TMatchWrite> Written;  // in the file and synced, in order
+  // The matches of the write-back that failed: some of them may have reached the file.
+  std::vector<TMatchWrite> Unsure;
+  std::vector<std::size_t> WrittenIndexes;  // which of the matches Written holds
+  std::vector<std::size_t> UnsureIndexes;
+  std::int64_t Skipped = 0;  // their bytes were not those expected: left as they were
+  std::size_t Reached = 0;   // the matches before this index were written or skipped
+  bool Stopped = false;      // F4, or the file closed during an event pass
+};
+
+// The bytes match `index` gets, given the bytes the file holds there now; none leaves it as it
+// is (its bytes changed since it was found).
+using TMatchRewrite =
+    std::function<std::optional<std::vector<std::uint8_t>>(std::size_t index, const std::uint8_t*)>;
+
 // The bytes a search keeps inside: file offsets from `start` up to, not including, `end`.
 struct TSearchBounds {
   TFileOffset start = 0;
@@ -89,6 +114,17 @@ class TSearchEngine {
   // the title restored.
   TFoundMatches FindAll(TViewer& viewer, SearchWindow& window,
                         const std::function<void(const TFoundMatches&)>& filled = nullptr);
+
+  // Writes over the matches of `length` bytes at `offsets` (increasing, none overlapping the
+  // next) straight to the file through TViewer::RewriteBytes, so each match's bytes are read
+  // again just before its write and only changed bytes are written: the matches within one
+  // SearchBlockSize span make one write-back, synced. Before each write-back, as a search
+  // before each block: the first match's offset in the title, the progress, an event pass and
+  // the abort (F4), and the end when the file was closed or replaced. `done` says how far it
+  // came, also when a file failure passes out as IoError (the title restored). With
+  // MaxRunningSearches running it writes nothing.
+  void WriteMatches(TViewer& viewer, SearchWindow& window, std::span<const TFileOffset> offsets,
+                    std::int32_t length, const TMatchRewrite& rewrite, TMatchWrites& done);
 
   // True while a search runs (also while it waits in ProcessPendingEvents).
   [[nodiscard]] bool IsRunning() const { return depth_ > 0; }

@@ -87,6 +87,10 @@ void TByteSum::Consume(const std::uint8_t* bytes, std::size_t count) {
   }
 }
 
+bool TByteSum::KeepsUpWithReads() const {
+  return kind_ == TSumKind::Crc32 || kind_ == TSumKind::Adler32;
+}
+
 std::string TByteSum::Hex() {
   if (!digest_) {
     const std::uint8_t bytes[4] = {

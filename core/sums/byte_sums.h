@@ -30,6 +30,8 @@ class TByteSum : public TByteConsumer {
 
   [[nodiscard]] TSumKind Kind() const { return kind_; }
   void Consume(const std::uint8_t* bytes, std::size_t count) override;
+  // The two 32-bit sums.
+  [[nodiscard]] bool KeepsUpWithReads() const override;
   // The sum of every byte consumed, in lower-case hex digits as sha256sum and crc32 print it
   // (the two 32-bit sums as 8 digits, most significant first). Consumes nothing more after it.
   [[nodiscard]] std::string Hex();

@@ -40,7 +40,9 @@ constexpr const char* DefaultCaptions[] = {
     // From line 46 on.
     "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark", "Checksum",
     "Pending Edits", "Export Edits", "Apply Patch", "Statistics", "New Window", "Compare With...",
-    "Window", "Next Difference", "Previous Difference", "Find All", "Search(Number)"};
+    "Window", "Next Difference", "Previous Difference",
+    // From line 61 on.
+    "Find All", "Search(Number)", "Replace"};
 static_assert(std::size(DefaultCaptions) == MenuItemCount, "one default for every menu item");
 
 constexpr const char* FixedTexts[] = {
@@ -173,6 +175,28 @@ constexpr const char* FixedTexts[] = {
     "; the shorter file ends at ",                                          // ftCompareLengths
     "Shows the two files A and B side by side, their differences marked.",  // ftHelpCompare
     "%1: --compare needs two files, A and B",                               // ftCompareUsage
+    "The replacement must be as long as the pattern (%1 bytes, not %2): QUIB keeps the file's "
+    "length",                                                                // ftReplaceLength
+    "The file is open read-only: nothing can be replaced",                   // ftReplaceReadOnly
+    "The replacement must give every byte: no ?? and no half-bytes",         // ftReplaceWildcard
+    "Replace %1 matches?",                                                   // ftReplaceAsk
+    "Replace 1 match?",                                                      // ftReplaceAskOne
+    "Replaced %1 matches.",                                                  // ftReplaceDone
+    "Replace All stopped: %1 of %2 matches replaced.",                       // ftReplaceStopped
+    "%1 left as they were: their bytes had changed since they were found.",  // ftReplaceSkipped
+    "Undo Replace All: write the old bytes of %1 matches back?",             // ftUndoReplaceAsk
+    "Redo Replace All: write the new bytes of %1 matches again?",            // ftRedoReplaceAsk
+    "Stopped: %1 of %2 matches written back.",                               // ftWriteBackStopped
+    "replace",                                                               // ftStepReplace
+    "replace all",                                                           // ftStepReplaceAll
+    "Find:",                                                                 // ftReplacePattern
+    "Replace with:",                                                         // ftReplaceWith
+    "Hex",                                                                   // ftReplaceHex
+    "Text",                                                                  // ftReplaceText
+    "Replace &All",                                                          // ftReplaceAllButton
+    "Close",                                                                 // ftReplaceClose
+    "Number",                                                                // ftReplaceNumber
+    "\"%1\" is no value of %2",                                              // ftReplaceNoNumber
     // Find All's list and the search dialogs' options
     "Offset",                                   // ftMatchColumnOffset
     "Decimal",                                  // ftMatchColumnDecimal

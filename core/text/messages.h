@@ -85,19 +85,20 @@ enum class TMenuItem : int {
   miWindow,
   miNextDifference,
   miPreviousDifference,
-  // Every match listed, numbers searched: lines 61 and 62.
+  // Every match: lines 61 to 63.
   miFindAll,
   miSearchNumber,
+  miReplace,
 };
 // The items of lines 4 to 20.
 inline constexpr int BaseMenuItemCount = 17;
 // Every item.
-inline constexpr int MenuItemCount = 43;
+inline constexpr int MenuItemCount = 44;
 // The language file's line of the first item after the base ones (lines 1 to 36 come first).
 inline constexpr int ExtraCaptionFirstLine = 37;
 static_assert(static_cast<int>(TMenuItem::miAbout) + 1 == BaseMenuItemCount,
               "BaseMenuItemCount counts the items of lines 4 to 20");
-static_assert(static_cast<int>(TMenuItem::miSearchNumber) + 1 == MenuItemCount,
+static_assert(static_cast<int>(TMenuItem::miReplace) + 1 == MenuItemCount,
               "MenuItemCount counts the enum");
 
 // The captions the menu shows now, by item; the dialogs of a command take theirs from here.
@@ -281,6 +282,28 @@ enum class TFixedText : int {
   ftHelpCompare,
   // %1 the command's name: --compare without two files
   ftCompareUsage,
+  // Replace and Replace All
+  ftReplaceLength,     // %1 and %2 the pattern's and the replacement's lengths in bytes
+  ftReplaceReadOnly,   // Replace or Replace All in a file open read-only
+  ftReplaceWildcard,   // a replacement in hex with ?? or a half-byte
+  ftReplaceAsk,        // %1 the count of matches
+  ftReplaceAskOne,     // the question for one match
+  ftReplaceDone,       // %1 the matches replaced
+  ftReplaceStopped,    // %1 the matches replaced before F4, %2 of how many
+  ftReplaceSkipped,    // %1 the matches whose bytes had changed since Find All
+  ftUndoReplaceAsk,    // %1 the matches whose old bytes Undo writes back
+  ftRedoReplaceAsk,    // %1 the matches whose new bytes Redo writes again
+  ftWriteBackStopped,  // %1 the matches written back before F4, %2 of how many
+  ftStepReplace,       // the kind of Replace's step in the Undo and Redo captions
+  ftStepReplaceAll,    // the kind of Replace All's step
+  ftReplacePattern,    // the Replace dialog's labels and buttons
+  ftReplaceWith,
+  ftReplaceHex,
+  ftReplaceText,
+  ftReplaceAllButton,
+  ftReplaceClose,
+  ftReplaceNumber,    // the choice of a number's field
+  ftReplaceNoNumber,  // %1 the text typed, %2 the field's name
   // Find All's list and the search dialogs' options
   ftMatchColumnOffset,   // the list's column of offsets in hex
   ftMatchColumnDecimal,  // its column of offsets in decimal
@@ -302,7 +325,7 @@ enum class TFixedText : int {
   ftInSelection,    // the box that keeps a search inside the selection
   ftNumberRefused,  // %1 the text, %2 the type: a number that is no value of the type
 };
-inline constexpr int FixedTextCount = 140;
+inline constexpr int FixedTextCount = 161;
 static_assert(static_cast<int>(TFixedText::ftNumberRefused) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 

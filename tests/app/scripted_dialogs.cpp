@@ -106,6 +106,18 @@ void TScriptedDialogs::ShowTable(const TTableContent& table) {
   Tables.push_back(table);
 }
 
+TReplaceChoice TScriptedDialogs::AskReplace(const std::string& caption,
+                                            const std::string& /*replaceCaption*/,
+                                            TReplaceTexts& texts) {
+  Log.push_back("AskReplace(" + caption + ")");
+  ReplaceOffered.push_back(texts);
+  if (ReplaceAnswers.empty()) return TReplaceChoice::Close;
+  TReplaceAnswer answer = std::move(ReplaceAnswers.front());
+  ReplaceAnswers.pop_front();
+  if (answer.Texts) texts = *answer.Texts;
+  return answer.Choice;
+}
+
 bool TScriptedDialogs::AskFont(QFont& font) {
   Log.push_back("AskFont");
   if (FontAnswers.empty()) {

@@ -38,6 +38,12 @@ struct TSearchAnswer {
   std::function<void(TSearchQuestion&)> Answer;
 };
 TSearchAnswer AcceptSearch(std::function<void(TSearchQuestion&)> answer);
+// One scripted answer to AskReplace: the button, and the texts left in the fields (none: as
+// offered).
+struct TReplaceAnswer {
+  TReplaceChoice Choice = TReplaceChoice::Close;
+  std::optional<TReplaceTexts> Texts;
+};
 
 class TScriptedDialogs : public TDialogs {
  public:
@@ -64,6 +70,9 @@ class TScriptedDialogs : public TDialogs {
   std::deque<bool> YesNoAnswers;
   std::deque<std::optional<std::string>> FileAnswers;  // none: cancelled
   std::deque<std::optional<QFont>> FontAnswers;        // none: cancelled
+  // With none left the Replace dialog is closed (no failure: the flow reopens it until Close).
+  std::deque<TReplaceAnswer> ReplaceAnswers;
+  std::vector<TReplaceTexts> ReplaceOffered;  // what each Replace dialog opened with
   // Runs while a notice is open (e.g. to look at the application title then).
   std::function<void()> WhileNotice;
   // Runs while the Yes/No question is open, before it is answered.
@@ -82,6 +91,8 @@ class TScriptedDialogs : public TDialogs {
                        std::string& fileName) override;
   void ShowTable(const TTableContent& table) override;
   bool AskFont(QFont& font) override;
+  TReplaceChoice AskReplace(const std::string& caption, const std::string& replaceCaption,
+                            TReplaceTexts& texts) override;
   void ShowError(const std::string& caption, const std::string& text) override;
 
   // The log entries that begin with `prefix`.

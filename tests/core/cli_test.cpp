@@ -19,11 +19,13 @@
 #include "core/cli/match_scanner.h"
 #include "core/page/dump_layout.h"
 #include "core/search/search_engine.h"
+#include "core/text/byte_pattern.h"
 #include "core/text/conversions.h"
 #include "core/text/data_inspector.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/recording_viewer_host.h"
 #include "tests/support/search_test_support.h"
+#include "tests/support/sparse_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace quib::cli {
@@ -241,9 +243,13 @@ TEST_F(FindTest, TableOfCasesAgainstTheDefinition) {
       // "a?c" in either case of b: 61 62 63 and 41 42 43 differ in their high halves.
       {"hex with a wildcard", {"--hex", "61 ?? 63", path}, 0, MatchLines(abc)},
       {"hex with half-bytes", {"--hex", "?1 4? ?3", path}, 0, MatchLines({10})},
-      {"hex with wildcards, backward", {"-b", "--hex", "?? 62 ??", path}, 0,
+      {"hex with wildcards, backward",
+       {"-b", "--hex", "?? 62 ??", path},
+       0,
        MatchLines({14, 6, 3, 0})},
-      {"hex all wildcards, counted", {"-c", "--hex", "????", path}, 0,
+      {"hex all wildcards, counted",
+       {"-c", "--hex", "????", path},
+       0,
        std::to_string(text.size() - 1) + "\n"},
       {"overlapping", {"abcab", path}, 0, MatchLines({0, 3})},
       {"count", {"--count", "abc", path}, 0, "3\n"},
@@ -382,6 +388,152 @@ TEST_F(FindTest, TheSameMatchesAsTheWindowsSearch) {
   expected.resize(shown.size());
   EXPECT_EQ(shown, expected);
   viewer.ReleaseViewerState();
+}
+
+// Over a sparse file the holes are passed over unread, and every answer is the one a read of
+// every byte gives: matches that reach from a hole into data and from data into one, patterns
+// of zeros and wildcards that take a zero (which match in a hole), and those that take none.
+TEST_F(FindTest, OverHolesTheAnswersOfAFullRead) {
+  if (!test::HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  constexpr std::int64_t KiB = 1024;
+  constexpr std::int64_t Length = 320 * KiB;
+  Bytes first = test::Filled(4 * KiB, 0xFF);
+  first[4 * KiB - 3] = first[4 * KiB - 2] = first[4 * KiB - 1] = 0;  // zeros up to the hole
+  Bytes edge = test::Filled(4 * KiB, 0x11);
+  edge[0] = 0xAB;  // the data after a hole begins with AB CD
+  edge[1] = 0xCD;
+  edge[4 * KiB - 2] = 0xEF;  // and ends with EF 01 before the next one
+  edge[4 * KiB - 1] = 0x01;
+  Bytes needle = test::Filled(4 * KiB, 0x22);
+  const std::string text = "Needle";
+  std::copy(text.begin(), text.end(), needle.end() - 6);  // up to the hole to the end
+  needle[5] = 1;
+  needle[6] = 2;
+  needle[7] = 3;
+  // Holes longer than a block of the walk, one of 4 KiB between data, and one to the end.
+  const std::string path = test::MakeSparse(dir, "sparse.bin", Length,
+                                            {{0, first},
+                                             {128 * KiB, edge},
+                                             {196 * KiB, test::Filled(4 * KiB, 0xFF)},
+                                             {204 * KiB, test::Filled(4 * KiB, 0xFF)},
+                                             {300 * KiB, needle}});
+  const Bytes data = ReadAll(path);
+  ASSERT_EQ(static_cast<std::int64_t>(data.size()), Length);
+  const struct {
+    const char* name;
+    bool hex;
+    std::string typed;
+  } patterns[] = {
+      {"from a hole into data", true, "00 00 AB CD"},
+      {"from data into a hole", true, "EF 01 00 00"},
+      {"the hole's last bytes and the data's first", true, "00 00 00 AB"},
+      {"the data's last byte and a hole's first", true, "01 00 00 00"},
+      {"in data alone", true, "01 02 03"},
+      {"zeros", true, Hex(Bytes(8, 0))},
+      {"one zero", true, "00"},
+      {"zeros as long as the short hole", true, Hex(Bytes(4096, 0))},
+      {"zeros around data", true, "00 00 FF"},
+      {"absent", true, "09 09 09"},
+      {"any two bytes", true, "????"},
+      {"half-bytes that take a zero", true, "0? ?0"},
+      {"a wildcard, then data after a hole", true, "?? ?? AB"},
+      {"a half-byte that takes no zero", true, "4? ??"},
+      {"text up to the hole at the end", false, text},
+      {"text, its end", false, "le"},
+      {"text, absent", false, "Haystack"},
+  };
+  const std::vector<std::vector<std::string>> modes = {
+      {}, {"--backward"}, {"--first"}, {"--first", "--backward"}, {"--count"}};
+  for (const auto& p : patterns) {
+    const TBytePattern pattern = p.hex ? HexToBytePattern(p.typed, 8192)
+                                       : TBytePattern(Bytes(p.typed.begin(), p.typed.end()));
+    const auto m = static_cast<std::size_t>(pattern.Length());
+    const bool exact = pattern.IsExact();
+    Offsets all;
+    for (std::size_t i = 0; i + m <= data.size(); ++i) {
+      if (exact ? std::equal(pattern.Shown().begin(), pattern.Shown().end(),
+                             data.begin() + static_cast<std::ptrdiff_t>(i))
+                : pattern.Matches(data.data() + i)) {
+        all.push_back(static_cast<std::int64_t>(i));
+      }
+    }
+    for (const std::vector<std::string>& mode : modes) {
+      SCOPED_TRACE(std::string(p.name) + (mode.empty() ? "" : " " + mode[0]) +
+                   (mode.size() > 1 ? " " + mode[1] : ""));
+      std::vector<std::string> arguments = {"find"};
+      arguments.insert(arguments.end(), mode.begin(), mode.end());
+      if (p.hex) arguments.emplace_back("--hex");
+      arguments.push_back(p.typed);
+      arguments.push_back(path);
+      const bool backward = !mode.empty() && mode.back() == "--backward";
+      std::string expected;
+      if (mode.empty() || mode[0] != "--count") {
+        Offsets order = all;
+        if (backward) std::reverse(order.begin(), order.end());
+        if (!mode.empty() && mode[0] == "--first" && !order.empty()) order.resize(1);
+        expected = MatchLines(order);
+      } else {
+        expected = std::to_string(all.size()) + "\n";
+      }
+      test::CountedFileSystem told;
+      const Result result = Quib(arguments, told);
+      EXPECT_EQ(result.status, all.empty() ? 1 : 0) << result.err;
+      EXPECT_EQ(result.out, expected);
+      // The same walk with the holes read as the zeros they hold.
+      test::CountedFileSystem untold;
+      untold.Count.tellHoles = false;
+      EXPECT_EQ(Quib(arguments, untold).out, expected);
+    }
+  }
+}
+
+// A terabyte with a few bytes of data: every match, the count and the first in both directions
+// while reading a few blocks, matches of zeros in the holes counted unread.
+TEST_F(FindTest, ATerabyteWithLittleDataIsSearchedReadingLittle) {
+  if (!test::HolesAreTold(dir)) GTEST_SKIP() << "this file system does not tell its holes";
+  constexpr std::int64_t TiB = std::int64_t{1} << 40;
+  constexpr std::int64_t FourGiB = std::int64_t{1} << 32;
+  const std::string text = "Needle";
+  const Bytes needle(text.begin(), text.end());
+  // Across 4 GiB, and the file's last bytes.
+  const std::string path =
+      test::MakeSparse(dir, "tera.bin", TiB, {{FourGiB - 3, needle}, {TiB - 6, needle}});
+  const auto line = [](std::int64_t offset) {
+    return HexOffset(offset, 10) + " " + std::to_string(offset) + "\n";
+  };
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {"every match", {"Needle"}, line(FourGiB - 3) + line(TiB - 6)},
+      {"every match, backward", {"-b", "Needle"}, line(TiB - 6) + line(FourGiB - 3)},
+      {"with wildcards", {"--hex", "4E ?? 65 ?? 6C 65"}, line(FourGiB - 3) + line(TiB - 6)},
+      {"the first", {"--first", "Needle"}, line(FourGiB - 3)},
+      {"the last", {"--first", "-b", "edl"}, line(TiB - 4)},
+      {"counted", {"-c", "e"}, "6\n"},
+      {"zeros counted", {"-c", "--hex", "00"}, std::to_string(TiB - 12) + "\n"},
+      {"pairs of zeros counted, backward",
+       {"-c", "-b", "--hex", "00 00"},
+       std::to_string(TiB - 12 - 2) + "\n"},  // two runs of zeros, each one start fewer
+      {"any byte counted", {"-c", "--hex", "??"}, std::to_string(TiB) + "\n"},
+      {"the first zero", {"--first", "--hex", "00"}, line(0)},
+      {"the last zero", {"--first", "-b", "--hex", "00"}, line(TiB - 7)},
+      {"zeros then data", {"--hex", "00 00 4E 65"}, line(FourGiB - 5) + line(TiB - 8)},
+      {"data then zeros", {"-b", "--hex", "6C 65 00"}, line(FourGiB + 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::CountedFileSystem files;
+    files.Count.ReadLimit = std::int64_t{4} << 20;
+    std::vector<std::string> arguments = {"find"};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back(path);
+    const Result result = Quib(arguments, files);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_LT(files.Count.bytes.load(), std::int64_t{1} << 20);
+  }
 }
 
 // --- dump ---
@@ -562,8 +714,7 @@ TEST_F(PatchTest, TheLastByteOfATerabyteFile) {
   EXPECT_EQ(dry.status, 0) << dry.err;
   EXPECT_EQ(dry.out, "FFFFFFFFFF 00 5A\n");
   FaultyFileSystem files;
-  const Result result =
-      Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
+  const Result result = Quib({"patch", path, "0xFFFFFFFFFF", "5A", "--expect", "00"}, files);
   EXPECT_EQ(result.status, 0) << result.err;
   std::vector<std::string> writes;
   for (const std::string& call : files.Log) {

@@ -525,7 +525,7 @@ TEST(DefaultMenuCaptionTest, EveryItem) {
                   "Map", "Bookmarks", "Set Bookmark", "Next Bookmark", "Previous Bookmark",
                   "Checksum", "Pending Edits", "Export Edits", "Apply Patch", "Statistics",
                   "New Window", "Compare With...", "Window", "Next Difference",
-                  "Previous Difference", "Find All", "Search(Number)"));
+                  "Previous Difference", "Find All", "Search(Number)", "Replace"));
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(MenuItemCount)), "");
   EXPECT_STREQ(DefaultMenuCaption(static_cast<TMenuItem>(-1)), "");
 }
