@@ -6,9 +6,10 @@
 //   map_bench [directory [MiB [rounds]]]   (defaults: the system's temporary directory,
 //                                            1024 MiB, 5 rounds)
 //
-// The map's thread runs at the idle priority it always takes, so on a busy machine it waits for
-// every other program: the load is printed beside the figures. A figure is the median of the
-// rounds, the ratio the median of the rounds' ratios.
+// The map's threads (as many as the processors this process may run on, less one, at most four:
+// run it under taskset for fewer) run at the idle priority they always take, so on a busy machine
+// they wait for every other program: the load is printed beside the figures. A figure is the median
+// of the rounds, the ratio the median of the rounds' ratios.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
       ratios.push_back(map.seconds / floor);
       added = std::max(added, map.addedKiB);
     }
-    std::printf("map of %lld MiB, page-cached, 1000 rows, %d rounds; %s; load %s\n",
-                static_cast<long long>(args.length >> 20), args.rounds,
+    std::printf("map of %lld MiB, page-cached, 1000 rows, %d rounds, %d threads; %s; load %s\n",
+                static_cast<long long>(args.length >> 20), args.rounds, quib::MapThreadCount(),
                 quib::bench::CpuModel().c_str(), quib::bench::LoadAverage().c_str());
     std::printf("read floor (64 KiB read() loop)  %8.3f s\n", Median(floors));
     std::printf("map complete                     %8.3f s   %.2fx the floor\n", Median(maps),

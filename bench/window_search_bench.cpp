@@ -11,14 +11,21 @@
 //   window_search_bench map [rounds [directory]]     (offscreen, 1 GiB: the window's search with
 //                                                     the map hidden, and with it mapping the
 //                                                     file anew from the search's start)
+//   window_search_bench map-scroll [rounds [directory]]
+//                                                    (offscreen, 1 GiB: a PageDown step beside
+//                                                     a complete map and beside the map
+//                                                     computing, in turns: the window thread's
+//                                                     processor time and the wall time of each)
 //   window_search_bench --child ROUNDS FILE          (one platform, as the above starts it)
 //   window_search_bench --map-child ROUNDS FILE      (the map's rounds, as map starts them)
+//   window_search_bench --map-scroll-child ROUNDS FILE (the scroll steps' rounds)
 //   window_search_bench --open-child ROUNDS FILE...  (Open of each file, as growth starts it)
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -41,10 +48,15 @@
 #include <utility>
 #include <vector>
 
+#include "app/dump/dump_view.h"
+#include "app/dump/file_map_strip.h"
 #include "app/form/MainUnit.h"
 #include "app/form/start_up.h"
 #include "bench/bench_support.h"
 #include "bench/engine_search.h"
+#include "core/file/data_file.h"
+#include "core/map/map_builder.h"
+#include "core/search/block_reader.h"
 
 namespace {
 using quib::bench::CpuModel;
@@ -55,7 +67,13 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* ChildFlag = "--child";
 constexpr const char* OpenChildFlag = "--open-child";
 constexpr const char* MapChildFlag = "--map-child";
+constexpr const char* MapScrollChildFlag = "--map-scroll-child";
 constexpr const char* MapTag = "window-map:";
+constexpr const char* ScrollTag = "window-scroll:";
+// Steps a half round, and the pause after each: about a held key's repeat, in which the map's
+// threads take the processors the window leaves.
+constexpr int ScrollSteps = 25;
+constexpr auto KeyRepeat = std::chrono::milliseconds(20);
 constexpr const char* ReportTag = "window-search:";
 constexpr const char* OpenTag = "window-open:";
 // The file holds only bytes 00 to 7F, so this pattern is nowhere in it; its first and last
@@ -128,6 +146,12 @@ class TTimedDialogs : public quib::TDialogs {
 
 double SecondsOf(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // RunSearch from the top of the file with window operations that do nothing, in seconds.
@@ -241,6 +265,84 @@ int RunMapChild(char* argv[]) {
         withoutMap();
       }
       std::printf("%s %.6f %.6f\n", MapTag, hidden, mapping);
+      std::fflush(stdout);
+    }
+  });
+}
+
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+struct TStep {
+  double Cpu = 0;   // the window thread's processor time, seconds
+  double Wall = 0;  // seconds
+};
+
+// One PageDown in the dump and the events it leaves (the paint; with the map computing, its
+// rows as they come).
+TStep ScrollStep(quib::TMainForm& form) {
+  const double cpu = ThreadSeconds();
+  const auto wall = Clock::now();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.Memo(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_PageDown, Qt::NoModifier);
+  QCoreApplication::sendEvent(form.Memo(), &release);
+  QCoreApplication::processEvents();
+  return {ThreadSeconds() - cpu, SecondsOf(Clock::now() - wall)};
+}
+
+// PageDown steps beside a complete map and beside the map computing (mapped again through the
+// strip, with no change of the layout, whenever it has completed, between two steps), in turns:
+// each half round's median step.
+int RunMapScrollChild(char* argv[]) {
+  return WithWindow(argv, [](quib::TMainForm& form, TTimedDialogs& /*dialogs*/, int rounds,
+                             const std::string& path) {
+    quib::TFileMapStrip& strip = *form.Map();
+    const quib::TFileOffset length = form.State().FileLength;
+    const auto mapAgain = [&] {
+      strip.ShowFile(&quib::PosixFileSystem(), path, length);
+      QCoreApplication::processEvents();
+    };
+    const auto steps = [&](bool mapping, int& restarts) {
+      std::vector<double> cpu;
+      std::vector<double> wall;
+      if (mapping) {
+        mapAgain();
+      } else {
+        while (!strip.Map().Complete) {
+          QCoreApplication::processEvents();
+          std::this_thread::sleep_for(KeyRepeat);
+        }
+      }
+      for (int i = 0; i < ScrollSteps; ++i) {
+        if (mapping && strip.Map().Complete) {
+          mapAgain();
+          ++restarts;
+        }
+        const TStep step = ScrollStep(form);
+        cpu.push_back(step.Cpu);
+        wall.push_back(step.Wall);
+        std::this_thread::sleep_for(KeyRepeat);
+      }
+      return std::pair{Median(cpu), Median(wall)};
+    };
+    for (int round = 0; round < rounds; ++round) {
+      int restarts = 0;
+      std::pair<double, double> complete;
+      std::pair<double, double> mapping;
+      if (round % 2 == 0) {
+        complete = steps(false, restarts);
+        mapping = steps(true, restarts);
+      } else {
+        mapping = steps(true, restarts);
+        complete = steps(false, restarts);
+      }
+      std::printf("%s %.9f %.9f %.9f %.9f %d\n", ScrollTag, complete.first, mapping.first,
+                  complete.second, mapping.second, restarts);
       std::fflush(stdout);
     }
   });
@@ -425,12 +527,6 @@ bool XvfbInstalled() {
   return false;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 bool Report(const char* platform, const std::vector<TRound>& rounds, std::int64_t length) {
   std::vector<double> window, engine, ratio;
   for (const TRound& round : rounds) {
@@ -524,6 +620,56 @@ int RunMap(int rounds, const std::filesystem::path& parent) {
   std::printf("  speed with the map: %.3fx the speed without it (target >= 0.95)\n", median(speed));
   std::printf("Load average after: %s\n", LoadAverage().c_str());
   return median(speed) >= 0.95 ? 0 : 1;
+}
+
+// A PageDown step beside the map, offscreen, on a page-cached file of 1 GiB.
+int RunMapScroll(int rounds, const std::filesystem::path& parent) {
+  TScratchDir dir(parent, "quib-window-map-scroll");
+  const std::string path = dir.File("seven-bit.bin");
+  WriteSevenBitFile(path, std::int64_t{1} << 30);
+  ReadWhole(path);
+  std::printf(
+      "Machine: %u processors, %d usable here, the map on %d threads, %s; load average %s\n",
+      std::thread::hardware_concurrency(), quib::UsableProcessors(), quib::MapThreadCount(),
+      CpuModel().c_str(), LoadAverage().c_str());
+  const std::string config = dir.File("config");
+  const auto text =
+      RunChildProcess({MapScrollChildFlag, std::to_string(rounds), path},
+                      {{"QT_QPA_PLATFORM", "offscreen"}, {"XDG_CONFIG_HOME", config}});
+  if (!text) return 2;
+  std::vector<double> cpuHidden, cpuMapping, wallHidden, wallMapping, cpuRatio, wallRatio;
+  int restarts = 0;
+  for (const std::string& line : Tagged(*text, ScrollTag)) {
+    double ch = 0, cm = 0, wh = 0, wm = 0;
+    int r = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %lf %d", &ch, &cm, &wh, &wm, &r) != 5) continue;
+    cpuHidden.push_back(ch);
+    cpuMapping.push_back(cm);
+    wallHidden.push_back(wh);
+    wallMapping.push_back(wm);
+    cpuRatio.push_back(cm / ch);
+    wallRatio.push_back(wm / wh);
+    restarts += r;
+  }
+  if (cpuRatio.size() != std::size_t(rounds)) return 2;
+  std::printf(
+      "PageDown in a 1000x800 window, offscreen, %d rounds of %d steps each way in turns, "
+      "%lld ms between steps;\nthe map started again %d times when it had completed; medians "
+      "[min - max of the rounds' ratios]:\n",
+      rounds, ScrollSteps, static_cast<long long>(KeyRepeat.count()), restarts);
+  std::printf(
+      "  window thread's time  complete %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
+      Median(cpuHidden) * 1e6, Median(cpuMapping) * 1e6, Median(cpuRatio),
+      *std::min_element(cpuRatio.begin(), cpuRatio.end()),
+      *std::max_element(cpuRatio.begin(), cpuRatio.end()));
+  std::printf(
+      "  wall time             complete %7.1f us  computing %7.1f us  %.3fx [%.3f - %.3f]\n",
+      Median(wallHidden) * 1e6, Median(wallMapping) * 1e6, Median(wallRatio),
+      *std::min_element(wallRatio.begin(), wallRatio.end()),
+      *std::max_element(wallRatio.begin(), wallRatio.end()));
+  std::printf("  (target: a step with the map computing at most 1.1x one without)\n");
+  std::printf("Load average after: %s\n", LoadAverage().c_str());
+  return Median(cpuRatio) <= 1.1 && Median(wallRatio) <= 1.1 ? 0 : 1;
 }
 
 // How the window's search and Open grow with the file, offscreen, each in one run.
@@ -634,6 +780,13 @@ int main(int argc, char* argv[]) {
     if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) return RunChild(argv);
     if (argc > 3 && std::strcmp(argv[1], OpenChildFlag) == 0) return RunOpenChild(argc, argv);
     if (argc == 4 && std::strcmp(argv[1], MapChildFlag) == 0) return RunMapChild(argv);
+    if (argc == 4 && std::strcmp(argv[1], MapScrollChildFlag) == 0) return RunMapScrollChild(argv);
+    if (argc > 1 && std::strcmp(argv[1], "map-scroll") == 0) {
+      const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
+      if (rounds < 1) throw std::invalid_argument("rounds: at least 1");
+      return RunMapScroll(rounds, argc > 3 ? std::filesystem::path(argv[3])
+                                           : std::filesystem::temp_directory_path());
+    }
     if (argc > 1 && std::strcmp(argv[1], "map") == 0) {
       const int rounds = argc > 2 ? std::stoi(argv[2]) : 7;
       if (rounds < 1) throw std::invalid_argument("rounds: at least 1");

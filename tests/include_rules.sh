@@ -14,9 +14,9 @@ allowed() {
     core/edit) echo "core/file core/text core/page" ;;
     core/search) echo "core/file core/text core/page" ;;
     core/map) echo "core/file" ;;
-    core/sums) echo "core/file core/text core/page core/search" ;;
-    core/command) echo "core/file core/text core/page core/edit core/search core/sums" ;;
-    core/cli) echo "core/file core/text core/page core/edit core/search core/sums core/command" ;;
+    core/sums) echo "core/file core/text core/page core/search core/map" ;;
+    core/command) echo "core/file core/text core/page core/edit core/search core/sums core/map" ;;
+    core/cli) echo "core/file core/text core/page core/edit core/search core/sums core/map core/command" ;;
     app/platform) echo "core/*" ;;
     app/dialogs) echo "core/* app/platform" ;;
     app/dump) echo "core/* app/platform" ;;

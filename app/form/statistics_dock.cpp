@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/platform/code_page.h"
+#include "core/sums/byte_statistics.h"
 #include "core/text/conversions.h"
 #include "core/text/messages.h"
 

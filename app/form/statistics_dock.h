@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "core/command/commands.h"
-#include "core/sums/byte_statistics.h"
+#include "core/map/byte_counts.h"
 
 class QCheckBox;
 class QLabel;

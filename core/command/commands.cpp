@@ -13,6 +13,7 @@
 #include "core/command/replace.h"
 #include "core/edit/patch_script.h"
 #include "core/file/file_name.h"
+#include "core/sums/byte_statistics.h"
 #include "core/text/offset_parser.h"
 
 namespace quib {

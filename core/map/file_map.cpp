@@ -15,65 +15,65 @@ TFileOffset RowStart(TFileOffset fileLength, std::int32_t rows, std::int32_t row
   return quotient * row + remainder * row / rows;
 }
 
-bool IsTextByte(std::size_t byte) {
-  return (byte >= 0x20 && byte <= 0x7E) || byte == '\t' || byte == '\n' || byte == '\r';
+// Spreads the bits of a slot's offset over the whole word, so that neighbouring slots take their
+// samples at unrelated places (splitmix64's finaliser).
+std::uint64_t Mixed(std::uint64_t value) {
+  value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9u;
+  value = (value ^ (value >> 27)) * 0x94D049BB133111EBu;
+  return value ^ (value >> 31);
+}
+
+TMapRow Classify(std::uint64_t total, std::uint64_t zeros, std::uint64_t text,
+                 const TByteCounts& histogram) {
+  if (total == 0) return {};
+  const double entropy = histogram.Entropy();
+  const auto row = [entropy](TMapClass kind) { return TMapRow{kind, static_cast<float>(entropy)}; };
+  if (zeros == total) return row(TMapClass::Zeros);
+  if (text * 10 >= total * 9) return row(TMapClass::Text);
+  // A few bytes can never reach 8 bits: a row of 16 different bytes is as spread as it can be,
+  // and a few hundred random bytes repeat some values by chance.
+  const double most =
+      std::log2(static_cast<double>(std::min<std::uint64_t>(histogram.Total(), 256)));
+  if (entropy >= std::min(0.9 * 8, 0.85 * most)) return row(TMapClass::HighEntropy);
+  return row(TMapClass::LowEntropy);
 }
 
 }  // namespace
 
-void TByteCounts::Add(const std::uint8_t* bytes, std::size_t count) {
-  // Four tables, so that a run of equal bytes does not wait on one counter's last increment.
-  std::array<std::array<std::uint32_t, 256>, 4> lanes{};
-  std::size_t done = 0;
-  while (done < count) {
-    // Below 2^32 per lane in any one pass.
-    const std::size_t pass = std::min<std::size_t>(count - done, std::size_t{1} << 30);
-    const std::uint8_t* p = bytes + done;
-    std::size_t i = 0;
-    for (; i + 4 <= pass; i += 4) {
-      ++lanes[0][p[i]];
-      ++lanes[1][p[i + 1]];
-      ++lanes[2][p[i + 2]];
-      ++lanes[3][p[i + 3]];
-    }
-    for (; i < pass; ++i) ++lanes[0][p[i]];
-    for (std::size_t v = 0; v < 256; ++v) {
-      counts_[v] += std::uint64_t{lanes[0][v]} + lanes[1][v] + lanes[2][v] + lanes[3][v];
-      lanes[0][v] = lanes[1][v] = lanes[2][v] = lanes[3][v] = 0;
-    }
-    done += pass;
-  }
+void TRowCounts::Add(TFileOffset offset, const std::uint8_t* bytes, std::size_t count,
+                     bool sampled) {
+  const TZerosAndText found = CountZerosAndText(bytes, count);
+  zeros_ += found.Zeros;
+  text_ += found.Text;
   total_ += count;
-}
-
-double TByteCounts::Entropy() const {
-  if (total_ == 0) return 0;
-  const double total = static_cast<double>(total_);
-  double bits = 0;
-  for (const std::uint64_t count : counts_) {
-    if (count == 0) continue;
-    const double p = static_cast<double>(count) / total;
-    bits -= p * std::log2(p);
+  if (!sampled) {
+    histogram_.Add(bytes, count);
+    return;
   }
-  return std::clamp(bits, 0.0, 8.0);
+  for (std::size_t slot = 0; slot < count; slot += MapSampleSlot) {
+    const std::size_t length = std::min(MapSampleSlot, count - slot);
+    const std::size_t piece = length / MapSampleShare;
+    if (piece == 0) continue;
+    const std::uint64_t at = static_cast<std::uint64_t>(offset) + slot;
+    // The hash's top half scaled into the slot, without a division. The piece wraps round to the
+    // slot's start, so that every byte of the slot is as likely to be taken as any other.
+    const auto place = static_cast<std::size_t>((Mixed(at) >> 32) * length >> 32);
+    const std::size_t first = std::min(piece, length - place);
+    histogram_.Add(bytes + slot + place, first);
+    histogram_.Add(bytes + slot, piece - first);
+  }
 }
 
 TMapRow ClassifyCounts(const TByteCounts& counts) {
-  const std::uint64_t total = counts.Total();
-  if (total == 0) return {};
-  const double entropy = counts.Entropy();
-  const auto row = [entropy](TMapClass kind) { return TMapRow{kind, static_cast<float>(entropy)}; };
-  if (counts.Count(0) == total) return row(TMapClass::Zeros);
   std::uint64_t text = 0;
   for (std::size_t v = 0; v < 256; ++v) {
     if (IsTextByte(v)) text += counts.Count(static_cast<std::uint8_t>(v));
   }
-  if (text * 10 >= total * 9) return row(TMapClass::Text);
-  // A few bytes can never reach 8 bits: a row of 16 different bytes is as spread as it can be,
-  // and a few hundred random bytes repeat some values by chance.
-  const double most = std::log2(static_cast<double>(std::min<std::uint64_t>(total, 256)));
-  if (entropy >= std::min(0.9 * 8, 0.85 * most)) return row(TMapClass::HighEntropy);
-  return row(TMapClass::LowEntropy);
+  return Classify(counts.Total(), counts.Count(0), text, counts);
+}
+
+TMapRow ClassifyRow(const TRowCounts& counts) {
+  return Classify(counts.Total(), counts.Zeros(), counts.Text(), counts.Histogram());
 }
 
 std::int32_t MapRowCount(TFileOffset fileLength, std::int32_t pixels) {

@@ -3,12 +3,12 @@
 // in the background.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "core/file/file_offset.h"
+#include "core/map/byte_counts.h"
 
 namespace quib {
 
@@ -53,28 +53,55 @@ inline constexpr std::int32_t MapMaxPieces = 256;
 // The most rows a map has; a taller strip shows each row on several pixels.
 inline constexpr std::int32_t MapMaxRows = 8192;
 
-// The counts of the 256 byte values of what a row read.
-class TByteCounts {
+// A row whose reads come to at least this many bytes takes the entropy of a sample of them.
+inline constexpr TFileOffset MapEntropySampleFrom = 256 * 1024;
+// The sample: from each slot of this many bytes of a read, one run of a sixteenth of them.
+inline constexpr std::size_t MapSampleSlot = 1024;
+inline constexpr std::size_t MapSampleShare = 16;
+
+// What a row's reads found: the zeros and the text among every byte, and the 256 values of the
+// bytes the entropy is taken from.
+//
+// A sampled row's histogram takes, from each MapSampleSlot bytes of a read, one run of
+// 1/MapSampleShare of them, starting where a hash of the slot's file offset says and wrapping
+// round to the slot's start: every byte is as likely to be taken, and the places do not follow
+// the data's own period. The row's entropy is the sample's: below the whole row's by about
+// (k - 1) / (2 n ln 2) bits for k values among n sampled bytes (at most 0.011 bits for the
+// 16 KiB of the shortest sampled row, 0.003 for the 64 KiB of a row of 1 MiB), give or take a
+// spread that data in runs of a few hundred bytes widens to a tenth of a bit; the tests hold the
+// difference within 0.15 bits on such fixtures, and their classes the same, far from the
+// 7.2 bits that part high entropy from low. Zeros and text are counted over every byte, so those
+// classes are exact.
+class TRowCounts {
  public:
-  // Adds every byte of `bytes[0, count)`.
-  void Add(const std::uint8_t* bytes, std::size_t count);
-  // How many bytes were added.
+  // Adds `bytes[0, count)`, read at file offset `offset`; with `sampled` the histogram takes the
+  // sample above, else every byte.
+  void Add(TFileOffset offset, const std::uint8_t* bytes, std::size_t count, bool sampled);
   [[nodiscard]] std::uint64_t Total() const { return total_; }
-  // How many of them had the value `byte`.
-  [[nodiscard]] std::uint64_t Count(std::uint8_t byte) const { return counts_[byte]; }
-  // The Shannon entropy of the counts in bits per byte (0 to 8); 0 with nothing added.
-  [[nodiscard]] double Entropy() const;
+  [[nodiscard]] std::uint64_t Zeros() const { return zeros_; }
+  [[nodiscard]] std::uint64_t Text() const { return text_; }
+  // The bytes the entropy is taken from.
+  [[nodiscard]] const TByteCounts& Histogram() const { return histogram_; }
 
  private:
-  std::array<std::uint64_t, 256> counts_{};
+  TByteCounts histogram_;
   std::uint64_t total_ = 0;
+  std::uint64_t zeros_ = 0;
+  std::uint64_t text_ = 0;
 };
+
+// Whether a row whose reads come to `bytesRead` bytes takes a sample for its entropy.
+constexpr bool MapRowIsSampled(TFileOffset bytesRead) {
+  return bytesRead >= MapEntropySampleFrom;
+}
 
 // The row the counts describe: Zeros when every byte is 0, Text when at least nine in ten are
 // printable ASCII, tab, CR or LF, HighEntropy when the entropy reaches 7.2 bits, or 85 in 100 of
 // the most that so few bytes can have (log2 of their count), LowEntropy otherwise; Pending for
 // none.
 TMapRow ClassifyCounts(const TByteCounts& counts);
+// The same of a row's counts, its entropy that of its histogram.
+TMapRow ClassifyRow(const TRowCounts& counts);
 
 // How many rows a map of `fileLength` bytes has for a strip `pixels` high: one a pixel, at most
 // MapMaxRows, never more than the file has bytes; 0 for an empty file or no pixels.

@@ -1,5 +1,8 @@
-// Builds the file's map (file_map.h) on a thread of its own at the system's lowest priority, for
-// CPU and for the disk alike, so that the window and the search never wait for it. The window
+// Builds the file's map (file_map.h) on threads of its own at the system's lowest priority, for
+// CPU and for the disk alike, so that the window and the search never wait for it: one a
+// processor this process may run on besides the window's, at least one and at most
+// MapMaxThreads, each counting rows of its own; reads the page cache holds run side by side, the
+// others one row at a time. The window
 // starts it for each file, gives it the page's pending edits, and takes the rows as they come.
 #pragma once
 
@@ -18,14 +21,22 @@
 
 namespace quib {
 
+// The most threads a map counts on: past that the memory, not the processors, sets the pace.
+inline constexpr int MapMaxThreads = 4;
+
+// How many threads a map counts on here: the processors this process may run on, less one for
+// the window, in [1, MapMaxThreads].
+int MapThreadCount();
+
 class TMapBuilder {
  public:
-  // `changed` is called on the builder's thread when rows have changed since the last Take;
+  // `changed` is called on one of the builder's threads when rows have changed since the last Take;
   // once, until Take is called again. It must not call back into the builder.
-  explicit TMapBuilder(std::function<void()> changed);
+  // `threads`: how many count the rows.
+  explicit TMapBuilder(std::function<void()> changed, int threads = MapThreadCount());
   TMapBuilder(const TMapBuilder&) = delete;
   TMapBuilder& operator=(const TMapBuilder&) = delete;
-  // Cancels the map and waits for the thread, at most one block's read.
+  // Cancels the map and waits for the threads, at most one block's read each.
   ~TMapBuilder();
 
   // Drops the map there was (a read under way is abandoned after its block) and maps
@@ -46,9 +57,14 @@ class TMapBuilder {
  private:
   struct TJob;
   void Run();
-  // Counts `row` of `job`; false when the job was replaced meanwhile.
+  // Counts `row` of `job` through `block`; false when the job was replaced meanwhile.
   bool CountRow(TJob& job, std::int32_t row, TFileOffset overlayOffset,
-                const std::vector<std::uint8_t>* overlay, TMapRow& result);
+                const std::vector<std::uint8_t>* overlay, std::vector<std::uint8_t>& block,
+                TMapRow& result);
+  // Reads `count` bytes at `offset` of the job's file into `dest`: from the page cache beside
+  // the other threads, else through the file's position under `disk`, which it then keeps.
+  static void ReadAt(TJob& job, std::unique_lock<std::mutex>& disk, TFileOffset offset,
+                     std::uint8_t* dest, std::size_t count);
   void MarkDirty(TFileOffset offset, TFileOffset length);
 
   std::function<void()> changed_;
@@ -57,17 +73,20 @@ class TMapBuilder {
   // Guarded by mutex_.
   std::shared_ptr<TJob> job_;
   std::vector<TMapRow> rows_;
-  std::vector<bool> dirty_;
+  std::vector<bool> dirty_;  // to be counted (again)
+  std::vector<bool> busy_;   // a thread counts it now: no other takes it until it is done
   std::int32_t dirtyCount_ = 0;
-  std::int32_t busyRow_ = -1;  // the row the thread counts now, or -1
-  std::int32_t nextRow_ = 0;   // where the thread looks for a dirty row first
+  std::int32_t busyCount_ = 0;
+  std::int32_t readyCount_ = 0;  // dirty and not busy: a thread may take it
+  std::int32_t nextRow_ = 0;     // where a thread looks for a dirty row first
   TFileOffset overlayOffset_ = 0;
   std::shared_ptr<const std::vector<std::uint8_t>> overlay_;
   bool notified_ = false;
   bool stopping_ = false;
   // Changed under mutex_, read by the thread between blocks without it.
   std::atomic<std::uint64_t> generation_ = 0;
-  std::thread thread_;  // started with the first map
+  int threadCount_;
+  std::vector<std::thread> threads_;  // started with the first map
 };
 
 }  // namespace quib

@@ -2,27 +2,25 @@
 // counts say (entropy, the most and least frequent values, the shares of text and of zeros).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/map/byte_counts.h"
 #include "core/search/byte_walk.h"
 
 namespace quib {
-
-using TByteValueCounts = std::array<std::uint64_t, 256>;
 
 // Counts the bytes it consumes.
 class TByteHistogram : public TByteConsumer {
  public:
   void Consume(const std::uint8_t* bytes, std::size_t count) override;
-  [[nodiscard]] const TByteValueCounts& Counts() const { return counts_; }
+  [[nodiscard]] TByteValueCounts Counts() const { return counts_.Values(); }
 
  private:
-  TByteValueCounts counts_{};
+  TByteCounts counts_;
 };
 
 struct TByteStatistics {

@@ -129,6 +129,37 @@ TEST_F(FileMapTest, TheRowsOfAnEditChangeBeforeItIsSavedAndStayAfter) {
   EXPECT_EQ(Map()->Map().FileLength, 3000);
 }
 
+// The document takes the file's length once, at open, and the map keeps to it: rows past a new
+// end would not match the scroll bar. Opened again, the file is mapped at its new length.
+TEST_F(FileMapTest, ALengthChangedByAnotherProgramIsMappedWhenTheFileIsOpenedAgain) {
+  const std::vector<std::uint8_t> quarters = Quarters();
+  const std::string path = dir.Write("quarters.bin", quarters);
+  Start(path, 12);
+  WaitForMap();
+  // Another program appends 64 KiB of text.
+  std::vector<std::uint8_t> grown = quarters;
+  grown.resize(2 * quarters.size(), 't');
+  dir.Write("quarters.bin", grown);
+  EXPECT_EQ(Map()->Map().FileLength, 65536);
+  dialogs.FileAnswers = {path};
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(form->State().FileLength, 131072);
+  WaitForMap();
+  EXPECT_EQ(Map()->Map().FileLength, 131072);
+  EXPECT_THAT(TipAtShare(0.0625), HasSubstr(": zeros"));
+  EXPECT_THAT(TipAtShare(0.3125), HasSubstr(": high entropy"));
+  EXPECT_THAT(TipAtShare(0.75), HasSubstr(": text"));
+  // Cut to its first 16 KiB, zeros only.
+  grown.resize(16384);
+  dir.Write("quarters.bin", grown);
+  dialogs.FileAnswers = {path};
+  Key(Qt::Key_O, Qt::ControlModifier);
+  ASSERT_EQ(form->State().FileLength, 16384);
+  WaitForMap();
+  EXPECT_EQ(Map()->Map().FileLength, 16384);
+  EXPECT_THAT(TipAtShare(0.9), HasSubstr(": zeros"));
+}
+
 TEST_F(FileMapTest, ViewMapHidesItAndTheNextRunRemembers) {
   settingsFile = dir.File("config/quib/quib.conf");
   Start(dir.Write("quarters.bin", Quarters()), 12);

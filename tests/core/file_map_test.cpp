@@ -103,6 +103,140 @@ TEST(FileMapTest, CountsAddUpAcrossCalls) {
   }
 }
 
+TEST(FileMapTest, ZerosAndTextAreThoseOfAPlainCount) {
+  std::vector<std::uint8_t> edges;  // each side of every boundary of the text's ranges
+  for (const int v :
+       {0x00, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x1F, 0x20, 0x7E, 0x7F, 0x80, 0xA0, 0xFF})
+    edges.push_back(static_cast<std::uint8_t>(v));
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> unit;
+  } fills[] = {{"zeros", {0}}, {"spaces", {0x20}}, {"FF", {0xFF}}, {"edges", edges}};
+  // Lengths about the vector loop's width, and runs long enough to fill a lane's count.
+  for (const std::size_t length :
+       {0UL, 1UL, 31UL, 32UL, 33UL, 32UL * 127, 32UL * 127 + 1, 32UL * 300 + 7, 100000UL}) {
+    for (const auto& fill : fills) {
+      SCOPED_TRACE(std::string(fill.name) + ", " + std::to_string(length) + " bytes");
+      std::vector<std::uint8_t> bytes(length);
+      for (std::size_t i = 0; i < length; ++i) bytes[i] = fill.unit[i % fill.unit.size()];
+      std::uint64_t zeros = 0;
+      std::uint64_t text = 0;
+      for (const std::uint8_t b : bytes) {
+        zeros += b == 0 ? 1U : 0U;
+        text += (b >= 0x20 && b <= 0x7E) || b == 0x09 || b == 0x0A || b == 0x0D ? 1U : 0U;
+      }
+      for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "wide" : "sixteen at a time");
+        const TZerosAndText counted = CountZerosAndTextOn(wide, bytes.data(), bytes.size());
+        EXPECT_EQ(counted.Zeros, zeros);
+        EXPECT_EQ(counted.Text, text);
+      }
+    }
+  }
+}
+
+// A long row counted as the map counts it: zeros and text over every byte, the entropy over the
+// sample, in the builder's 64 KiB reads from file offset `offset`.
+TRowCounts SampledRow(const std::vector<std::uint8_t>& bytes, TFileOffset offset) {
+  const bool sampled = MapRowIsSampled(static_cast<TFileOffset>(bytes.size()));
+  EXPECT_TRUE(sampled);
+  TRowCounts counts;
+  for (std::size_t at = 0; at < bytes.size(); at += 65536) {
+    const std::size_t count = std::min<std::size_t>(65536, bytes.size() - at);
+    counts.Add(offset + static_cast<TFileOffset>(at), bytes.data() + at, count, sampled);
+  }
+  return counts;
+}
+
+TEST(FileMapTest, ALongRowsSampledEntropyClassesItAsAFullCountDoes) {
+  constexpr std::size_t Short = std::size_t{256} * 1024;  // the shortest row that is sampled
+  constexpr std::size_t Long = std::size_t{1024} * 1024;  // a row of a 1 GiB file in 1000
+  const auto halves = [] {
+    auto b = Random(Long / 2, 3);
+    b.resize(Long, 0);
+    return b;
+  };
+  // 16 random bytes and 32 zeros a record.
+  const auto records = [] {
+    auto b = Random(Long, 9);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (i % 48 >= 16) b[i] = 0;
+    return b;
+  };
+  // 256 random bytes at the start of every 4 KiB, AA elsewhere: a sample taken at one place of
+  // each slot would see only one of the two.
+  const auto slotAligned = [] {
+    auto b = Random(Long, 13);
+    for (std::size_t i = 0; i < b.size(); ++i)
+      if (i % 4096 >= 256) b[i] = 0xAA;
+    return b;
+  };
+  // One byte that is not zero, which a sample would most likely miss.
+  const auto lastNotZero = [] {
+    std::vector<std::uint8_t> b(Short, 0);
+    b.back() = 0x41;
+    return b;
+  };
+  // Text, then 12 in 100 bytes from 80 up: no longer nine in ten text.
+  const auto textThenBinary = [] {
+    auto b = Repeat("Counting every byte of a row. ", Long);
+    for (std::size_t i = Long - Long * 12 / 100; i < Long; ++i)
+      b[i] = static_cast<std::uint8_t>(0x80 + i % 128);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    TMapClass expected;
+  } cases[] = {
+      {"random, shortest sampled row", Random(Short, 1), TMapClass::HighEntropy},
+      {"random", Random(Long, 2), TMapClass::HighEntropy},
+      {"every value in turn", Counting(Long, 256), TMapClass::HighEntropy},
+      {"text", Repeat("The quick brown fox jumps over the lazy dog.\r\n", Long), TMapClass::Text},
+      {"text, one byte in eight a control byte", Repeat("plain w\x01", Short),
+       TMapClass::LowEntropy},
+      {"text, then 12 % high bytes", textThenBinary(), TMapClass::LowEntropy},
+      {"half random, half zeros", halves(), TMapClass::LowEntropy},
+      {"records", records(), TMapClass::LowEntropy},
+      {"random runs at each slot's start", slotAligned(), TMapClass::LowEntropy},
+      {"sixteen values repeated", Counting(Long, 16), TMapClass::LowEntropy},
+      {"zeros but the last byte", lastNotZero(), TMapClass::LowEntropy},
+      {"zeros", std::vector<std::uint8_t>(Short, 0), TMapClass::Zeros},
+  };
+  for (const auto& c : cases) {
+    for (const TFileOffset offset : {TFileOffset{0}, TFileOffset{(TFileOffset{1} << 40) + 4099}}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
+      TByteCounts full;
+      full.Add(c.bytes.data(), c.bytes.size());
+      const TRowCounts sampled = SampledRow(c.bytes, offset);
+      EXPECT_EQ(sampled.Total(), full.Total());
+      EXPECT_EQ(sampled.Zeros(), full.Count(0));
+      std::uint64_t text = 0;
+      for (const std::uint8_t b : c.bytes) text += IsTextByte(b) ? 1U : 0U;
+      EXPECT_EQ(sampled.Text(), text);
+      // The sample is a sixteenth of the row.
+      EXPECT_EQ(sampled.Histogram().Total(), full.Total() / MapSampleShare);
+      const TMapRow fromSample = ClassifyRow(sampled);
+      const TMapRow fromAll = ClassifyCounts(full);
+      EXPECT_EQ(fromAll.Class, c.expected);
+      EXPECT_EQ(fromSample.Class, c.expected);
+      EXPECT_NEAR(fromSample.Entropy, fromAll.Entropy, 0.15);
+    }
+  }
+}
+
+// A short row's histogram takes every byte, so its entropy is the full count's.
+TEST(FileMapTest, AShortRowsEntropyIsTheFullCounts) {
+  const auto bytes = Random(MapEntropySampleFrom - 1, 17);
+  ASSERT_FALSE(MapRowIsSampled(static_cast<TFileOffset>(bytes.size())));
+  TRowCounts row;
+  row.Add(0, bytes.data(), bytes.size(), false);
+  TByteCounts full;
+  full.Add(bytes.data(), bytes.size());
+  EXPECT_EQ(row.Histogram().Values(), full.Values());
+  EXPECT_EQ(ClassifyRow(row), ClassifyCounts(full));
+}
+
 // The lengths a map is made of: tiny files, lengths that do not divide, the largest a file
 // offset holds (up to 1 TiB, as far as TFileOffset reaches).
 std::vector<TFileOffset> Lengths() {

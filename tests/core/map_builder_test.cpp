@@ -1,14 +1,20 @@
 #include "core/map/map_builder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace quib {
 namespace {
@@ -68,6 +74,87 @@ class TMemoryFile : public TDataFile {
   std::vector<std::uint8_t> bytes_;
   std::shared_ptr<TShared> shared_;
   std::int64_t failFrom_;
+  std::int64_t position_ = 0;
+};
+
+// A real file read through a layer that keeps every read it made: where, and how many bytes.
+class TCountingFile : public TDataFile {
+ public:
+  struct TReads {
+    std::mutex Mutex;
+    std::vector<TFileSpan> Spans;
+  };
+  TCountingFile(std::unique_ptr<TDataFile> file, std::shared_ptr<TReads> reads)
+      : file_(std::move(file)), reads_(std::move(reads)) {}
+
+  std::int64_t Size() override { return file_->Size(); }
+  void Seek(std::int64_t offset) override {
+    file_->Seek(offset);
+    position_ = offset;
+  }
+  void ReadExact(void* dest, std::size_t count) override {
+    file_->ReadExact(dest, count);
+    Keep(position_, count);
+    position_ += static_cast<std::int64_t>(count);
+  }
+  bool ReadCachedAt(std::int64_t offset, void* dest, std::size_t count) override {
+    if (!file_->ReadCachedAt(offset, dest, count)) return false;
+    Keep(offset, count);
+    return true;
+  }
+  void OpenForWriting() override { file_->OpenForWriting(); }
+  void WriteExact(const void* src, std::size_t count) override { file_->WriteExact(src, count); }
+  void Sync() override { file_->Sync(); }
+  void CloseForWriting() override { file_->CloseForWriting(); }
+  void CheckSameFile() override { file_->CheckSameFile(); }
+  void Close() override { file_->Close(); }
+  void AdviseSequential() override { file_->AdviseSequential(); }
+
+ private:
+  void Keep(std::int64_t offset, std::size_t count) {
+    const std::lock_guard lock(reads_->Mutex);
+    reads_->Spans.push_back({offset, static_cast<TFileOffset>(count)});
+  }
+
+  std::unique_ptr<TDataFile> file_;
+  std::shared_ptr<TReads> reads_;
+  std::int64_t position_ = 0;
+};
+
+// A file in memory none of whose bytes are in the page cache: every read goes through the
+// position, takes a millisecond, and is kept in the order the reads came.
+class TSlowDiskFile : public TDataFile {
+ public:
+  struct TReads {
+    std::mutex Mutex;
+    std::vector<std::int64_t> Offsets;
+  };
+  TSlowDiskFile(std::int64_t length, std::shared_ptr<TReads> reads)
+      : length_(length), reads_(std::move(reads)) {}
+
+  std::int64_t Size() override { return length_; }
+  void Seek(std::int64_t offset) override { position_ = offset; }
+  void ReadExact(void* dest, std::size_t count) override {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    {
+      const std::lock_guard lock(reads_->Mutex);
+      reads_->Offsets.push_back(position_);
+    }
+    std::memset(dest, 'w', count);
+    position_ += static_cast<std::int64_t>(count);
+  }
+  bool ReadCachedAt(std::int64_t, void*, std::size_t) override { return false; }
+  void OpenForWriting() override {}
+  void WriteExact(const void*, std::size_t) override {}
+  void Sync() override {}
+  void CloseForWriting() override {}
+  void CheckSameFile() override {}
+  void Close() override {}
+  void AdviseSequential() override {}
+
+ private:
+  std::int64_t length_;
+  std::shared_ptr<TReads> reads_;
   std::int64_t position_ = 0;
 };
 
@@ -195,10 +282,107 @@ TEST_F(MapBuilderTest, AnotherFileCancelsTheMapUnderWay) {
   const TMapSnapshot map = WaitComplete();
   EXPECT_EQ(Classes(map), (std::vector{Text, Text}));
   EXPECT_EQ(map.FileLength, 1000);
-  // The old map stopped after the block it was reading, and its file is let go.
-  const std::lock_guard lock(shared_->Mutex);
+  // The old map stops after the block it was reading, and its file is let go; the new map may
+  // have been counted on other threads meanwhile, so this waits for it.
+  std::unique_lock lock(shared_->Mutex);
+  EXPECT_TRUE(
+      shared_->Changed.wait_for(lock, std::chrono::minutes(2), [&] { return shared_->Closed; }));
   EXPECT_EQ(shared_->BytesRead, 65536);
-  EXPECT_TRUE(shared_->Closed);
+}
+
+TEST_F(MapBuilderTest, ASparseFileOfOneTebibyteIsSampledRowByRow) {
+  constexpr TFileOffset Length = TFileOffset{1} << 40;
+  constexpr std::int32_t Pixels = 1000;
+  constexpr std::int32_t RandomRow = 100;
+  constexpr std::int32_t TextRow = 700;
+  const test::TempDir dir;
+  const std::string path = dir.File("sparse.bin");
+  // Holes everywhere but in what two rows read: random bytes in one, text in the other.
+  {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, Length), 0) << "no file of 1 TiB here";
+    std::mt19937 engine(3);
+    for (const std::int32_t row : {RandomRow, TextRow}) {
+      for (const TFileSpan& piece : MapRowSamples(Length, MapRowCount(Length, Pixels), row)) {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(piece.Length));
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+          bytes[i] = row == RandomRow ? static_cast<std::uint8_t>(engine())
+                                      : static_cast<std::uint8_t>("Some words.\n"[i % 12]);
+        }
+        ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), piece.Offset),
+                  static_cast<ssize_t>(bytes.size()));
+      }
+    }
+    ::close(fd);
+  }
+  auto reads = std::make_shared<TCountingFile::TReads>();
+  builder_.Start(
+      std::make_unique<TCountingFile>(PosixFileSystem().Open(path, TOpenMode::ReadOnly), reads),
+      Length, Pixels);
+  const TMapSnapshot map = WaitComplete();
+
+  ASSERT_EQ(map.Rows.size(), static_cast<std::size_t>(Pixels));
+  EXPECT_EQ(map.FileLength, Length);
+  for (std::int32_t row = 0; row < Pixels; ++row) {
+    const TMapClass expected = row == RandomRow ? HighEntropy : row == TextRow ? Text : Zeros;
+    EXPECT_EQ(map.Rows[static_cast<std::size_t>(row)].Class, expected) << row;
+  }
+  // Every piece of every row read once, in one read each (a piece is below the 64 KiB of a
+  // read), and nothing else: about 1 GiB of the 1 TiB.
+  std::vector<TFileSpan> expected;
+  for (std::int32_t row = 0; row < Pixels; ++row) {
+    const std::vector<TFileSpan> pieces = MapRowSamples(Length, Pixels, row);
+    ASSERT_LE(pieces.front().Length, 65536);
+    expected.insert(expected.end(), pieces.begin(), pieces.end());
+  }
+  const std::lock_guard lock(reads->Mutex);
+  std::vector<TFileSpan> made = reads->Spans;
+  std::sort(made.begin(), made.end(),
+            [](const TFileSpan& a, const TFileSpan& b) { return a.Offset < b.Offset; });
+  ASSERT_EQ(made.size(), std::size_t{256} * Pixels);
+  EXPECT_TRUE(made == expected) << "reads other than the rows' pieces";
+  TFileOffset bytesRead = 0;
+  for (const TFileSpan& read : made) bytesRead += read.Length;
+  // Each row's share of 1 GiB, in whole 4 KiB units.
+  EXPECT_GE(bytesRead, (TFileOffset{1} << 30) - TFileOffset{Pixels} * 4096);
+  EXPECT_LE(bytesRead, (TFileOffset{1} << 30) + Pixels * MapSampleMinimum);
+}
+
+// Four threads, but a file that must come from the disk is read a whole row at a time, in order,
+// not in the threads' blocks in turns, which would make the disk seek between rows at each block.
+TEST(MapBuilderDiskTest, ADiskIsReadOneRowAtATime) {
+  constexpr std::int64_t Row = std::int64_t{8} * 65536;
+  constexpr std::int32_t Rows = 4;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int calls = 0;
+  TMapBuilder builder(
+      [&] {
+        const std::lock_guard lock(mutex);
+        ++calls;
+        changed.notify_all();
+      },
+      4);
+  auto reads = std::make_shared<TSlowDiskFile::TReads>();
+  builder.Start(std::make_unique<TSlowDiskFile>(Rows * Row, reads), Rows * Row, Rows);
+  int seen = 0;
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!builder.Take().Complete) {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(changed.wait_until(lock, limit, [&] { return calls > seen; }));
+    seen = calls;
+  }
+  const std::lock_guard lock(reads->Mutex);
+  ASSERT_EQ(reads->Offsets.size(), std::size_t{Rows} * 8);
+  // Each row's eight reads one after the other, from its start on.
+  for (std::size_t i = 0; i < reads->Offsets.size(); i += 8) {
+    const std::int64_t start = reads->Offsets[i];
+    EXPECT_EQ(start % Row, 0) << i;
+    for (std::size_t k = 1; k < 8; ++k) {
+      EXPECT_EQ(reads->Offsets[i + k], start + static_cast<std::int64_t>(k) * 65536) << i + k;
+    }
+  }
 }
 
 TEST_F(MapBuilderTest, StopLeavesNoRows) {
