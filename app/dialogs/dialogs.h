@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/command/replace_texts.h"
+#include "core/page/viewer_host.h"
 
 class QWidget;
 
@@ -34,6 +35,11 @@ class TDialogs {
   // One-line input. True only for OK, and then `text` is what the field holds; else unchanged.
   virtual bool AskText(const std::string& caption, const std::string& prompt,
                        std::string& text) = 0;
+  // A search dialog (ViewerHost::AskSearch). True only for OK, and then `question` holds the
+  // answers; else unchanged. Dialogs without one ask for the text alone.
+  virtual bool AskSearch(TSearchQuestion& question) {
+    return AskText(question.Caption, question.Prompt, question.Text);
+  }
   // The warning question with Yes and No; false only for No. Only the two buttons (or their
   // keys) answer it: Escape and closing its window leave it open.
   virtual bool AskYesNo(const std::string& text) = 0;

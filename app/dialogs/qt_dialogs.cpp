@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/dialogs/replace_dialog.h"
+#include "app/dialogs/search_dialog.h"
 #include "app/dialogs/text_dialog.h"
 #include "app/platform/code_page.h"
 #include "core/text/messages.h"
@@ -139,6 +140,13 @@ bool TQtDialogs::AskText(const std::string& caption, const std::string& prompt, 
   dialog.CentreOnScreen();
   if (dialog.exec() != QDialog::Accepted) return false;
   text = FromQString(dialog.Text());
+  return true;
+}
+
+bool TQtDialogs::AskSearch(TSearchQuestion& question) {
+  TSearchDialog dialog(question, owner_);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.Answer(question);
   return true;
 }
 

@@ -19,6 +19,7 @@ class TQtDialogs : public TDialogs {
  public:
   void SetOwner(QWidget* owner) override { owner_ = owner; }
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool AskSearch(TSearchQuestion& question) override;
   bool AskYesNo(const std::string& text) override;
   void ShowNotice(const std::string& text) override;
   bool AskOpenFileName(const std::string& title, const std::string& filter,

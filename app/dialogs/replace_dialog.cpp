@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/platform/code_page.h"
+#include "core/text/byte_pattern.h"
 #include "core/text/messages.h"
 
 namespace quib {
@@ -23,17 +24,6 @@ QString Fixed(TFixedText text) {
 }
 
 }  // namespace
-
-const std::vector<TInspectorField>& NumberFields() {
-  static const std::vector<TInspectorField> fields = [] {
-    std::vector<TInspectorField> numbers;
-    for (const TInspectorField& field : InspectorFields()) {
-      if (field.kind <= TInspectorKind::Float64) numbers.push_back(field);
-    }
-    return numbers;
-  }();
-  return fields;
-}
 
 TReplaceDialog::TReplaceDialog(const QString& caption, const QString& replaceCaption,
                                const TReplaceTexts& texts, QWidget* parent)

@@ -14,9 +14,6 @@ class QRadioButton;
 
 namespace quib {
 
-// The inspector's fields a number is typed in: integers of 8 to 64 bits and floats, both orders.
-const std::vector<TInspectorField>& NumberFields();
-
 class TReplaceDialog : public QDialog {
   Q_OBJECT
  public:

@@ -14,6 +14,7 @@
 #include "app/form/bookmark_dock.h"
 #include "app/form/bookmark_wiring.h"
 #include "app/form/document_view.h"
+#include "app/form/find_all_dock.h"
 #include "app/form/form_host.h"
 #include "app/form/form_layout.h"
 #include "app/form/inspector_dock.h"
@@ -117,6 +118,12 @@ TMainForm::TMainForm(TDialogs& dialogs, TFormOptions options, QWidget* parent)
                                       guarded);
   layout_ = std::make_unique<TFormLayout>(*this, ui_->centralwidget, ui_->Memo, ui_->ScrollBar,
                                           *map_, *document_, *view_, guarded);
+  document_->Commands.RememberPatternsIn(&session_->Patterns);
+  findAll_ = new TFindAllDock(
+      *document_, guarded, [this] { view_->RenderPage(); }, this);
+  addDockWidget(Qt::BottomDockWidgetArea, findAll_);
+  findAll_->hide();
+  connect(this, &TMainForm::PageRendered, findAll_, &TFindAllDock::PageShown);
   ShowMenuCaptions();
   menu_->Action(TMenuItem::miNewWindow)->setEnabled(bool(options_.Windows.NewWindow));
   menu_->Action(TMenuItem::miCompareWith)->setEnabled(bool(options_.Windows.CompareWith));
@@ -248,6 +255,7 @@ void TMainForm::ShowMenuCaptions() {
   bookmarks_->Dock()->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miBookmarks)));
   sums_->Statistics()->setWindowTitle(
       ToQString(session_->Captions.Caption(TMenuItem::miStatistics)));
+  findAll_->setWindowTitle(ToQString(session_->Captions.Caption(TMenuItem::miFindAll)));
 }
 
 // --- the guard around every handler ---

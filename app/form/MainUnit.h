@@ -36,6 +36,7 @@ class TDocument;
 class TDocumentView;
 class TDumpView;
 class TFileMapStrip;
+class TFindAllDock;
 class TFileSystem;
 class TFormHost;
 class TFormLayout;
@@ -150,6 +151,8 @@ class TMainForm : public QMainWindow {
   [[nodiscard]] TBookmarkDock* Bookmarks() const;
   // The open file's bookmarks.
   [[nodiscard]] const TBookmarkList& BookmarkList() const;
+  // Edit > Find All's dock; hidden until Find All runs.
+  [[nodiscard]] TFindAllDock* FindAll() const { return findAll_; }
   // The map of the file beside the scroll bar; shown unless View > Map hid it.
   [[nodiscard]] TFileMapStrip* Map() const;
   // The recent files as they are now, newest first.
@@ -203,6 +206,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TSumsAndPatches> sums_;
   std::unique_ptr<TFormLayout> layout_;
   std::unique_ptr<TMenuLists> lists_;
+  TFindAllDock* findAll_ = nullptr;
   std::unique_ptr<TReplaceFlow> replace_;  // made at the first Edit > Replace
 };
 

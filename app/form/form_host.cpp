@@ -63,6 +63,12 @@ bool TFormHost::AskText(const std::string& caption, const std::string& prompt, s
   return accepted;
 }
 
+bool TFormHost::AskSearch(TSearchQuestion& question) {
+  bool accepted = false;
+  signals_.InDialog(false, [&] { accepted = dialogs_.AskSearch(question); });
+  return accepted;
+}
+
 void TFormHost::ShowNotice(const std::string& text) {
   // "File Not Found" comes after the previous file was closed: not over its bytes.
   if (!calls_.FileIsOpen()) {

@@ -45,6 +45,7 @@ class TFormHost final : public ViewerHost, public SearchWindow {
   void SetScrollPosition(std::int32_t position) override;
   bool AskYesNo(const std::string& text) override;
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool AskSearch(TSearchQuestion& question) override;
   void ShowNotice(const std::string& text) override;
   void ShowNewFile(std::int16_t pageStep) override;
   void RenderPage() override;

@@ -9,6 +9,7 @@
 #include "app/form/MainUnit.h"
 #include "app/form/bookmark_wiring.h"
 #include "app/form/document_view.h"
+#include "app/form/find_all_dock.h"
 #include "app/form/form_layout.h"
 #include "app/form/inspector_dock.h"
 #include "app/form/main_menu.h"
@@ -114,13 +115,19 @@ std::vector<TMenuEntry> TMainForm::MenuEntries() {
        render([](TDocument& d) { return d.Commands.Jump(); })},
       {miGoToOffset, miEdit, "Ctrl+G", 0,
        render([](TDocument& d) { return d.Commands.GoToOffset(d.Editor); })},
-      {miSearchHex, miEdit, "F1", mfSeparatorBefore,
-       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::Hex); })},
-      {miSearchString, miEdit, "F2", 0,
-       search([](TDocument& d) { d.Commands.SearchWithNewPattern(TTextKind::String); })},
+      {miSearchHex, miEdit, "F1", mfSeparatorBefore, search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::Hex, d.Editor.Selection());
+       })},
+      {miSearchString, miEdit, "F2", 0, search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::String, d.Editor.Selection());
+       })},
+      {miSearchNumber, miEdit, "", 0, search([](TDocument& d) {
+         d.Commands.SearchWithNewPattern(TSearchForm::Number, d.Editor.Selection());
+       })},
       {miSearchNext, miEdit, "F3", 0, search([](TDocument& d) { d.Commands.SearchNext(); })},
       {miSearchPrevious, miEdit, "Shift+F3", 0,
        search([](TDocument& d) { d.Commands.SearchPrevious(); })},
+      {miFindAll, miEdit, "Ctrl+Shift+F", 0, [this] { findAll_->Run(); }},
       {miAbortSearch, miEdit, "F4", 0,
        [this] {
          document_->Commands.AbortSearch();

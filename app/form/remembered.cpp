@@ -9,6 +9,7 @@
 
 #include "app/form/window_font.h"
 #include "core/command/recent_files.h"
+#include "core/command/remembered_patterns.h"
 
 namespace quib {
 
@@ -44,6 +45,19 @@ void TRememberedSettings::Restore(QMainWindow& window, QDockWidget& inspector,
   inspectorItem.setChecked(remembered_.InspectorVisible);
   restoredGeometry_ = PlaceWindow(window, remembered_.Geometry, remembered_.Maximized);
   font.Restore(remembered_.Font);
+  if (patterns_ != nullptr) {
+    for (int form = 0; form < SearchFormCount; ++form) {
+      const auto kind = static_cast<TSearchForm>(form);
+      // Taken from the file once: a later window of the run must not take back what the
+      // windows before it have added.
+      if (!patternsRestored_) {
+        patterns_->Assign(kind, remembered_.Patterns.at(static_cast<std::size_t>(form)));
+      }
+      // As with the recent files: what Assign dropped is no change worth a write.
+      remembered_.Patterns.at(static_cast<std::size_t>(form)) = patterns_->Of(kind);
+    }
+    patternsRestored_ = true;
+  }
 }
 
 bool TRememberedSettings::RestoreCompare(QMainWindow& window, TRecentFiles& recent) {
@@ -52,7 +66,15 @@ bool TRememberedSettings::RestoreCompare(QMainWindow& window, TRecentFiles& rece
 }
 
 bool TRememberedSettings::RecentChanged(const TRecentFiles& recent) const {
-  return recent.Names() != remembered_.RecentFiles;
+  if (recent.Names() != remembered_.RecentFiles) return true;
+  if (patterns_ == nullptr) return false;
+  for (int form = 0; form < SearchFormCount; ++form) {
+    if (patterns_->Of(static_cast<TSearchForm>(form)) !=
+        remembered_.Patterns.at(static_cast<std::size_t>(form))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& inspector,
@@ -68,6 +90,12 @@ void TRememberedSettings::Save(const QMainWindow& window, const QDockWidget& ins
   now.InspectorVisible = !inspector.isHidden();
   now.MapVisible = mapVisible;
   now.Font = font.ToRemember(remembered_.Font);
+  if (patterns_ != nullptr) {
+    for (int form = 0; form < SearchFormCount; ++form) {
+      now.Patterns.at(static_cast<std::size_t>(form)) =
+          patterns_->Of(static_cast<TSearchForm>(form));
+    }
+  }
   file_.Write(now);
   remembered_ = now;
 }

@@ -13,6 +13,7 @@ class QMainWindow;
 namespace quib {
 
 class TRecentFiles;
+class TRememberedPatterns;
 class TWindowFont;
 
 class TRememberedSettings {
@@ -32,7 +33,10 @@ class TRememberedSettings {
   [[nodiscard]] bool MapVisible() const { return remembered_.MapVisible; }
   // True when the settings gave the window its size and place, so start-up leaves them alone.
   [[nodiscard]] bool RestoredGeometry() const { return restoredGeometry_; }
-  // True when `recent` is not what was last read or written.
+  // The search dialogs' patterns from now on: Restore fills them from the file, Save writes
+  // them; nullptr: none.
+  void KeepPatterns(TRememberedPatterns* patterns) { patterns_ = patterns; }
+  // True when `recent`, or the patterns kept, are not what was last read or written.
   [[nodiscard]] bool RecentChanged(const TRecentFiles& recent) const;
   // Writes what the window would remember now, where it differs from the file.
   void Save(const QMainWindow& window, const QDockWidget& inspector, const TRecentFiles& recent,
@@ -47,6 +51,8 @@ class TRememberedSettings {
 
   TRemembered remembered_;  // as last read or written
   bool restoredGeometry_ = false;
+  TRememberedPatterns* patterns_ = nullptr;
+  bool patternsRestored_ = false;
 };
 
 }  // namespace quib

@@ -5,7 +5,9 @@
 
 namespace quib {
 
-TSession::TSession(const std::string& settingsFile) : Remembered(settingsFile) {}
+TSession::TSession(const std::string& settingsFile) : Remembered(settingsFile) {
+  Remembered.KeepPatterns(&Patterns);
+}
 
 void TSession::LoadLanguage(const std::vector<std::string>& paths, TWindowFont& font) {
   if (loaded_) {

@@ -9,6 +9,7 @@
 
 #include "app/form/remembered.h"
 #include "core/command/recent_files.h"
+#include "core/command/remembered_patterns.h"
 #include "core/text/language_host.h"
 #include "core/text/messages.h"
 
@@ -29,6 +30,7 @@ class TSession : private LanguageHost {
   TMessages Messages;
   TMenuCaptions Captions;  // what the menu shows; the language file replaces them
   TRecentFiles Recent;
+  TRememberedPatterns Patterns;  // the search dialogs' last patterns, kept with the settings
   TRememberedSettings Remembered;
   bool RecentRestored = false;  // the first window has read the recent files from the settings
 

@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QVariant>
 #include <algorithm>
+#include <array>
 
 namespace quib {
 
@@ -19,26 +20,32 @@ const QString CompareGeometryKey = QStringLiteral("compare/geometry");
 const QString CompareMaximizedKey = QStringLiteral("compare/maximized");
 const QString RecentGroup = QStringLiteral("recent");
 const QString RecentNameKey = QStringLiteral("name");
+// The remembered patterns of each search form, in TSearchForm's order.
+const std::array<QString, SearchFormCount> PatternGroups = {QStringLiteral("patterns-hex"),
+                                                            QStringLiteral("patterns-string"),
+                                                            QStringLiteral("patterns-number")};
+const QString PatternKey = QStringLiteral("pattern");
 
-std::vector<std::string> ReadRecent(QSettings& settings) {
-  std::vector<std::string> names;
-  const int count = settings.beginReadArray(RecentGroup);
+std::vector<std::string> ReadList(QSettings& settings, const QString& group, const QString& key) {
+  std::vector<std::string> texts;
+  const int count = settings.beginReadArray(group);
   for (int i = 0; i < count; ++i) {
     settings.setArrayIndex(i);
-    // Bytes, not text: a name need not be valid in any character set.
-    const QByteArray name = settings.value(RecentNameKey).toByteArray();
-    names.emplace_back(name.constData(), static_cast<std::size_t>(name.size()));
+    // Bytes, not text: a name need not be valid in any character set, a pattern is code-page text.
+    const QByteArray text = settings.value(key).toByteArray();
+    texts.emplace_back(text.constData(), static_cast<std::size_t>(text.size()));
   }
   settings.endArray();
-  return names;
+  return texts;
 }
 
-void WriteRecent(QSettings& settings, const std::vector<std::string>& names) {
-  settings.remove(RecentGroup);
-  settings.beginWriteArray(RecentGroup, static_cast<int>(names.size()));
-  for (std::size_t i = 0; i < names.size(); ++i) {
+void WriteList(QSettings& settings, const QString& group, const QString& key,
+               const std::vector<std::string>& texts) {
+  settings.remove(group);
+  settings.beginWriteArray(group, static_cast<int>(texts.size()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
     settings.setArrayIndex(static_cast<int>(i));
-    settings.setValue(RecentNameKey, QByteArray::fromStdString(names[i]));
+    settings.setValue(key, QByteArray::fromStdString(texts[i]));
   }
   settings.endArray();
 }
@@ -64,7 +71,10 @@ TRemembered TSettingsFile::Read() {
   stored_.MapVisible = settings.value(MapKey, true).toBool();
   stored_.CompareGeometry = settings.value(CompareGeometryKey).toRect();
   stored_.CompareMaximized = settings.value(CompareMaximizedKey, false).toBool();
-  stored_.RecentFiles = ReadRecent(settings);
+  stored_.RecentFiles = ReadList(settings, RecentGroup, RecentNameKey);
+  for (std::size_t form = 0; form < PatternGroups.size(); ++form) {
+    stored_.Patterns.at(form) = ReadList(settings, PatternGroups.at(form), PatternKey);
+  }
   return stored_;
 }
 
@@ -82,11 +92,14 @@ void TSettingsFile::Write(const TRemembered& now) {
   if (now.MapVisible != stored_.MapVisible) settings.setValue(MapKey, now.MapVisible);
   if (now.CompareGeometry != stored_.CompareGeometry) {
     settings.setValue(CompareGeometryKey, now.CompareGeometry);
+  if (now.RecentFiles != stored_.RecentFiles) {
+    WriteList(settings, RecentGroup, RecentNameKey, now.RecentFiles);
   }
-  if (now.CompareMaximized != stored_.CompareMaximized) {
-    settings.setValue(CompareMaximizedKey, now.CompareMaximized);
+  for (std::size_t form = 0; form < PatternGroups.size(); ++form) {
+    if (now.Patterns.at(form) != stored_.Patterns.at(form)) {
+      WriteList(settings, PatternGroups.at(form), PatternKey, now.Patterns.at(form));
+    }
   }
-  if (now.RecentFiles != stored_.RecentFiles) WriteRecent(settings, now.RecentFiles);
   settings.sync();
   // Should it have failed, the next write tries again; nothing is shown either way.
   if (settings.status() == QSettings::NoError) stored_ = now;

@@ -4,8 +4,11 @@
 
 #include <QRect>
 #include <QString>
+#include <array>
 #include <string>
 #include <vector>
+
+#include "core/page/viewer_host.h"
 
 namespace quib {
 
@@ -19,6 +22,8 @@ struct TRemembered {
   // A compare's window, twice a dump's width: remembered apart from the single file's window.
   QRect CompareGeometry;
   bool CompareMaximized = false;
+  // The search dialogs' last patterns, by TSearchForm, each newest first.
+  std::array<std::vector<std::string>, SearchFormCount> Patterns;
   bool operator==(const TRemembered&) const = default;
 };
 

@@ -68,6 +68,8 @@ bool TCommands::OpenAndRemember(const std::string& fileName) {
   if (opened) {
     openName_ = absolute;
     openNameCount_ = viewer_.State().OpenCount;
+    // A selection's bounds are of the file it was made in.
+    search_.Within.reset();
   }
   if (opened && recent_ != nullptr) recent_->Add(absolute);
   return opened;
@@ -185,17 +187,75 @@ bool TCommands::EditAtByte(TTextKind kind, std::int32_t index) {
 }
 
 void TCommands::SearchWithNewPattern(TTextKind kind) {
+  SearchWithNewPattern(kind == TTextKind::Hex ? TSearchForm::Hex : TSearchForm::String,
+                       std::nullopt);
+}
+
+void TCommands::SearchWithNewPattern(TSearchForm form, std::optional<TByteRun> selection) {
   if (!viewer_.State().FileIsOpen) return;
   viewer_.OfferPendingEdits();
-  const bool hex = kind == TTextKind::Hex;
-  std::string text = viewer_.PatternText(kind);
-  if (!host_.AskText(Caption(hex ? TMenuItem::miSearchHex : TMenuItem::miSearchString),
-                     viewer_.Messages()[hex ? msgInputHex : msgInputString], text)) {
-    return;
+  TSearchQuestion question;
+  question.Form = form;
+  switch (form) {
+    case TSearchForm::Hex:
+      question.Caption = Caption(TMenuItem::miSearchHex);
+      question.Prompt = viewer_.Messages()[msgInputHex];
+      question.Text = viewer_.PatternText(TTextKind::Hex);
+      break;
+    case TSearchForm::String:
+      question.Caption = Caption(TMenuItem::miSearchString);
+      question.Prompt = viewer_.Messages()[msgInputString];
+      question.Text = viewer_.PatternText(TTextKind::String);
+      break;
+    case TSearchForm::Number:
+      question.Caption = Caption(TMenuItem::miSearchNumber);
+      question.Prompt = FixedText(TFixedText::ftInputNumber);
+      break;
+  }
+  const std::optional<TTypedPattern>& typed = typed_.at(static_cast<std::size_t>(form));
+  // What was typed reads better than its bytes: a text in UTF-16, a number.
+  if (typed && typed->Pattern == viewer_.BytePattern()) question.Text = typed->Text;
+  if (patterns_ != nullptr) question.Remembered = patterns_->Of(form);
+  question.MatchCase = searchOptions_.MatchCase;
+  question.Encoding = searchOptions_.Encoding;
+  question.NumberType = searchOptions_.NumberType;
+  question.SelectionActive = selection.has_value() && selection->Length > 0;
+  question.InSelection = question.SelectionActive && searchOptions_.InSelection;
+  if (!host_.AskSearch(question)) return;
+  std::optional<TBytePattern> pattern;
+  if (form == TSearchForm::Number && !question.Text.empty()) {
+    const std::optional<std::vector<std::uint8_t>> bytes =
+        NumberToBytes(question.NumberType, question.Text);
+    if (!bytes) {
+      host_.ShowNotice(
+          FixedText(TFixedText::ftNumberRefused, {question.Text, FieldName(question.NumberType)}));
+      return;
+    }
+    pattern = TBytePattern(*bytes);
+  } else if (form == TSearchForm::String &&
+             (!question.MatchCase || question.Encoding != TTextEncoding::Windows1252)) {
+    pattern = TextToBytePattern(question.Text, question.Encoding, question.MatchCase,
+                                viewer_.State().PatternCapacity);
+  }
+  searchOptions_.MatchCase = question.MatchCase;
+  searchOptions_.Encoding = question.Encoding;
+  searchOptions_.NumberType = question.NumberType;
+  if (question.SelectionActive) searchOptions_.InSelection = question.InSelection;
+  if (patterns_ != nullptr) patterns_->Add(form, question.Text);
+  std::optional<TSearchBounds> bounds;
+  if (question.SelectionActive && question.InSelection) {
+    bounds = TSearchBounds{selection->Start, selection->Start + selection->Length};
   }
   // A running search took its pattern and bounds at its start; they must not change under it.
-  runner_.RunOrDefer([this, kind, text] {
-    viewer_.SetPattern(kind, text);
+  runner_.RunOrDefer([this, form, text = question.Text, pattern, bounds] {
+    if (pattern) {
+      viewer_.SetBytePattern(*pattern);
+    } else {
+      viewer_.SetPattern(form == TSearchForm::Hex ? TTextKind::Hex : TTextKind::String, text);
+    }
+    typed_.at(static_cast<std::size_t>(form)) = TTypedPattern{text, viewer_.BytePattern()};
+    search_.Within = bounds;
+    search_.StartAtWithin = bounds.has_value();
     if (viewer_.CanSearch()) search_.RunSearch(viewer_, window_);
   });
 }
@@ -211,6 +271,27 @@ void TCommands::SearchPrevious() {
   if (!viewer_.CanSearch() || !search_.CanStart()) return;
   viewer_.OfferPendingEdits();
   search_.RunSearchBackward(viewer_, window_);
+}
+
+void TCommands::FindAll(TFindAllCalls calls) {
+  if (!viewer_.CanSearch()) return;
+  viewer_.OfferPendingEdits();
+  // One list at a time: a Find All inside another's event pass would fill it with two lists.
+  runner_.RunOrDefer([this, calls = std::move(calls)] {
+    if (!viewer_.CanSearch() || !search_.CanStart()) return;
+    if (calls.Started) calls.Started(viewer_.State().PatternLength);
+    const TFoundMatches found = search_.FindAll(viewer_, window_, calls.Filled);
+    if (calls.Done) calls.Done(found);
+  });
+}
+
+bool TCommands::ShowMatch(TFileOffset offset, TFileOffset length) {
+  if (!viewer_.State().FileIsOpen) return false;
+  viewer_.OfferPendingEdits();
+  viewer_.MoveViewTo(offset);
+  viewer_.MarkMatch(offset, length);
+  viewer_.MarkEveryMatch(true);
+  return true;
 }
 
 void TCommands::CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search) {

@@ -19,6 +19,7 @@
 
 #include "core/command/command_runner.h"
 #include "core/command/recent_files.h"
+#include "core/command/remembered_patterns.h"
 #include "core/file/file_offset.h"
 #include "core/map/byte_counts.h"
 #include "core/page/viewer.h"
@@ -110,6 +111,19 @@ class TCommands {
   // holds a byte, searches from the view; while a search runs, both wait until it has ended
   // (the running search is aborted), so no search reads a pattern that changes under it.
   void SearchWithNewPattern(TTextKind kind);
+  // The same for any form, through ViewerHost::AskSearch with the form's options as last
+  // chosen: offered is the text last typed in `form` while it is still the pattern, else the
+  // pattern as hex or as text (nothing for a number), with the form's remembered patterns.
+  // Search(String) takes Match case and the encoding (TextToBytePattern); Search(Number) the
+  // value's bytes in its type (NumberToBytes), a text that is none refused with ftNumberRefused
+  // and nothing changed. The text accepted goes first among the remembered. With `selection`
+  // the dialog offers to keep the search inside it: then that search starts at its first byte,
+  // and Search Next, Previous and Find All keep inside it too (TSearchEngine::Within), until a
+  // pattern is accepted without the box or another file opens.
+  void SearchWithNewPattern(TSearchForm form, std::optional<TByteRun> selection);
+
+  // Where the accepted patterns are remembered from now on (nullptr: nowhere).
+  void RememberPatternsIn(TRememberedPatterns* patterns) { patterns_ = patterns; }
 
   // Search Next: with a file open and a pattern set, offers the pending edits and searches from
   // the view; ignored while MaxRunningSearches searches run.
@@ -123,6 +137,25 @@ class TCommands {
   // the first byte of the match it marked, so that typing and the inspector start there. A search
   // that found nothing, or was held back until a running one ends, moves no cursor.
   void CursorToNewMatch(TByteEditor& editor, const std::function<void()>& search);
+
+  // What Find All tells its list: `Started` just before the first block, with the pattern's
+  // length; `Filled` after each block that added to the list; `Done` with the list at the end,
+  // also when it was stopped. Each may be empty.
+  struct TFindAllCalls {
+    std::function<void(TFileOffset)> Started;
+    std::function<void(const TFoundMatches&)> Filled;
+    std::function<void(const TFoundMatches&)> Done;
+  };
+  // Edit > Find All: with a file open and a pattern set, offers the pending edits and lists
+  // every match of the pattern (TSearchEngine::FindAll, inside its Within when set). While a
+  // search runs it waits for that one's end (the running one is aborted), so that one list fills
+  // at a time. Without a file or a pattern, or at MaxRunningSearches, nothing is called.
+  void FindAll(TFindAllCalls calls);
+
+  // A match of Find All's list chosen: with a file open, offers the pending edits, shows the
+  // line of `offset` at the top and marks the `length` bytes there as the match, and every match
+  // in view. True when the page must be rendered.
+  [[nodiscard]] bool ShowMatch(TFileOffset offset, TFileOffset length);
 
   // Abort Search: a running search ends after the block it reads.
   void AbortSearch();
@@ -267,6 +300,21 @@ class TCommands {
   TCommandRunner& runner_;
   const TMenuCaptions& captions_;
   TRecentFiles* recent_;
+  TRememberedPatterns* patterns_ = nullptr;
+  // The search dialogs' options as last accepted.
+  struct TSearchOptions {
+    bool MatchCase = true;
+    TTextEncoding Encoding = TTextEncoding::Windows1252;
+    TInspectorField NumberType{TInspectorKind::Int32, TByteOrder::Little};
+    bool InSelection = false;
+  };
+  TSearchOptions searchOptions_;
+  // The text last accepted in each form and the pattern it made.
+  struct TTypedPattern {
+    std::string Text;
+    TBytePattern Pattern;
+  };
+  std::array<std::optional<TTypedPattern>, SearchFormCount> typed_;
   std::string openName_;             // the absolute name of the file OpenAndRemember opened last
   std::uint64_t openNameCount_ = 0;  // TViewerState::OpenCount once it had opened
 };

@@ -3,8 +3,33 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "core/text/byte_pattern.h"
+#include "core/text/data_inspector.h"
 
 namespace quib {
+
+// The forms a search pattern is typed in: Search(Hex), Search(String), Search(Number).
+enum class TSearchForm { Hex, String, Number };
+inline constexpr int SearchFormCount = 3;
+
+// What a search dialog asks, and what it answers.
+struct TSearchQuestion {
+  TSearchForm Form = TSearchForm::Hex;
+  std::string Caption;
+  std::string Prompt;
+  std::string Text;                     // offered; when accepted, what was typed
+  std::vector<std::string> Remembered;  // the form's last patterns, newest first
+  // Search(String): letters only in the case typed, and the encoding the text is searched in.
+  bool MatchCase = true;
+  TTextEncoding Encoding = TTextEncoding::Windows1252;
+  // Search(Number): the type the value is searched as (one of NumberFields).
+  TInspectorField NumberType{TInspectorKind::Int32, TByteOrder::Little};
+  // A selection exists, so the dialog offers to keep the search inside it; and the answer.
+  bool SelectionActive = false;
+  bool InSelection = false;
+};
 
 class ViewerHost {
  public:
@@ -30,6 +55,12 @@ class ViewerHost {
   // `text` is left as offered.
   virtual bool AskText(const std::string& caption, const std::string& prompt,
                        std::string& text) = 0;
+  // A search dialog: the pattern's text with the options of its form. True when it was
+  // accepted, and `question` then holds the answers. A host without one asks for the text
+  // alone, the options as they are.
+  virtual bool AskSearch(TSearchQuestion& question) {
+    return AskText(question.Caption, question.Prompt, question.Text);
+  }
   // The modal notice captioned "QUIB"; returns when it is closed.
   virtual void ShowNotice(const std::string& text) = 0;
   // A file was opened and its first page loaded: the scroll bar takes `pageStep`, the page step

@@ -21,15 +21,11 @@ namespace quib {
 using search_run::TDepthCount;
 using search_run::TTitleRestorer;
 
+using search_run::BlocksBeforeReadAhead;
+using search_run::ReadAheadHelpers;
+
 namespace {
 
-// Blocks read before the next ones are read ahead: a search that ends sooner (a Search Next that
-// finds the next match nearby) costs no more than it did, and one that goes on pays once for
-// the helpers' threads, which cost about as much as a dozen blocks' reads to start.
-constexpr int BlocksBeforeReadAhead = 16;
-// Threads that read and examine blocks ahead beside the one read here, where the process has as
-// many processors to spare: beyond four readers the copies out of the page cache gain little.
-constexpr int ReadAheadHelpers = 3;
 // Read backward from the storage, each block would be a read of its own that the system does
 // not see coming: it is asked for the bytes up to this far below before they are reached.
 constexpr TFileOffset FetchBelow = TFileOffset{2} << 20;
@@ -47,7 +43,9 @@ void TSearchEngine::RunSearch(TViewer& viewer, SearchWindow& window) {
   const search_run::TSearchSubject subject = search_run::TakeSubject(s, Within);
   const std::vector<std::uint8_t>& pattern = subject.pattern;
   const std::int32_t patternLength = subject.patternLength;
-  const TFileOffset searchStart = std::max(AddOffset(s.TopOffset, BytesPerLine), subject.lowest);
+  const bool atWithin = std::exchange(StartAtWithin, false) && Within.has_value();
+  const TFileOffset searchStart =
+      atWithin ? subject.lowest : std::max(AddOffset(s.TopOffset, BytesPerLine), subject.lowest);
   const TFileOffset end = subject.highest;
   const TFileOffset lastStart = end - patternLength;
   THoleMap holes(s);

@@ -77,6 +77,9 @@ class TSearchEngine {
   // When set, a search starting now finds only matches that lie whole inside these bytes (the
   // selection, for a search in it); taken at its start.
   std::optional<TSearchBounds> Within;
+  // When set with Within, the next forward search starts at Within's start, not at the view's
+  // second line (the first search inside a selection); that search clears it.
+  bool StartAtWithin = false;
 
   // Searches the open file for the pattern from the view's second line; a match's line becomes the
   // top line, with the match marked (TViewer::MarkMatch), otherwise the notice msgNotFound. The
@@ -103,7 +106,8 @@ class TSearchEngine {
                         std::span<TByteConsumer* const> consumers);
   // Every match of the pattern in the open file (inside Within when set), overlapping ones too,
   // in increasing order, read in blocks of SearchBlockSize bytes from the file's start with the
-  // title, the progress, the event pass and the abort of RunSearch before each; `filled` is
+  // title, the progress, the event pass and the abort of RunSearch before each, and read and
+  // examined ahead on helper threads as RunSearch's blocks are; `filled` is
   // called after each block that added to the list, so that the list fills while it runs. The
   // view does not move and nothing is marked. With MaxRunningSearches already running, without a
   // file or a pattern, it finds nothing and reads nothing. File failures pass on as IoError with

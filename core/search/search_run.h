@@ -19,6 +19,14 @@
 
 namespace quib::search_run {
 
+// Blocks read before the next ones are read ahead: a search that ends sooner (a Search Next that
+// finds the next match nearby) costs no more than it did, and one that goes on pays once for
+// the helpers' threads, which cost about as much as a dozen blocks' reads to start.
+inline constexpr int BlocksBeforeReadAhead = 16;
+// Threads that read and examine blocks ahead beside the one read here, where the process has as
+// many processors to spare: beyond four readers the copies out of the page cache gain little.
+inline constexpr int ReadAheadHelpers = 3;
+
 // Counts a running search for as long as it is on the stack, however it ends.
 class TDepthCount {
  public:

@@ -173,6 +173,17 @@ TBytePattern TextToBytePattern(std::string_view text, TTextEncoding encoding, bo
   return pattern;
 }
 
+const std::vector<TInspectorField>& NumberFields() {
+  static const std::vector<TInspectorField> fields = [] {
+    std::vector<TInspectorField> numbers;
+    for (const TInspectorField& field : InspectorFields()) {
+      if (field.kind <= TInspectorKind::Float64) numbers.push_back(field);
+    }
+    return numbers;
+  }();
+  return fields;
+}
+
 std::optional<std::vector<std::uint8_t>> NumberToBytes(TInspectorField field,
                                                        std::string_view typed) {
   // Room for the widest value; a field never asks for more than it needs.

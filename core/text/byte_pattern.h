@@ -73,6 +73,11 @@ std::optional<std::uint8_t> OtherCase(std::uint8_t byte);
 TBytePattern TextToBytePattern(std::string_view text, TTextEncoding encoding, bool matchCase,
                                TFileOffset room);
 
+// The inspector's fields a number is searched as: the integers of 8 to 64 bits, signed and
+// unsigned, and the 32- and 64-bit floats, each wider one in both byte orders, in the
+// inspector's order.
+const std::vector<TInspectorField>& NumberFields();
+
 // The bytes of `typed` read as a value of an inspector field (a number of 8 to 64 bits, a
 // float, a character, a time), as the inspector would store them; nothing for a text that is no
 // value of the field.

@@ -211,6 +211,26 @@ constexpr const char* FixedTexts[] = {
     FileStepText(TFileStep::WriteBack),       // ftFileWriteBack
     "%1: the first file (A)",                 // ftCompareAskFirst
     "%1: the second file (B)",                // ftCompareAskSecond
+    // Find All's list and the search dialogs' options
+    "Offset",                                   // ftMatchColumnOffset
+    "Decimal",                                  // ftMatchColumnDecimal
+    "Bytes",                                    // ftMatchColumnBytes
+    "Characters",                               // ftMatchColumnText
+    "1 match",                                  // ftMatchCountOne
+    "%1 matches",                               // ftMatchCount
+    "%1 matches; the list holds the first %2",  // ftMatchListFull
+    "Searching: %1 matches so far",             // ftMatchSearching
+    "Stopped: %1 matches before the stop",      // ftMatchStopped
+    "Match case",                               // ftMatchCase
+    "Encoding",                                 // ftTextEncoding
+    "Windows-1252",                             // ftEncodingWindows1252
+    "UTF-8",                                    // ftEncodingUtf8
+    "UTF-16 LE",                                // ftEncodingUtf16Le
+    "UTF-16 BE",                                // ftEncodingUtf16Be
+    "Input Number",                             // ftInputNumber
+    "Type",                                     // ftNumberType
+    "Only in the selection",                    // ftInSelection
+    "%1 is not a value of the type %2",         // ftNumberRefused
 };
 static_assert(std::size(FixedTexts) == FixedTextCount, "one text for every fixed text");
 // Every named step has its entry, in the same order.

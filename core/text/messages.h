@@ -322,9 +322,29 @@ enum class TFixedText : int {
   // Compare With... from a window with no file: %1 the item's caption, asking for each file
   ftCompareAskFirst,
   ftCompareAskSecond,
+  // Find All's list and the search dialogs' options
+  ftMatchColumnOffset,   // the list's column of offsets in hex
+  ftMatchColumnDecimal,  // its column of offsets in decimal
+  ftMatchColumnBytes,    // its column of the bytes around each match in hex
+  ftMatchColumnText,     // the same bytes as characters
+  ftMatchCountOne,       // the list's count of one match
+  ftMatchCount,          // %1 the count of matches
+  ftMatchListFull,       // %1 the count, %2 how many the list holds
+  ftMatchSearching,      // %1 the matches so far, while Find All runs
+  ftMatchStopped,        // %1 the matches found before F4 stopped Find All
+  ftMatchCase,           // Search(String)'s box: letters only in the case typed
+  ftTextEncoding,        // Search(String)'s label of the text's encoding
+  ftEncodingWindows1252,
+  ftEncodingUtf8,
+  ftEncodingUtf16Le,
+  ftEncodingUtf16Be,
+  ftInputNumber,    // Search(Number)'s prompt
+  ftNumberType,     // Search(Number)'s label of the number's type
+  ftInSelection,    // the box that keeps a search inside the selection
+  ftNumberRefused,  // %1 the text, %2 the type: a number that is no value of the type
 };
-inline constexpr int FixedTextCount = 154;
-static_assert(static_cast<int>(TFixedText::ftCompareAskSecond) + 1 == FixedTextCount,
+inline constexpr int FixedTextCount = 173;
+static_assert(static_cast<int>(TFixedText::ftNumberRefused) + 1 == FixedTextCount,
               "FixedTextCount counts the enum");
 
 // The fixed text `text`; "" outside the enum.

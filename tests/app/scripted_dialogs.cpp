@@ -35,6 +35,22 @@ bool TScriptedDialogs::AskText(const std::string& caption, const std::string& pr
   return true;
 }
 
+TSearchAnswer AcceptSearch(std::function<void(TSearchQuestion&)> answer) {
+  return TSearchAnswer{true, std::move(answer)};
+}
+
+bool TScriptedDialogs::AskSearch(TSearchQuestion& question) {
+  SearchCalls.push_back(question);
+  if (SearchAnswers.empty()) return AskText(question.Caption, question.Prompt, question.Text);
+  Log.push_back("AskText(" + question.Caption + ")");
+  TextCalls.push_back({question.Caption, question.Prompt, question.Text});
+  TSearchAnswer answer = std::move(SearchAnswers.front());
+  SearchAnswers.pop_front();
+  if (!answer.Accept) return false;
+  if (answer.Answer) answer.Answer(question);
+  return true;
+}
+
 bool TScriptedDialogs::AskYesNo(const std::string& text) {
   Log.push_back("AskYesNo(" + text + ")");
   if (WhileYesNo) WhileYesNo();

@@ -32,6 +32,12 @@ struct TAskTextCall {
   std::string Offered;
 };
 
+// One scripted answer to AskSearch: the question as it was asked is changed by `Answer`.
+struct TSearchAnswer {
+  bool Accept = false;
+  std::function<void(TSearchQuestion&)> Answer;
+};
+TSearchAnswer AcceptSearch(std::function<void(TSearchQuestion&)> answer);
 // One scripted answer to AskReplace: the button, and the texts left in the fields (none: as
 // offered).
 struct TReplaceAnswer {
@@ -56,6 +62,11 @@ class TScriptedDialogs : public TDialogs {
   // Answers, first to last. A question without an answer left fails the test: AskText and
   // AskOpenFileName are then cancelled, AskYesNo answers Yes.
   std::deque<TTextAnswer> TextAnswers;
+  // Search dialogs take these; with none left, the text answers answer their text, the
+  // options left as asked. Every search dialog's question is kept here as it was asked, and
+  // in TextCalls and the log as AskText's.
+  std::deque<TSearchAnswer> SearchAnswers;
+  std::vector<TSearchQuestion> SearchCalls;
   std::deque<bool> YesNoAnswers;
   std::deque<std::optional<std::string>> FileAnswers;  // none: cancelled
   std::deque<std::optional<QFont>> FontAnswers;        // none: cancelled
@@ -71,6 +82,7 @@ class TScriptedDialogs : public TDialogs {
 
   void SetOwner(QWidget* owner) override { owner_ = owner; }
   bool AskText(const std::string& caption, const std::string& prompt, std::string& text) override;
+  bool AskSearch(TSearchQuestion& question) override;
   bool AskYesNo(const std::string& text) override;
   void ShowNotice(const std::string& text) override;
   bool AskOpenFileName(const std::string& title, const std::string& filter,

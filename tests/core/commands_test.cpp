@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/text/offset_parser.h"
@@ -580,6 +581,158 @@ TEST_F(CommandsTest, AbortSearchStopsTheRunningSearchAfterItsBlock) {
   EXPECT_EQ(host_.CallsNamed("ProcessPendingEvents").size(), 1u);
   EXPECT_EQ(Reads(), 1);
   EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"});
+}
+
+// --- Find All ---
+
+// Find All's list is every start a plain scan accepts, in order, and Search Next from the top
+// stops, each time, at the first listed match from the view's second line on, until Not Found
+// once none is left there.
+TEST_F(CommandsTest, FindAllListsWhatRepeatedSearchNextFinds) {
+  const std::int32_t big = 3 * SearchBlockSize + 77;
+  const auto put = [](Bytes bytes, const std::string& text, const std::vector<std::int32_t>& at) {
+    for (const std::int32_t offset : at) {
+      std::copy(text.begin(), text.end(), bytes.begin() + offset);
+    }
+    return bytes;
+  };
+  const struct {
+    const char* name;
+    Bytes bytes;
+    const char* pattern;  // hex, wildcards allowed
+  } cases[] = {
+      {"two in a line, one at each end, one across a block's end",
+       put(Bytes(static_cast<std::size_t>(big), 0), "ABC",
+           {0, 20, 25, 300, SearchBlockSize - 1, big - 3}),
+       "41 42 43"},
+      {"overlapping", put(Bytes(200, 0), "aaaaaa", {40, 100}), "61 61"},
+      {"a wildcard", put(Bytes(5000, 7), "MZ", {16, 17, 1000, 4998}), "4D 5A ??"},
+      {"none", Bytes(300, 1), "02"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Open(c.bytes);
+    viewer_.SetPattern(TTextKind::Hex, c.pattern);
+    const TBytePattern pattern = viewer_.BytePattern();
+    std::vector<TFileOffset> scanned;
+    for (TFileOffset p = 0; p + pattern.Length() <= std::ssize(c.bytes); ++p) {
+      if (pattern.Matches(c.bytes.data() + p)) scanned.push_back(p);
+    }
+    std::optional<TFoundMatches> listed;
+    TFileOffset startedWith = -1;
+    Run([&] {
+      commands_.FindAll({[&](TFileOffset length) { startedWith = length; },
+                         {},
+                         [&](const TFoundMatches& found) { listed = found; }});
+    });
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(startedWith, pattern.Length());
+    EXPECT_EQ(listed->Listed, scanned);
+    EXPECT_EQ(listed->Count, std::ssize(scanned));
+    EXPECT_FALSE(listed->Stopped);
+    EXPECT_EQ(State().TopOffset, 0) << "Find All moves no view";
+
+    host_.Notices.clear();
+    for (int step = 0; step <= std::ssize(scanned) + 1 && host_.Notices.empty(); ++step) {
+      const TFileOffset from = State().TopOffset + 16;
+      const auto next = std::lower_bound(scanned.begin(), scanned.end(), from);
+      commands_.SearchNext();
+      if (next == scanned.end()) {
+        EXPECT_EQ(host_.Notices, std::vector<std::string>{"Not Found"}) << "from " << from;
+      } else {
+        ASSERT_TRUE(viewer_.MarkedRun()) << "from " << from;
+        EXPECT_EQ(State().TopOffset + viewer_.MarkedRun()->Start, *next) << "from " << from;
+      }
+    }
+    EXPECT_EQ(host_.Notices.size(), 1u);
+  }
+}
+
+// Find All pressed while a search runs waits for its end (that one stopped), so two lists never
+// fill at once: the second Find All of a pair is listed whole, the first stopped.
+TEST_F(CommandsTest, AFindAllDuringASearchOrAFindAllRunsOnceItHasEnded) {
+  Bytes bytes(200000, 0);
+  bytes[150000] = 1, bytes[190000] = 1;
+  Open(bytes);
+  viewer_.SetPattern(TTextKind::Hex, "01");
+  std::vector<std::string> seen;
+  const auto listInto = [&](const std::string& name) {
+    return TCommands::TFindAllCalls{
+        [&seen, name](TFileOffset) { seen.push_back(name + " started"); },
+        {},
+        [&seen, name](const TFoundMatches& found) {
+          seen.push_back(name + (found.Stopped ? " stopped at " : " done with ") +
+                         std::to_string(found.Count));
+        }};
+  };
+  host_.OnEvents = [&](int round) {
+    if (round == 1) Run([&] { commands_.FindAll(listInto("second")); });
+  };
+  Run([&] { commands_.FindAll(listInto("first")); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"first started", "first stopped at 0", "second started",
+                                            "second done with 2"}));
+
+  seen.clear();
+  bool pressed = false;
+  host_.OnEvents = [&](int) {
+    if (!std::exchange(pressed, true)) Run([&] { commands_.FindAll(listInto("list")); });
+  };
+  Run([&] { commands_.SearchNext(); });
+  EXPECT_EQ(seen, (std::vector<std::string>{"list started", "list done with 2"}));
+  EXPECT_EQ(State().TopOffset, 0) << "the search was stopped before its match";
+  EXPECT_TRUE(errors_.empty());
+}
+
+// F4 during Find All ends it after the block it reads, with what it had found.
+TEST_F(CommandsTest, AbortSearchStopsFindAllWithTheMatchesBeforeIt) {
+  Bytes bytes(200000, 0);
+  bytes[10] = 1, bytes[150000] = 1;
+  Open(bytes);
+  viewer_.SetPattern(TTextKind::Hex, "01");
+  host_.OnEvents = [&](int round) {
+    if (round == 2) commands_.AbortSearch();
+  };
+  std::optional<TFoundMatches> listed;
+  int filled = 0;
+  Run([&] {
+    commands_.FindAll({{},
+                       [&](const TFoundMatches&) { ++filled; },
+                       [&](const TFoundMatches& found) { listed = found; }});
+  });
+  ASSERT_TRUE(listed);
+  EXPECT_TRUE(listed->Stopped);
+  EXPECT_EQ(listed->Listed, std::vector<TFileOffset>{10});
+  EXPECT_EQ(filled, 1);
+  EXPECT_EQ(host_.CallsNamed("ProcessPendingEvents").size(), 2u);
+}
+
+// Without a file or a pattern Find All asks, reads and lists nothing.
+TEST_F(CommandsTest, FindAllWithoutAPatternDoesNothing) {
+  bool called = false;
+  const TCommands::TFindAllCalls calls{
+      [&](TFileOffset) { called = true; }, {}, [&](const TFoundMatches&) { called = true; }};
+  commands_.FindAll(calls);
+  Open();
+  commands_.FindAll(calls);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(Reads(), 0);
+  EXPECT_TRUE(host_.Calls.empty());
+}
+
+// A match chosen from the list is shown as a found one: the pending edits offered first, its
+// line at the top, its bytes marked.
+TEST_F(CommandsTest, AChosenMatchIsShownAtTheTopAndMarkedAfterThePendingEdits) {
+  const std::string path = Open();
+  viewer_.SetPattern(TTextKind::Hex, "AB CD");
+  const std::uint8_t typed = 0x55;
+  viewer_.StoreBytes(3, &typed, 1);
+  host_.YesNoAnswers = {false};
+  EXPECT_TRUE(commands_.ShowMatch(0x2AB, 2));
+  EXPECT_EQ(host_.Questions(), Calls{SaveQuestion});
+  EXPECT_EQ(State().TopOffset, 0x2A0);
+  EXPECT_EQ(viewer_.MarkedRun(), (TByteRun{0xB, 2}));
+  EXPECT_TRUE(State().EveryMatchMarked);
+  EXPECT_EQ(ReadAll(path)[3], 3) << "No kept the file as it was";
 }
 
 // --- the match mark ---

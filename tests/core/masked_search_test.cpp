@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -270,6 +271,67 @@ TEST_F(MaskedSearchTest, FindAllListsAtMostItsBoundAndStopsWhenAborted) {
   const TFoundMatches stopped = engine.FindAll(viewer, window);
   EXPECT_TRUE(stopped.Stopped);
   EXPECT_EQ(stopped.Count, SearchBlockSize - 1) << "the first block only";
+}
+
+}  // namespace
+}  // namespace quib
+
+namespace quib {
+namespace {
+
+// Past the first sixteen blocks Find All reads and examines blocks ahead on helper threads; the
+// list is still what a plain scan finds, also after the window wrote matches into blocks already
+// read ahead (they are read again), and a Find All past the bound of searches reads nothing.
+TEST_F(MaskedSearchTest, FindAllReadAheadListsWhatAScanOfTheFileAsWrittenFinds) {
+  TSearchEngineTestDoor::SetReadAheadPatience(engine, std::chrono::hours(1));
+  const TFileOffset length = 40 * SearchBlockSize + 999;
+  Bytes bytes(static_cast<std::size_t>(length));
+  std::mt19937 random(4);
+  for (auto& b : bytes) b = static_cast<std::uint8_t>(random() % 4);
+  // Written in the event pass before block 20 (from 0), into block 22: blocks 16 to 18 were
+  // the first round read ahead, 20 to 25 the second, beside block 19.
+  const TFileOffset writtenAt = 22 * (SearchBlockSize - 3) + 100;
+  const Bytes written = {0, 1, 2, 3, 0, 1, 2, 3};
+  for (const char* hex : {"00 01 02 03", "01 ?? 03 ?0"}) {
+    SCOPED_TRACE(hex);
+    Open(bytes);
+    viewer.SetPattern(TTextKind::Hex, hex);
+    int rounds = 0;
+    window.OnEvents = [&](int) {
+      if (++rounds != 21) return;
+      viewer.MoveViewTo(writtenAt);
+      const std::int32_t index = static_cast<std::int32_t>(writtenAt - viewer.State().TopOffset);
+      viewer.StoreBytes(index, written.data(), static_cast<std::int32_t>(written.size()));
+      viewer.WritePage();
+    };
+    const TFoundMatches found = engine.FindAll(viewer, window);
+    window.OnEvents = nullptr;
+    Bytes now = bytes;
+    std::copy(written.begin(), written.end(), now.begin() + writtenAt);
+    const TBytePattern pattern = viewer.BytePattern();
+    std::vector<TFileOffset> expected;
+    for (TFileOffset p = 0; p + pattern.Length() <= length; ++p) {
+      if (pattern.Matches(now.data() + p)) expected.push_back(p);
+    }
+    EXPECT_EQ(found.Listed, expected);
+    EXPECT_EQ(found.Count, std::ssize(expected));
+    EXPECT_GT(TSearchEngineTestDoor::LastReadAhead(engine).rounds, 0) << "blocks were read ahead";
+  }
+
+  // Searches nested to the bound: the innermost Find All finds nothing and reads nothing.
+  std::optional<TFoundMatches> innermost;
+  int depth = 0;
+  window.OnEvents = [&](int) {
+    if (++depth < MaxRunningSearches) {
+      engine.RunSearch(viewer, window);
+    } else if (!innermost) {
+      innermost = engine.FindAll(viewer, window);
+    }
+  };
+  engine.RunSearch(viewer, window);
+  ASSERT_TRUE(innermost);
+  EXPECT_EQ(innermost->Count, 0);
+  EXPECT_FALSE(innermost->Stopped);
 }
 
 }  // namespace
