@@ -92,6 +92,10 @@ void TSettingsFile::Write(const TRemembered& now) {
   if (now.MapVisible != stored_.MapVisible) settings.setValue(MapKey, now.MapVisible);
   if (now.CompareGeometry != stored_.CompareGeometry) {
     settings.setValue(CompareGeometryKey, now.CompareGeometry);
+  }
+  if (now.CompareMaximized != stored_.CompareMaximized) {
+    settings.setValue(CompareMaximizedKey, now.CompareMaximized);
+  }
   if (now.RecentFiles != stored_.RecentFiles) {
     WriteList(settings, RecentGroup, RecentNameKey, now.RecentFiles);
   }
