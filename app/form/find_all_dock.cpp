@@ -170,15 +170,15 @@ void TFindAllDock::Filled(const TFoundMatches& found) {
 void TFindAllDock::Done(const TFoundMatches& found) {
   Publish(found);
   const std::string count = std::to_string(found.Count);
+  const std::string matches = found.Count == 1 ? FixedText(TFixedText::ftMatchCountOne)
+                                               : FixedText(TFixedText::ftMatchCount, {count});
   std::string text;
   if (found.Stopped) {
-    text = FixedText(TFixedText::ftMatchStopped, {count});
+    text = FixedText(TFixedText::ftMatchStopped, {matches});
   } else if (found.Count > std::ssize(found.Listed)) {
     text = FixedText(TFixedText::ftMatchListFull, {count, std::to_string(found.Listed.size())});
-  } else if (found.Count == 1) {
-    text = FixedText(TFixedText::ftMatchCountOne);
   } else {
-    text = FixedText(TFixedText::ftMatchCount, {count});
+    text = matches;
   }
   count_->setText(ToQString(text));
 }

@@ -220,7 +220,7 @@ constexpr const char* FixedTexts[] = {
     "%1 matches",                               // ftMatchCount
     "%1 matches; the list holds the first %2",  // ftMatchListFull
     "Searching: %1 matches so far",             // ftMatchSearching
-    "Stopped: %1 matches before the stop",      // ftMatchStopped
+    "Stopped: %1 before the stop",              // ftMatchStopped
     "Match case",                               // ftMatchCase
     "Encoding",                                 // ftTextEncoding
     "Windows-1252",                             // ftEncodingWindows1252

@@ -331,7 +331,7 @@ enum class TFixedText : int {
   ftMatchCount,          // %1 the count of matches
   ftMatchListFull,       // %1 the count, %2 how many the list holds
   ftMatchSearching,      // %1 the matches so far, while Find All runs
-  ftMatchStopped,        // %1 the matches found before F4 stopped Find All
+  ftMatchStopped,        // %1 "1 match" or "N matches", found before F4 stopped Find All
   ftMatchCase,           // Search(String)'s box: letters only in the case typed
   ftTextEncoding,        // Search(String)'s label of the text's encoding
   ftEncodingWindows1252,

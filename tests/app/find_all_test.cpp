@@ -116,7 +116,7 @@ TEST_F(FindAllTest, F4StopsFindAllWithTheMatchesBeforeIt) {
   SetPattern("CA FE");
   QTimer::singleShot(0, form.get(), [this] { Key(Qt::Key_F4); });
   FindAll();
-  EXPECT_EQ(Count(), "Stopped: 1 matches before the stop");
+  EXPECT_EQ(Count(), "Stopped: 1 match before the stop");
   EXPECT_EQ(Rows(), 1);
   EXPECT_EQ(AppTitle(), "data.bin");
 }

@@ -268,7 +268,7 @@ TEST(FixedTextTest, EveryTextThatNothingReplaces) {
       {TFixedText::ftMatchCount, "%1 matches"},
       {TFixedText::ftMatchListFull, "%1 matches; the list holds the first %2"},
       {TFixedText::ftMatchSearching, "Searching: %1 matches so far"},
-      {TFixedText::ftMatchStopped, "Stopped: %1 matches before the stop"},
+      {TFixedText::ftMatchStopped, "Stopped: %1 before the stop"},
       {TFixedText::ftMatchCase, "Match case"},
       {TFixedText::ftTextEncoding, "Encoding"},
       {TFixedText::ftEncodingWindows1252, "Windows-1252"},
