@@ -21,6 +21,13 @@
 
 namespace quib::bench {
 
+// The median of `values` (the mean of the middle two for an even count); `values` not empty.
+inline double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 // A fresh directory `prefix`-XXXXXX under `parent`, removed with its files at the end.
 class TScratchDir {
  public:

@@ -96,10 +96,7 @@ double Time(const std::function<void()>& run) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using quib::bench::Median;
 
 }  // namespace
 

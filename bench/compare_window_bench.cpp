@@ -59,10 +59,7 @@ constexpr const char* ChildFlag = "--memory-child";
   throw std::system_error(errno, std::generic_category(), what);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using quib::bench::Median;
 
 void PutByte(const std::string& path, std::int64_t offset, std::uint8_t byte) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);

@@ -15,9 +15,9 @@
 #include <fstream>
 #include <string>
 
-#include "app/form/MainUnit.h"
-#include "app/dump/dump_view.h"
 #include "app/dialogs/qt_dialogs.h"
+#include "app/dump/dump_view.h"
+#include "app/form/MainUnit.h"
 #include "bench/bench_support.h"
 #include "core/edit/clipboard_forms.h"
 

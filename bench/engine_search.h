@@ -2,16 +2,18 @@
 // window's and the search's operations on a window that is not there.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/page/viewer.h"
+#include "core/page/viewer_host.h"
+#include "core/search/search_engine.h"
 #include "core/text/conversions.h"
 #include "core/text/messages.h"
-#include "core/search/search_engine.h"
-#include "core/page/viewer_host.h"
-#include "core/page/viewer.h"
 
 namespace quib::bench {
 
@@ -41,17 +43,39 @@ class TNullWindow : public SearchWindow {
   void RenderPage() override {}
 };
 
+// The built-in messages.
+inline TMessages BuiltInMessages() {
+  TMessages messages;
+  InitMessages(messages);
+  return messages;
+}
+
+// A viewer over the file `path` on a host that does nothing, its state made with it and
+// released with it. Throws when the file does not open.
+class TBenchViewer {
+ public:
+  explicit TBenchViewer(const std::string& path) {
+    viewer_.InitViewerState();
+    viewer_.OpenDataFile(path);
+    if (!viewer_.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  }
+  ~TBenchViewer() { viewer_.ReleaseViewerState(); }
+  TBenchViewer(const TBenchViewer&) = delete;
+  TBenchViewer& operator=(const TBenchViewer&) = delete;
+  [[nodiscard]] TViewer& Viewer() { return viewer_; }
+
+ private:
+  TNullHost host_;
+  TMessages messages_ = BuiltInMessages();
+  TViewer viewer_{host_, messages_};
+};
+
 // RunSearch for `pattern` from the top of the file, or with `backward` RunSearchBackward from its
 // last line; false when it found the pattern.
 inline bool RunSearchFindsNothing(const std::string& path, const std::vector<std::uint8_t>& pattern,
                                   bool backward = false) {
-  TNullHost host;
-  TMessages messages;
-  InitMessages(messages);
-  TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  TBenchViewer bench(path);
+  TViewer& viewer = bench.Viewer();
   viewer.SetPattern(TTextKind::Hex,
                     BytesToHex(pattern.data(), static_cast<std::int32_t>(pattern.size())));
   TSearchEngine engine;
@@ -62,8 +86,22 @@ inline bool RunSearchFindsNothing(const std::string& path, const std::vector<std
   } else {
     engine.RunSearch(viewer, window);
   }
-  viewer.ReleaseViewerState();
   return window.Notices == 1;
+}
+
+// Opens `path` with the pattern typed as `hex` in Search(Hex), then times
+// `measure(engine, viewer, window)`; the seconds it took and the window's notices.
+template <class Measure>
+std::pair<double, int> TimedOverFile(const std::string& path, const std::string& hex,
+                                     Measure measure) {
+  TBenchViewer bench(path);
+  bench.Viewer().SetPattern(TTextKind::Hex, hex);
+  TSearchEngine engine;
+  TNullWindow window;
+  const auto start = std::chrono::steady_clock::now();
+  measure(engine, bench.Viewer(), window);
+  const std::chrono::duration<double> taken = std::chrono::steady_clock::now() - start;
+  return {taken.count(), window.Notices};
 }
 
 }  // namespace quib::bench

@@ -27,29 +27,12 @@ constexpr const char* Absent = "80 81 82 84";
 // The target: Find All at most this many times the absent pattern's search.
 constexpr double Target = 1.1;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using quib::bench::Median;
 
 // Opens `path` with `hex` as the pattern and times `measure`; seconds taken.
 template <class Measure>
 double Timed(const std::string& path, const std::string& hex, Measure measure) {
-  quib::bench::TNullHost host;
-  quib::TMessages messages;
-  quib::InitMessages(messages);
-  quib::TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
-  viewer.SetPattern(quib::TTextKind::Hex, hex);
-  quib::TSearchEngine engine;
-  quib::bench::TNullWindow window;
-  const auto start = Clock::now();
-  measure(engine, viewer, window);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  viewer.ReleaseViewerState();
-  return seconds;
+  return quib::bench::TimedOverFile(path, hex, measure).first;
 }
 
 }  // namespace

@@ -68,11 +68,7 @@ void WriteFile(const std::string& path, TFileOffset length,
   ::close(fd);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using quib::bench::Median;
 
 // Drops the file's pages from the page cache, as after a reboot.
 void Evict(const std::string& path) {
@@ -91,13 +87,8 @@ double Seconds(const std::function<void()>& run) {
 
 // `steps` line steps down and up at the end of the file: each a page load and its dump lines.
 double ScrollSteps(const std::string& path, int steps) {
-  quib::bench::TNullHost host;
-  quib::TMessages messages;
-  quib::InitMessages(messages);
-  quib::TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
+  quib::bench::TBenchViewer bench(path);
+  quib::TViewer& viewer = bench.Viewer();
   viewer.SetViewSize(40 * 16);
   viewer.MoveViewTo(viewer.State().FileLength);
   std::size_t characters = 0;
@@ -108,7 +99,6 @@ double ScrollSteps(const std::string& path, int steps) {
       for (const std::string& line : *lines) characters += line.size();
     }
   });
-  viewer.ReleaseViewerState();
   if (characters == 0) throw std::runtime_error("no lines shown");
   return seconds / steps;
 }

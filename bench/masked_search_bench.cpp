@@ -28,29 +28,15 @@ namespace {
 using quib::bench::TScratchDir;
 using Clock = std::chrono::steady_clock;
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using quib::bench::Median;
 
 // RunSearch from the top for the pattern typed as `hex` in Search(Hex); seconds taken. Throws
 // when it found the pattern.
 double TimeRunSearch(const std::string& path, const std::string& hex) {
-  quib::bench::TNullHost host;
-  quib::TMessages messages;
-  quib::InitMessages(messages);
-  quib::TViewer viewer(host, messages);
-  viewer.InitViewerState();
-  viewer.OpenDataFile(path);
-  if (!viewer.State().FileIsOpen) throw std::runtime_error("cannot open " + path);
-  viewer.SetPattern(quib::TTextKind::Hex, hex);
-  quib::TSearchEngine engine;
-  quib::bench::TNullWindow window;
-  const auto start = Clock::now();
-  engine.RunSearch(viewer, window);
-  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  viewer.ReleaseViewerState();
-  if (window.Notices != 1) throw std::runtime_error("found " + hex);
+  const auto [seconds, notices] = quib::bench::TimedOverFile(
+      path, hex,
+      [](auto& engine, auto& viewer, auto& window) { engine.RunSearch(viewer, window); });
+  if (notices != 1) throw std::runtime_error("found " + hex);
   return seconds;
 }
 

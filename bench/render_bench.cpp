@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/code_page.h"
 #include "app/dump/dump_view.h"
 #include "app/form/window_font.h"
+#include "app/platform/code_page.h"
 #include "bench/bench_support.h"
 #include "core/page/dump_layout.h"
 #include "core/page/shown_bytes.h"

@@ -189,11 +189,7 @@ void WriteFile(const std::string& path, std::int64_t length) {
   close(fd);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using quib::bench::Median;
 
 struct TRow {
   std::string name;

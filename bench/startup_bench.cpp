@@ -362,11 +362,7 @@ struct TSummary {
   double Median = 0, Min = 0, Max = 0;
 };
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using quib::bench::Median;
 
 TSummary Summarise(const std::vector<TChildRun>& runs, double TChildRun::*figure) {
   std::vector<double> values;

@@ -88,10 +88,7 @@ double Walk(const std::string& path, const std::vector<TSumKind>& kinds) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
+using quib::bench::Median;
 
 }  // namespace
 

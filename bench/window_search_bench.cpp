@@ -148,11 +148,7 @@ double SecondsOf(Clock::duration duration) {
   return std::chrono::duration<double>(duration).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using quib::bench::Median;
 
 // RunSearch from the top of the file with window operations that do nothing, in seconds.
 double EngineSearch(const std::string& path) {
