@@ -71,12 +71,12 @@ void TScriptedDialogs::ShowNotice(const std::string& text) {
   if (WhileNotice) WhileNotice();
 }
 
-bool TScriptedDialogs::AskOpenFileName(const std::string& title, const std::string& filter,
-                                       std::string& fileName) {
-  Log.push_back("AskOpenFileName(" + title + ")");
+bool TScriptedDialogs::AnswerFileName(const std::string& asked, const std::string& title,
+                                      const std::string& filter, std::string& fileName) {
+  Log.push_back(asked + "(" + title + ")");
   OpenFilters.push_back(filter);
   if (FileAnswers.empty()) {
-    ADD_FAILURE() << "unexpected AskOpenFileName";
+    ADD_FAILURE() << "unexpected " << asked;
     return false;
   }
   std::optional<std::string> answer = std::move(FileAnswers.front());
@@ -86,19 +86,14 @@ bool TScriptedDialogs::AskOpenFileName(const std::string& title, const std::stri
   return true;
 }
 
+bool TScriptedDialogs::AskOpenFileName(const std::string& title, const std::string& filter,
+                                       std::string& fileName) {
+  return AnswerFileName("AskOpenFileName", title, filter, fileName);
+}
+
 bool TScriptedDialogs::AskSaveFileName(const std::string& title, const std::string& filter,
                                        std::string& fileName) {
-  Log.push_back("AskSaveFileName(" + title + ")");
-  OpenFilters.push_back(filter);
-  if (FileAnswers.empty()) {
-    ADD_FAILURE() << "unexpected AskSaveFileName";
-    return false;
-  }
-  std::optional<std::string> answer = std::move(FileAnswers.front());
-  FileAnswers.pop_front();
-  if (!answer) return false;
-  fileName = *answer;
-  return true;
+  return AnswerFileName("AskSaveFileName", title, filter, fileName);
 }
 
 void TScriptedDialogs::ShowTable(const TTableContent& table) {

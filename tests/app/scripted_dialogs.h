@@ -99,6 +99,10 @@ class TScriptedDialogs : public TDialogs {
   [[nodiscard]] std::vector<std::string> LogOf(const std::string& prefix) const;
 
  private:
+  // Logs the question `asked` with its title and filter, then takes the next of FileAnswers.
+  bool AnswerFileName(const std::string& asked, const std::string& title, const std::string& filter,
+                      std::string& fileName);
+
   QPointer<QWidget> owner_;
 };
 
